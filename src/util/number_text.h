@@ -1,0 +1,19 @@
+#pragma once
+// Numbers as text with "." as decimal mark, whatever the user's locale.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// The general floating-point format: at most `precision` significant digits,
+// trailing zeros and a bare decimal point dropped. Fixed notation while the
+// integer part has at most `precision` digits and the magnitude is at least
+// 0.00001; otherwise exponent form such as "1.5E20" or "1E-6". Zero is "0".
+std::string FormatGeneral(double value, int precision = 15);
+
+// Parses a whole decimal number ("-12.5", "3", "1e3") with "." as decimal
+// mark. Leading and trailing blanks are allowed; anything else is not.
+std::optional<double> ParseDouble(std::string_view text);
+
+}  // namespace util

@@ -1,0 +1,13 @@
+// Test entry for widget and GL tests: one QApplication for the whole run,
+// with "." as decimal mark as the program itself sets it.
+#include <QApplication>
+#include <clocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}
