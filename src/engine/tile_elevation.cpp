@@ -1,0 +1,44 @@
+#include "engine/tile_elevation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes)
+{
+    std::vector<std::int16_t> words(DemWords, VoidWord);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto available = static_cast<std::size_t>(std::min<qsizetype>(bytes.size() / 2, DemWords));
+    for (std::size_t i = 0; i < available; ++i)
+        words[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    return words;
+}
+
+void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m, const TLandFrame& frame)
+{
+    if (l < 0 || l > 1 || m < 0 || m > 1 || words.size() != static_cast<std::size_t>(DemWords))
+        throw std::invalid_argument("FillCellGrid: no such sub-cell of an elevation tile");
+    const int span = CellSamples - 1;
+    const double step = frame.UnitsPerSample;
+    cell.Grid.resize(static_cast<std::size_t>(CellSamples) * CellSamples);
+    for (int r = 0; r < CellSamples; ++r) {
+        const std::int16_t* row = &words[static_cast<std::size_t>(span * l + r) * DemSide + span * m];
+        TGridVertex* out = &cell.Vertex(r, 0);
+        const double x = cell.NorthX - r * step;
+        const double t = -(r / static_cast<double>(span));
+        for (int i = 0; i < CellSamples; ++i) {
+            const ElevationSample sample = DecodeElevationWord(row[i]);
+            TGridVertex& v = out[i];
+            v.Z = cell.WestZ + i * step;
+            v.Height = sample.Height;
+            v.Y = sample.Height / frame.MetresPerUnit;
+            v.X = x;
+            v.S = i / static_cast<double>(span);
+            v.T = t;
+            v.Accurate = sample.Accurate ? 1 : 0;
+        }
+    }
+}
+
+}  // namespace engine

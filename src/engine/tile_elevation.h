@@ -1,0 +1,54 @@
+#pragma once
+// Elevation tiles ("DEM"): 481 x 481 little-endian 16-bit words covering
+// 2 x 2 degrees at 15 arc seconds, rows from the north edge, columns from the
+// west edge. The last row and column repeat the first ones of the
+// neighbouring tiles.
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+#include "engine/tile_grid.h"
+#include "engine/tile_world_unit.h"
+
+namespace engine {
+
+inline constexpr int DemSide = 481;
+inline constexpr int DemWords = DemSide * DemSide;
+inline constexpr int DemBytes = DemWords * 2;  // 462,722
+inline constexpr std::int16_t VoidWord = static_cast<std::int16_t>(0x8000);
+inline constexpr int DemHeightOffset = 1000;   // stored value = height + 1000
+inline constexpr int DemHeightMask = 0x3FFF;
+inline constexpr int DemFilledBit = 0x4000;
+
+enum class SampleKind { Void, Filled, Accurate };
+
+struct ElevationSample {
+    int Height = 0;  // metres
+    bool Accurate = false;
+};
+
+// A negative word is void (height 0, not accurate); otherwise bits 0-13 hold
+// height + 1000 and bit 14 marks a filled (not accurate) value.
+constexpr SampleKind KindOfWord(std::int16_t word)
+{
+    if (word < 0)
+        return SampleKind::Void;
+    return (word & DemFilledBit) ? SampleKind::Filled : SampleKind::Accurate;
+}
+
+constexpr ElevationSample DecodeElevationWord(std::int16_t word)
+{
+    if (word < 0)
+        return {0, false};
+    return {(word & DemHeightMask) - DemHeightOffset, (word & DemFilledBit) == 0};
+}
+
+// The 481 x 481 words of an inflated tile. Words missing from a short tile
+// are void; bytes beyond the tile's size are ignored.
+std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes);
+
+// Fills the vertex grid of sub-cell (l, m) of a tile (l = 0 north, m = 0
+// west) from the tile's words, in the cell's scene position.
+void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m, const TLandFrame& frame);
+
+}  // namespace engine

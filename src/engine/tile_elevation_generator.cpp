@@ -1,0 +1,133 @@
+#include "engine/tile_elevation_generator.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_inflate.h"
+
+namespace engine {
+namespace {
+
+constexpr int SamplesPerDegreeOut = 240;
+constexpr int TileSamples = 480;  // sample steps along a 2-degree tile side
+
+// Four grid indices and their Catmull-Rom weights for one output position.
+struct Taps {
+    std::array<int, 4> Index;
+    std::array<double, 4> Weight;
+};
+
+std::array<double, 4> CubicWeights(double t)
+{
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    return {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2), 0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+}
+
+// Positions are kept as integers in 1/240 of a grid step, so that a sample
+// shared by two tiles gets the very same taps in both.
+Taps TapsAt(std::int64_t position, int count, bool wrap)
+{
+    const std::int64_t base = position / SamplesPerDegreeOut;
+    const double t = static_cast<double>(position % SamplesPerDegreeOut) / SamplesPerDegreeOut;
+    Taps taps{};
+    taps.Weight = CubicWeights(t);
+    for (int k = 0; k < 4; ++k) {
+        std::int64_t i = base - 1 + k;
+        i = wrap ? ((i % count) + count) % count : std::clamp<std::int64_t>(i, 0, count - 1);
+        taps.Index[k] = static_cast<int>(i);
+    }
+    return taps;
+}
+
+std::int16_t WordOf(double height)
+{
+    const long metres = std::lround(height);
+    if (metres <= 0)
+        return VoidWord;  // the sea
+    const long stored = std::min<long>(metres + DemHeightOffset, DemHeightMask);
+    return static_cast<std::int16_t>(stored | DemFilledBit);
+}
+
+}  // namespace
+
+std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream)
+{
+    auto grid = std::make_shared<ElevationGrid>();
+    grid->SamplesPerDegree = 12;
+    const std::size_t count = static_cast<std::size_t>(grid->Rows()) * grid->Cols();
+    const InflateResult inflated = InflateZlib(stream, count * 2, count * 2);
+    if (!inflated.Complete || static_cast<std::size_t>(inflated.Data.size()) != count * 2)
+        return nullptr;
+    grid->Heights.resize(count);
+    qFromLittleEndian<std::int16_t>(inflated.Data.constData(), static_cast<qsizetype>(count), grid->Heights.data());
+    return grid;
+}
+
+QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
+{
+    if (!grid.IsValid())
+        throw std::invalid_argument("GenerateElevationTile: the elevation grid is not a whole global grid");
+    if (row < 1 || row > 90 || col < 1 || col > 180)
+        throw std::invalid_argument("GenerateElevationTile: no such elevation tile");
+    const int n = grid.SamplesPerDegree;
+    const int rows = grid.Rows();
+    const int cols = grid.Cols();
+    constexpr std::int64_t halfTurn = 180 * SamplesPerDegreeOut;  // output samples in 180 degrees
+
+    // Output sample (r, c) of the tile lies 90 - gr/240 north, -180 + gc/240
+    // east, with gr and gc counted over the whole world; in the grid that is
+    // row (180 - gr/240)n from the south and column (gc/240 - 180)n.
+    std::array<Taps, DemSide> across{};
+    for (int c = 0; c < DemSide; ++c) {
+        const std::int64_t gc = static_cast<std::int64_t>(col - 1) * TileSamples + c;
+        across[c] = TapsAt(((gc - halfTurn) * n % (2 * halfTurn * n) + 2 * halfTurn * n) % (2 * halfTurn * n), cols,
+                           true);
+    }
+    std::array<Taps, DemSide> down{};
+    for (int r = 0; r < DemSide; ++r) {
+        const std::int64_t gr = static_cast<std::int64_t>(row - 1) * TileSamples + r;
+        down[r] = TapsAt((halfTurn - gr) * n, rows, false);
+    }
+
+    // Interpolate along the grid rows the tile touches first, then down the
+    // columns: 8 multiplications a sample instead of 16.
+    int firstRow = rows;
+    int lastRow = -1;
+    for (const Taps& taps : down) {
+        firstRow = std::min(firstRow, *std::min_element(taps.Index.begin(), taps.Index.end()));
+        lastRow = std::max(lastRow, *std::max_element(taps.Index.begin(), taps.Index.end()));
+    }
+    std::vector<double> alongRows(static_cast<std::size_t>(lastRow - firstRow + 1) * DemSide);
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const std::int16_t* heights = &grid.Heights[static_cast<std::size_t>(j) * cols];
+        double* out = &alongRows[static_cast<std::size_t>(j - firstRow) * DemSide];
+        for (int c = 0; c < DemSide; ++c) {
+            const Taps& t = across[c];
+            out[c] = t.Weight[0] * heights[t.Index[0]] + t.Weight[1] * heights[t.Index[1]]
+                   + t.Weight[2] * heights[t.Index[2]] + t.Weight[3] * heights[t.Index[3]];
+        }
+    }
+
+    QByteArray tile(DemBytes, Qt::Uninitialized);
+    auto* words = reinterpret_cast<uchar*>(tile.data());
+    for (int r = 0; r < DemSide; ++r) {
+        const Taps& t = down[r];
+        const double* rowsAt[4];
+        for (int k = 0; k < 4; ++k)
+            rowsAt[k] = &alongRows[static_cast<std::size_t>(t.Index[k] - firstRow) * DemSide];
+        for (int c = 0; c < DemSide; ++c) {
+            const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c]
+                                + t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
+            qToLittleEndian<std::int16_t>(WordOf(height), words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
+        }
+    }
+    return tile;
+}
+
+}  // namespace engine

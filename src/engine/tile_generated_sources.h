@@ -1,0 +1,55 @@
+#pragma once
+// The generated world: elevation and imagery tiles computed on demand from a
+// global elevation grid and a world image. Each source prepares its input
+// once, on first use, from whichever thread asks first.
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "engine/tile_elevation_generator.h"
+#include "engine/tile_source.h"
+
+namespace engine {
+
+// A value made once by a loader on first use; a null result means the input
+// is not available, and stays so.
+template <typename T>
+class LazyInput {
+public:
+    using Loader = std::function<std::shared_ptr<const T>()>;
+    explicit LazyInput(Loader load) : load_(std::move(load)) {}
+
+    std::shared_ptr<const T> Get() const
+    {
+        std::call_once(once_, [this] { value_ = load_(); });
+        return value_;
+    }
+
+private:
+    Loader load_;
+    mutable std::once_flag once_;
+    mutable std::shared_ptr<const T> value_;
+};
+
+class GeneratedElevationSource final : public TileSource {
+public:
+    explicit GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load);
+    bool Exists(const TileId& tile) const override;
+    TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
+
+private:
+    LazyInput<ElevationGrid> grid_;
+};
+
+class GeneratedImagerySource final : public TileSource {
+public:
+    explicit GeneratedImagerySource(LazyInput<QImage>::Loader load);
+    bool Exists(const TileId& tile) const override;
+    TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
+
+private:
+    LazyInput<QImage> image_;
+};
+
+}  // namespace engine

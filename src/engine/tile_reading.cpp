@@ -1,0 +1,63 @@
+#include "engine/tile_reading.h"
+
+#include <QtGlobal>
+
+#include "engine/tile_elevation_generator.h"
+#include "engine/tile_generated_sources.h"
+#include "engine/tile_imagery_generator.h"
+#include "engine/tile_stored_source.h"
+#include "resources/resource_lookup.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<const ElevationGrid> LoadEtopo5()
+{
+    const QByteArray stream = resources::FindResource("ETOPO5");
+    if (stream.isEmpty())
+        return nullptr;
+    auto grid = Etopo5GridFromZlib(stream);
+    if (!grid)
+        qWarning("The built-in ETOPO5 elevation grid is damaged; the ground is drawn flat.");
+    return grid;
+}
+
+std::shared_ptr<const QImage> LoadWorldImage()
+{
+    const QByteArray encoded = resources::FindResource("EARTHJPG");
+    if (encoded.isEmpty())
+        return nullptr;
+    auto image = WorldImageFromData(encoded);
+    if (!image)
+        qWarning("The built-in world image cannot be decoded; the ground is drawn untextured.");
+    return image;
+}
+
+TileChain MakeDefaultChain()
+{
+    TileChain chain;
+    chain.Append(std::make_unique<StoredTileSource>(ResourceTileStore()));
+    chain.Append(std::make_unique<GeneratedElevationSource>(LoadEtopo5));
+    chain.Append(std::make_unique<GeneratedImagerySource>(LoadWorldImage));
+    return chain;
+}
+
+}  // namespace
+
+const TileChain& DefaultTileChain()
+{
+    static const TileChain chain = MakeDefaultChain();
+    return chain;
+}
+
+bool TileExists(std::string_view name)
+{
+    return DefaultTileChain().Exists(name);
+}
+
+TileReadStatus ReadTile(std::string_view name, QByteArray& data)
+{
+    return DefaultTileChain().Read(name, data);
+}
+
+}  // namespace engine

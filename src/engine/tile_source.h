@@ -1,0 +1,43 @@
+#pragma once
+// Where tiles come from: a chain of sources asked in order, the first that
+// has a tile supplying it. Tiles are handed out inflated, in the byte layout
+// of their kind.
+#include <QByteArray>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/tile_names.h"
+
+namespace engine {
+
+enum class TileReadStatus {
+    Missing,   // no source has the tile; the buffer is empty
+    Complete,  // the whole tile was read
+    Damaged,   // the tile's data is corrupt or cut; the buffer holds what could be read
+};
+
+// One place tiles are found. Sources are shared by the loader threads, so
+// both calls must be safe to make from several threads at once.
+class TileSource {
+public:
+    virtual ~TileSource() = default;
+    virtual bool Exists(const TileId& tile) const = 0;
+    virtual TileReadStatus Read(const TileId& tile, QByteArray& data) const = 0;
+};
+
+class TileChain {
+public:
+    void Append(std::unique_ptr<const TileSource> source);
+
+    // Whether a source has the tile; a name that is no tile's name has none.
+    bool Exists(std::string_view name) const;
+
+    // Reads the tile from the first source that has it into `data`.
+    TileReadStatus Read(std::string_view name, QByteArray& data) const;
+
+private:
+    std::vector<std::unique_ptr<const TileSource>> sources_;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// The in-memory record of one one-degree cell, shared by the tile loaders,
+// the mesh builder and the engine core.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/tile_grid.h"
+
+namespace engine {
+
+inline constexpr int CellSamples = 241;  // samples per cell side, edges shared
+inline constexpr int CellPixels = 240;   // image pixels per cell side
+inline constexpr int CellPixelBytes = CellPixels * CellPixels * 3;
+inline constexpr int PatchesPerSide = 10;
+
+// One elevation sample as a scene vertex.
+struct TGridVertex {
+    double Z = 0;
+    double Y = 0;
+    double X = 0;
+    double S = 0;  // texture coordinates: S = column / 240, T = -(row / 240)
+    double T = 0;
+    double Height = 0;  // metres
+    std::uint8_t Accurate = 0;
+};
+
+// Marker distances of a patch (see the engine core).
+inline constexpr std::int32_t PatchDistUnset = -2;
+
+struct TPatchState {
+    std::int32_t TargetDist = PatchDistUnset;
+    std::int32_t MidDist = 0;
+    std::int32_t EyeDist = PatchDistUnset;
+    std::uint8_t Fine = 0;
+    std::uint8_t Near = 0;
+    double CentreX = 0;
+    double CentreZ = 0;
+};
+
+struct TWayPoint;  // defined by the engine core
+
+struct TWorldUnit {
+    // A new cell as a loader creates it: mesh and image claimed (state 1),
+    // no places yet, patch centres laid out from the cell's edges.
+    TWorldUnit(int row, int col, const TLandFrame& frame);
+
+    std::uint8_t MeshState = 1;
+    // CellSamples x CellSamples vertices, row-major from the north-west
+    // corner; empty until the elevation is loaded.
+    std::vector<TGridVertex> Grid;
+    unsigned int FineLists = 0;    // first of 100 GL display lists, 0 = none
+    unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
+    unsigned int CoarseList = 0;   // GL display list, 0 = none
+    std::uint8_t TextureState = 1;
+    unsigned int Texture = 0;      // GL texture, 0 = none
+    // CellPixelBytes of RGB, rows from the south edge; empty when none.
+    std::vector<std::uint8_t> Pixels;
+    std::uint8_t PlaceState = 0;
+    // Shared pointers because TWayPoint is incomplete here.
+    std::vector<std::shared_ptr<TWayPoint>> Places;
+    // Index = 10 x patch row (from the north) + patch column.
+    std::array<TPatchState, PatchesPerSide * PatchesPerSide> Patches;
+    double NorthX = 0;
+    double WestZ = 0;
+
+    TGridVertex& Vertex(int sampleRow, int sampleCol) { return Grid[sampleRow * CellSamples + sampleCol]; }
+    const TGridVertex& Vertex(int sampleRow, int sampleCol) const
+    {
+        return Grid[sampleRow * CellSamples + sampleCol];
+    }
+};
+
+}  // namespace engine
