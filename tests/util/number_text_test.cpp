@@ -35,4 +35,6 @@ TEST(ParseDouble, AcceptsWholeNumbersOnly)
     EXPECT_FALSE(util::ParseDouble(""));
     EXPECT_FALSE(util::ParseDouble("12,5"));
     EXPECT_FALSE(util::ParseDouble("12.5x"));
+    EXPECT_FALSE(util::ParseDouble("+-5"));
+    EXPECT_FALSE(util::ParseDouble("+"));
 }
