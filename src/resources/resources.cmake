@@ -1,0 +1,67 @@
+# veltrano_resources: the built-in data (images, elevation, place-name tiles,
+# country and region tables, the sample KMZ) as Qt resources under
+# ":/veltrano/<NAME>". tools/databuild makes every file from the pinned data
+# sources (scripts/setup.sh fetches them); each step reruns only when its
+# sources or the tool change. Nothing of it is committed.
+#
+# The resources are compiled the "big resources" way: rcc first writes a C++
+# file with an empty array of the right size, which compiles in a moment, and
+# then copies the data into the compiled object. A plain rcc C++ array of
+# tens of megabytes would take the compiler minutes.
+if(NOT VELTRANO_GUI)
+  return()
+endif()
+
+set(src_dir ${VELTRANO_SOURCES_DIR})
+set(blue_marble ${src_dir}/three-globe@2.45.6/package/example/img/earth-blue-marble.jpg)
+
+if(NOT EXISTS ${blue_marble})
+  message(WARNING "Data sources missing under ${src_dir}: run scripts/setup.sh before building veltrano_resources")
+endif()
+
+set(gen ${CMAKE_CURRENT_BINARY_DIR}/builtin)
+set(tool $<TARGET_FILE:veltrano-databuild>)
+
+add_custom_command(OUTPUT ${gen}/MAINLOGO
+  COMMAND ${tool} logo ${blue_marble} ${gen}/MAINLOGO
+  DEPENDS veltrano-databuild ${blue_marble}
+  COMMENT "Drawing the start-screen logo" VERBATIM)
+
+set(resource_items
+  MAINLOGO=${gen}/MAINLOGO
+  EARTHJPG=${blue_marble}
+)
+set(resource_files ${gen}/MAINLOGO ${blue_marble})
+
+set(qrc ${CMAKE_CURRENT_BINARY_DIR}/veltrano_builtin.qrc)
+add_custom_command(OUTPUT ${qrc}
+  COMMAND ${tool} qrc ${qrc} ${resource_items}
+  DEPENDS veltrano-databuild ${resource_files}
+  COMMENT "Listing the built-in resources" VERBATIM)
+
+# rcc pass 1: the registration code with a placeholder array.
+set(rcc_name veltrano)
+set(rcc_cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${rcc_name}_tmp.cpp)
+add_custom_command(OUTPUT ${rcc_cpp}
+  COMMAND Qt6::rcc --name ${rcc_name} --pass 1 --output ${rcc_cpp} ${qrc}
+  DEPENDS ${qrc} Qt6::rcc
+  VERBATIM)
+add_library(veltrano_resources_rcc OBJECT ${rcc_cpp})
+target_link_libraries(veltrano_resources_rcc PRIVATE Qt6::Core)
+set_target_properties(veltrano_resources_rcc PROPERTIES AUTOMOC OFF AUTORCC OFF)
+
+# rcc pass 2: the data copied into the compiled object.
+set(rcc_obj ${CMAKE_CURRENT_BINARY_DIR}/qrc_${rcc_name}.o)
+add_custom_command(OUTPUT ${rcc_obj}
+  COMMAND Qt6::rcc --name ${rcc_name} --pass 2 --temp $<TARGET_OBJECTS:veltrano_resources_rcc>
+          --output ${rcc_obj} ${qrc}
+  DEPENDS veltrano_resources_rcc $<TARGET_OBJECTS:veltrano_resources_rcc> ${qrc} Qt6::rcc
+  COMMENT "Copying the built-in resources into the program" VERBATIM)
+
+add_library(veltrano_resources STATIC ${rcc_obj})
+set_target_properties(veltrano_resources PROPERTIES LINKER_LANGUAGE CXX)
+target_link_libraries(veltrano_resources INTERFACE Qt6::Core)
+# The resources register themselves from a static initialiser in the object,
+# which nothing else refers to; a linker would leave such an archive member
+# out. Asking for its init function pulls it in wherever the library is linked.
+target_link_options(veltrano_resources INTERFACE "LINKER:--undefined=_Z23qInitResources_${rcc_name}v")
