@@ -14,6 +14,7 @@ endif()
 
 set(src_dir ${VELTRANO_SOURCES_DIR})
 set(blue_marble ${src_dir}/three-globe@2.45.6/package/example/img/earth-blue-marble.jpg)
+set(etopo5 /usr/share/ferret-vis/data/etopo5.cdf)
 
 if(NOT EXISTS ${blue_marble})
   message(WARNING "Data sources missing under ${src_dir}: run scripts/setup.sh before building veltrano_resources")
@@ -27,11 +28,17 @@ add_custom_command(OUTPUT ${gen}/MAINLOGO
   DEPENDS veltrano-databuild ${blue_marble}
   COMMENT "Drawing the start-screen logo" VERBATIM)
 
+add_custom_command(OUTPUT ${gen}/ETOPO5
+  COMMAND ${tool} etopo5 ${etopo5} ${gen}/ETOPO5
+  DEPENDS veltrano-databuild ${etopo5}
+  COMMENT "Packing the ETOPO5 elevation grid" VERBATIM)
+
 set(resource_items
   MAINLOGO=${gen}/MAINLOGO
   EARTHJPG=${blue_marble}
+  ETOPO5=${gen}/ETOPO5
 )
-set(resource_files ${gen}/MAINLOGO ${blue_marble})
+set(resource_files ${gen}/MAINLOGO ${blue_marble} ${gen}/ETOPO5)
 
 set(qrc ${CMAKE_CURRENT_BINARY_DIR}/veltrano_builtin.qrc)
 add_custom_command(OUTPUT ${qrc}

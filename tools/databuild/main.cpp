@@ -1,6 +1,7 @@
 // veltrano-databuild: turns the pinned public data sources into the
 // resources compiled into Veltrano. One sub-command per resource, so the
 // build reruns only the step whose inputs changed.
+#include "etopo5_grid.h"
 #include "file_io.h"
 #include "globe_logo.h"
 #include "resource_list.h"
@@ -57,6 +58,12 @@ void MakeLogo(const Args& args)
     databuild::WriteFileBytes(args[1], EncodeJpeg(logo, 92));
 }
 
+void MakeElevation(const Args& args)
+{
+    RequireArgs(args, 2, "etopo5 ETOPO5_CDF OUT");
+    databuild::WriteFileBytes(args[1], databuild::ZlibCompress(databuild::EtopoGridBytes(databuild::ReadFileBytes(args[0]))));
+}
+
 // qrc OUT_QRC ITEM...: an item NAME=FILE names one resource, any other item
 // is a folder whose every file becomes a resource.
 void MakeResourceList(const Args& args)
@@ -86,6 +93,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // image plugins are found through it
     const std::map<std::string, std::function<void(const Args&)>> commands{
+        {"etopo5", MakeElevation},
         {"logo", MakeLogo},
         {"qrc", MakeResourceList},
     };
