@@ -32,6 +32,13 @@ constexpr int TileCols(TileKind kind) { return 360 / TileSpan(kind); }
 constexpr int TileRowOfCell(TileKind kind, int cellRow) { return cellRow / TileSpan(kind) + 1; }
 constexpr int TileColOfCell(TileKind kind, int cellCol) { return cellCol / TileSpan(kind) + 1; }
 
+// First cell row (or column) of a 1-based tile row (or column).
+constexpr int FirstCellOfTile(TileKind kind, int tileNumber) { return (tileNumber - 1) * TileSpan(kind); }
+
+// Position of a cell row (or column) inside its tile, counted from the
+// tile's north (or west) edge.
+constexpr int SubCellOf(TileKind kind, int cell) { return cell - FirstCellOfTile(kind, cell / TileSpan(kind) + 1); }
+
 // The name of tile (row, col) for a pattern: the pattern followed by both
 // numbers, row first, each as at least three digits with leading zeros.
 inline std::string TileName(std::string_view pattern, int row, int col)
