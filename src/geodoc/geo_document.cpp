@@ -1,0 +1,227 @@
+#include "geodoc/geo_document.h"
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "geodoc/date_time.h"
+
+namespace geodoc {
+namespace {
+
+struct Vocabulary {
+    std::string_view text;
+    std::uint8_t kind;
+    std::uint8_t itemType;
+};
+
+constexpr Vocabulary kVocabulary[] = {
+    {"document", kKindContainer, kTypeFolder}, {"waypoints", kKindContainer, kTypeFolder},
+    {"wpt", kKindPoint, kTypeWaypoint},        {"routes", kKindContainer, kTypeFolder},
+    {"rte", kKindContainer, kTypeRoute},       {"rtewpt", kKindPoint, kTypeRoutePoint},
+    {"tracks", kKindContainer, kTypeFolder},   {"trk", kKindContainer, kTypeTrack},
+    {"trkseg", kKindContainer, kTypeSegment},  {"trkwpt", kKindPoint, kTypeTrackPoint},
+    {"fol", kKindContainer, kTypeFolder},      {"ukn", kKindOther, kTypeFolder},
+};
+
+const Vocabulary& VocabularyOf(ElementName name)
+{
+    return kVocabulary[static_cast<std::size_t>(name)];
+}
+
+// Slot in the group cache and the group item's name.
+std::pair<std::size_t, std::string_view> GroupSlot(ElementName group)
+{
+    switch (group) {
+    case ElementName::waypoints:
+        return {0, "Waypoints"};
+    case ElementName::routes:
+        return {1, "Routes"};
+    case ElementName::tracks:
+        return {2, "Tracks"};
+    default:
+        throw std::invalid_argument("not a group element");
+    }
+}
+
+constexpr auto Index(Element element)
+{
+    return static_cast<std::uint32_t>(element);
+}
+
+}  // namespace
+
+std::string_view ElementNameText(ElementName name)
+{
+    return VocabularyOf(name).text;
+}
+
+TGeoXmlMod::TGeoXmlMod(ReadTarget& target)
+    : target_(target), store_(std::make_shared<ItemStore>())
+{
+    target_.FileInfo = TFileInfo{};
+}
+
+TGeoXmlMod::~TGeoXmlMod() = default;
+
+void TGeoXmlMod::SetFileInfo(const std::string& path)
+{
+    const std::int64_t size = FileSizeOf(path);
+    if (size < 0)
+        return;
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    TFileInfo& info = target_.FileInfo;
+    info.FileName = path.substr(nameStart);
+    info.FilePath = path.substr(0, nameStart);
+    info.FileSize = size;
+    info.FileDate = FileDateOf(path);
+}
+
+Element TGeoXmlMod::NewGeoDocument()
+{
+    CloseGeoDocument();
+    elements_.emplace_back();
+    active_ = true;
+    return Element{0};
+}
+
+Element TGeoXmlMod::DocumentElement() const
+{
+    return active_ ? Element{0} : Element::None;
+}
+
+void TGeoXmlMod::CloseGeoDocument()
+{
+    std::deque<ElementRecord>().swap(elements_);  // frees the memory, not just the size
+    groups_.fill(Element::None);
+    active_ = false;
+}
+
+ItemHandle TGeoXmlMod::NewItem()
+{
+    return store_->New();
+}
+
+TGeoItem& TGeoXmlMod::NewItemFor(Element element)
+{
+    ElementRecord& record = Record(element);
+    const ItemHandle handle = store_->New();
+    record.item = handle;
+    TGeoItem& item = store_->At(handle);
+    const Vocabulary& v = VocabularyOf(record.name);
+    item.Kind = v.kind;
+    item.ItemType = v.itemType;
+    return item;
+}
+
+Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item)
+{
+    Record(parent);  // checks the handle before anything changes
+    if (item != ItemHandle::None)
+        store_->At(item);
+    if (elements_.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many elements in one file");
+    const Element element{static_cast<std::uint32_t>(elements_.size())};
+    ElementRecord& record = elements_.emplace_back();
+    record.item = item;
+    record.parent = parent;
+    record.name = name;
+    ElementRecord& parentRecord = Record(parent);
+    if (parentRecord.lastChild == Element::None)
+        parentRecord.firstChild = element;
+    else
+        Record(parentRecord.lastChild).nextSibling = element;
+    parentRecord.lastChild = element;
+    return element;
+}
+
+TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName name,
+                                                  std::string_view itemName)
+{
+    const Element element = AddElement(parent, name);
+    TGeoItem& item = NewItemFor(element);
+    item.Name = itemName;
+    return {element, item};
+}
+
+void TGeoXmlMod::SetItemId(Element element, ItemHandle item)
+{
+    if (item != ItemHandle::None)
+        store_->At(item);
+    Record(element).item = item;
+}
+
+Element TGeoXmlMod::FindChild(Element parent, ElementName name) const
+{
+    for (Element child = FirstChild(parent); child != Element::None; child = NextSibling(child))
+        if (Record(child).name == name)
+            return child;
+    return Element::None;
+}
+
+Element TGeoXmlMod::EnsureGroup(ElementName group)
+{
+    const auto [slot, itemName] = GroupSlot(group);
+    if (groups_[slot] == Element::None) {
+        const Element root = DocumentElement();
+        if (root == Element::None)
+            throw std::logic_error("no geo-document");
+        groups_[slot] = AddItemElement(root, group, itemName).element;
+    }
+    return groups_[slot];
+}
+
+const TGeoXmlMod::ElementRecord& TGeoXmlMod::Record(Element element) const
+{
+    if (!active_ || Index(element) >= elements_.size())
+        throw std::out_of_range("no such element");
+    return elements_[Index(element)];
+}
+
+TGeoXmlMod::ElementRecord& TGeoXmlMod::Record(Element element)
+{
+    return const_cast<ElementRecord&>(std::as_const(*this).Record(element));
+}
+
+void TGeoXmlMod::FillItemTree()
+{
+    if (!active_)
+        return;
+    TItemTree& tree = target_.ItemTree;
+    tree.ClearItemTree();
+    ItemTreeBuilder builder(tree, store_, elements_.size() + 6);
+    const Element root{0};
+    // Depth first, parent before children, children in order. `parentNodes`
+    // holds the tree node of each element on the way down; an element without
+    // item has no node, and its children become top-level nodes.
+    std::vector<TItemTree::NodeId> parentNodes{builder.AddRootNode(ItemOf(root), DocumentIcon)};
+    Element element = FirstChild(root);
+    while (element != Element::None) {
+        const ElementRecord& record = Record(element);
+        const TItemTree::NodeId node =
+            builder.AddItemNode(store_->Find(record.item), record.name == ElementName::document,
+                                DocumentIcon, parentNodes.back());
+        if (record.firstChild != Element::None) {
+            parentNodes.push_back(node == TItemTree::kNoNode ? TItemTree::kInvisibleRoot : node);
+            element = record.firstChild;
+            continue;
+        }
+        while (element != Element::None) {
+            const ElementRecord& current = Record(element);
+            if (current.nextSibling != Element::None) {
+                element = current.nextSibling;
+                break;
+            }
+            element = current.parent;
+            parentNodes.pop_back();
+            if (element == root)
+                element = Element::None;
+        }
+    }
+    builder.AddFileInfoNode(target_.FileInfo);
+    builder.Finish();
+}
+
+}  // namespace geodoc

@@ -1,0 +1,83 @@
+#pragma once
+// The records of a loaded file: items with their texts, time and position,
+// and the result codes every reader returns.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geodoc/compact_text.h"
+
+namespace geodoc {
+
+// Result of every file reader. Reader-specific codes lie at -20 and below.
+using ReaderResult = int;
+inline constexpr ReaderResult kReadOk = 1;
+inline constexpr ReaderResult kReadNothing = 0;
+inline constexpr ReaderResult kReadNoFile = -1;
+inline constexpr ReaderResult kReadCorrupt = -2;
+inline constexpr ReaderResult kReadWrongFormat = -3;
+
+// Position as decimal texts with "." as decimal mark, exactly as a reader
+// stores them; consumers convert them to numbers themselves.
+struct TCoord {
+    CompactText Lat;
+    CompactText Lon;
+    CompactText Alt;  // metres; readers store "0" when the file gives none
+};
+
+// A time stamp in the clock of the file, not converted to UTC.
+struct TGeoTime {
+    double Value = 0;              // days since 1899-12-30, fraction = time of day
+    std::int16_t ZoneMinutes = 0;  // offset of that clock east of UTC
+    std::uint8_t Valid = 0;        // 1 when a time was read; else the rest is meaningless
+};
+
+// Kind and ItemType values.
+inline constexpr std::uint8_t kKindPoint = 0;
+inline constexpr std::uint8_t kKindContainer = 1;
+inline constexpr std::uint8_t kKindOther = 2;  // no usable position (KML overlays, empty placemarks)
+
+// ItemType of points.
+inline constexpr std::uint8_t kTypeWaypoint = 0;
+inline constexpr std::uint8_t kTypeRoutePoint = 1;
+inline constexpr std::uint8_t kTypeTrackPoint = 3;
+// ItemType of containers (and 4 for "other" items).
+inline constexpr std::uint8_t kTypeRoute = 1;
+inline constexpr std::uint8_t kTypeTrack = 2;
+inline constexpr std::uint8_t kTypeSegment = 3;
+inline constexpr std::uint8_t kTypeFolder = 4;
+
+struct TGeoItem {
+    CompactText Name;
+    CompactText Description;  // may hold CR LF line breaks
+    TGeoTime Time;
+    std::uint8_t Kind = kKindPoint;
+    std::uint8_t ItemType = kTypeWaypoint;
+    TCoord Coord;  // meaningful for points only
+    // The points of a route, the segments of a track, the points of a
+    // segment; none for most other items. The list does not own the items:
+    // every item belongs to the store of the read that made it.
+    std::unique_ptr<std::vector<TGeoItem*>> Children;
+    std::uint8_t OnMap = 0;  // set while the item is drawn on the terrain
+
+    std::size_t ChildCount() const { return Children ? Children->size() : 0; }
+    // Creates the (empty) Children list when there is none.
+    std::vector<TGeoItem*>& EnsureChildren();
+    // Appends to Children, creating the list first when needed.
+    void AddChild(TGeoItem& child) { EnsureChildren().push_back(&child); }
+};
+
+inline std::vector<TGeoItem*>& TGeoItem::EnsureChildren()
+{
+    if (!Children)
+        Children = std::make_unique<std::vector<TGeoItem*>>();
+    return *Children;
+}
+
+// A reference to an item that keeps it alive: it shares ownership of all
+// items of the read that made it, so they survive a cleared or refilled item
+// tree. Hold a std::weak_ptr<TGeoItem> instead to notice when they are gone.
+using ItemRef = std::shared_ptr<TGeoItem>;
+
+}  // namespace geodoc

@@ -1,0 +1,203 @@
+#include "geodoc/item_tree.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "geodoc/date_time.h"
+#include "geodoc/item_store.h"
+
+namespace geodoc {
+
+TItemTree::TItemTree()
+{
+    Reset();
+}
+
+TItemTree::~TItemTree() = default;
+
+void TItemTree::SetChangeHandlers(std::function<void()> aboutToChange, std::function<void()> changed)
+{
+    aboutToChange_ = std::move(aboutToChange);
+    changed_ = std::move(changed);
+}
+
+TItemTree::NodeId TItemTree::Child(NodeId parent, std::size_t row) const
+{
+    const Node& node = At(parent);
+    if (row >= node.kidCount)
+        throw std::out_of_range("no such child node");
+    return kids_[node.firstKid + row];
+}
+
+std::string TItemTree::Label(NodeId id) const
+{
+    const Node& node = At(id);
+    if (!node.item) {
+        const auto it = std::lower_bound(texts_.begin(), texts_.end(), id,
+                                         [](const auto& entry, NodeId key) { return entry.first < key; });
+        return it != texts_.end() && it->first == id ? it->second : std::string();
+    }
+    const TGeoItem& item = *node.item;
+    if (node.suffix == kRawName)
+        return item.Name.str();
+    std::string label = item.Name.empty() ? std::string("<noname>") : item.Name.str();
+    const std::size_t n = item.ChildCount();
+    if (node.suffix == kNoSuffix || n == 0)
+        return label;
+    const char* const word = node.suffix == kPointsSuffix     ? (n == 1 ? "point" : "points")
+                             : node.suffix == kSegmentsSuffix ? (n == 1 ? "segment" : "segments")
+                                                              : (n == 1 ? "item" : "items");
+    return label + " (" + std::to_string(n) + " " + word + ")";
+}
+
+ItemRef TItemTree::SharedItem(NodeId node) const
+{
+    TGeoItem* const item = Item(node);
+    if (!item)
+        return nullptr;
+    return ItemRef(store_, item);  // shares ownership of the whole store
+}
+
+void TItemTree::ClearItemTree()
+{
+    if (aboutToChange_)
+        aboutToChange_();
+    Reset();
+    if (changed_)
+        changed_();
+}
+
+void TItemTree::Reset()
+{
+    nodes_.clear();
+    nodes_.shrink_to_fit();
+    nodes_.push_back(Node{});  // the invisible root
+    kids_.clear();
+    kids_.shrink_to_fit();
+    texts_.clear();
+    store_.reset();
+}
+
+ItemTreeBuilder::ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store,
+                                 std::size_t expectedNodes)
+    : tree_(tree)
+{
+    if (!tree_.Empty())
+        throw std::logic_error("the item tree must be cleared before it is filled");
+    if (tree_.aboutToChange_)
+        tree_.aboutToChange_();
+    tree_.store_ = std::move(store);
+    tree_.nodes_.reserve(expectedNodes + 1);
+}
+
+ItemTreeBuilder::~ItemTreeBuilder()
+{
+    if (finished_)
+        return;
+    // A failed fill leaves no half-built tree behind.
+    tree_.Reset();
+    if (tree_.changed_)
+        tree_.changed_();
+}
+
+TItemTree::NodeId ItemTreeBuilder::Append(TItemTree::NodeId parent, TGeoItem* item, int icon,
+                                          std::uint8_t suffix)
+{
+    if (tree_.nodes_.size() >= TItemTree::kNoNode)
+        throw std::length_error("too many tree nodes");
+    TItemTree::Node& parentNode = tree_.nodes_.at(parent);
+    TItemTree::Node node;
+    node.item = item;
+    node.parent = parent;
+    node.row = parentNode.kidCount++;
+    node.icon = static_cast<std::uint8_t>(icon);
+    node.suffix = suffix;
+    tree_.nodes_.push_back(node);
+    const auto id = static_cast<TItemTree::NodeId>(tree_.nodes_.size() - 1);
+    if (parent == TItemTree::kInvisibleRoot && node.row == 0)
+        firstNode_ = id;
+    return id;
+}
+
+TItemTree::NodeId ItemTreeBuilder::AppendText(TItemTree::NodeId parent, std::string text, int icon)
+{
+    const TItemTree::NodeId id = Append(parent, nullptr, icon, TItemTree::kNoSuffix);
+    tree_.texts_.emplace_back(id, std::move(text));
+    return id;
+}
+
+TItemTree::NodeId ItemTreeBuilder::AddRootNode(TGeoItem* item, int documentIcon)
+{
+    if (!item)
+        return AppendText(TItemTree::kInvisibleRoot, "Document", documentIcon);
+    return Append(TItemTree::kInvisibleRoot, item, documentIcon, TItemTree::kRawName);
+}
+
+TItemTree::NodeId ItemTreeBuilder::AddItemNode(TGeoItem* item, bool isDocument, int documentIcon,
+                                               TItemTree::NodeId parent)
+{
+    if (!item)
+        return TItemTree::kNoNode;
+    int icon = kIconOther;
+    std::uint8_t suffix = TItemTree::kNoSuffix;
+    if (item->Kind == kKindPoint) {
+        if (item->ItemType == kTypeWaypoint)
+            icon = kIconWaypoint;
+        else if (item->ItemType == kTypeRoutePoint || item->ItemType == kTypeTrackPoint)
+            icon = kIconLinePoint;
+    } else if (item->Kind == kKindContainer) {
+        switch (item->ItemType) {
+        case kTypeRoute:
+            icon = kIconRoute;
+            suffix = TItemTree::kPointsSuffix;
+            break;
+        case kTypeTrack:
+            icon = kIconTrack;
+            suffix = TItemTree::kSegmentsSuffix;
+            break;
+        case kTypeSegment:
+            icon = kIconSegment;
+            suffix = TItemTree::kPointsSuffix;
+            break;
+        case kTypeFolder:
+            icon = isDocument ? documentIcon : kIconFolder;
+            suffix = TItemTree::kItemsSuffix;
+            break;
+        default:
+            break;
+        }
+    }
+    return Append(parent, item, icon, suffix);
+}
+
+void ItemTreeBuilder::AddFileInfoNode(const TFileInfo& info)
+{
+    if (firstNode_ == TItemTree::kNoNode)
+        return;
+    const TItemTree::NodeId branch = AppendText(firstNode_, "File information", kIconFileInfo);
+    AppendText(branch, "Format: " + info.FormatName, kIconInfoLine);
+    AppendText(branch, "Internal type: " + info.InternalType, kIconInfoLine);
+    AppendText(branch, "Name: " + info.FileName, kIconInfoLine);
+    AppendText(branch, "Size: " + FileSizeText(true, info.FileSize), kIconInfoLine);
+    AppendText(branch, "Date: " + FormatLocalDateTime(info.FileDate), kIconInfoLastLine);
+}
+
+void ItemTreeBuilder::Finish()
+{
+    auto& nodes = tree_.nodes_;
+    std::uint32_t next = 0;
+    for (auto& node : nodes) {
+        node.firstKid = next;
+        next += node.kidCount;
+    }
+    tree_.kids_.assign(next, 0);
+    for (TItemTree::NodeId id = 1; id < nodes.size(); ++id) {
+        const auto& node = nodes[id];
+        tree_.kids_[nodes[node.parent].firstKid + node.row] = id;
+    }
+    finished_ = true;
+    if (tree_.changed_)
+        tree_.changed_();
+}
+
+}  // namespace geodoc

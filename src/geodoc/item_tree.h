@@ -1,0 +1,133 @@
+#pragma once
+// The item tree of the open-file window as plain data: one node per element
+// of the geo-document (label, icon, item) plus the "File information"
+// branch. A view shows it through a QAbstractItemModel: every lookup a model
+// needs (child by row, parent, row, label) is O(1), so a million-point track
+// stays responsive.
+//
+// Nodes are numbered; node kInvisibleRoot is not shown and its children are
+// the top-level nodes (normally just the document's root node). Item labels
+// are made on request from the item's name, so texts are not held twice.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geodoc/file_info.h"
+#include "geodoc/geo_item.h"
+
+namespace geodoc {
+
+class ItemStore;
+
+// Indices into the open-file window's image list.
+enum ItemIcon : std::uint8_t {
+    kIconFolder = 0,        // folder or group not named "document"
+    kIconWaypoint = 1,
+    kIconRoute = 2,
+    kIconTrack = 3,
+    kIconLinePoint = 4,     // route point or track point
+    kIconSegment = 5,
+    kIconOther = 6,
+    kIconInfoLine = 7,      // "File information" lines but the last
+    kIconInfoLastLine = 8,  // "Date: "
+    kIconFileInfo = 9,      // the "File information" node
+    kIconKmlDocument = 10,
+    kIconDocument = 11,     // document of any other format
+};
+
+class TItemTree {
+public:
+    using NodeId = std::uint32_t;
+    static constexpr NodeId kInvisibleRoot = 0;
+    static constexpr NodeId kNoNode = 0xFFFFFFFF;
+
+    TItemTree();
+    TItemTree(const TItemTree&) = delete;
+    TItemTree& operator=(const TItemTree&) = delete;
+    ~TItemTree();
+
+    // Called before and after the nodes change (filled or cleared), so that
+    // a view model can bracket the change (beginResetModel/endResetModel).
+    void SetChangeHandlers(std::function<void()> aboutToChange, std::function<void()> changed);
+
+    bool Empty() const { return nodes_.size() <= 1; }
+    std::size_t NodeCount() const { return nodes_.size() - 1; }  // shown nodes
+    NodeId FirstNode() const { return ChildCount(kInvisibleRoot) ? Child(kInvisibleRoot, 0) : kNoNode; }
+
+    std::size_t ChildCount(NodeId node) const { return At(node).kidCount; }
+    NodeId Child(NodeId parent, std::size_t row) const;
+    NodeId Parent(NodeId node) const { return At(node).parent; }  // kInvisibleRoot for top-level nodes
+    std::size_t Row(NodeId node) const { return At(node).row; }
+    int Icon(NodeId node) const { return At(node).icon; }
+    std::string Label(NodeId node) const;
+    // The node's item, or null for nodes without one. Valid while the tree
+    // holds its items; use SharedItem to keep one beyond that.
+    TGeoItem* Item(NodeId node) const { return At(node).item; }
+    ItemRef SharedItem(NodeId node) const;
+
+    // Removes all nodes and lets go of the items (they are freed unless an
+    // ItemRef still holds them).
+    void ClearItemTree();
+
+private:
+    friend class ItemTreeBuilder;
+
+    enum Suffix : std::uint8_t { kNoSuffix, kPointsSuffix, kSegmentsSuffix, kItemsSuffix, kRawName };
+
+    struct Node {
+        TGeoItem* item = nullptr;
+        NodeId parent = kNoNode;
+        std::uint32_t row = 0;
+        std::uint32_t firstKid = 0;  // index into kids_
+        std::uint32_t kidCount = 0;
+        std::uint8_t icon = 0;
+        std::uint8_t suffix = kNoSuffix;
+    };
+
+    const Node& At(NodeId node) const { return nodes_.at(node); }
+    void Reset();
+
+    std::vector<Node> nodes_;
+    std::vector<NodeId> kids_;  // children of every node, each node's contiguous
+    std::vector<std::pair<NodeId, std::string>> texts_;  // labels of nodes without item, by node
+    std::shared_ptr<ItemStore> store_;
+    std::function<void()> aboutToChange_;
+    std::function<void()> changed_;
+};
+
+// Fills an empty TItemTree: nodes are added parent before children, each as
+// the last child of its parent, then Finish lays out the child tables.
+class ItemTreeBuilder {
+public:
+    // `expectedNodes` only reserves memory.
+    ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes);
+    ItemTreeBuilder(const ItemTreeBuilder&) = delete;
+    ItemTreeBuilder& operator=(const ItemTreeBuilder&) = delete;
+    ~ItemTreeBuilder();
+
+    // The top-level node of the document element: the item's name as it is
+    // (no count suffix), "Document" without an item; icon `documentIcon`.
+    TItemTree::NodeId AddRootNode(TGeoItem* item, int documentIcon);
+    // The node of one element below the root; kNoNode when it has no item.
+    // `isDocument`: the element is named "document".
+    TItemTree::NodeId AddItemNode(TGeoItem* item, bool isDocument, int documentIcon,
+                                  TItemTree::NodeId parent);
+    // The "File information" branch under the first node, if there is one.
+    void AddFileInfoNode(const TFileInfo& info);
+    void Finish();
+
+private:
+    TItemTree::NodeId Append(TItemTree::NodeId parent, TGeoItem* item, int icon,
+                             std::uint8_t suffix);
+    TItemTree::NodeId AppendText(TItemTree::NodeId parent, std::string text, int icon);
+
+    TItemTree& tree_;
+    TItemTree::NodeId firstNode_ = TItemTree::kNoNode;
+    bool finished_ = false;
+};
+
+}  // namespace geodoc
