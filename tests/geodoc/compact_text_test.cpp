@@ -1,0 +1,74 @@
+#include "geodoc/compact_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace geodoc {
+namespace {
+
+// Lengths around the inline capacity of 15 bytes.
+TEST(CompactText, HoldsTextsOfEveryLengthAroundTheInlineLimit)
+{
+    for (std::size_t n : {0u, 1u, 14u, 15u, 16u, 17u, 100u, 5000u}) {
+        const std::string text(n, 'x');
+        const CompactText t(text);
+        EXPECT_EQ(t.size(), n);
+        EXPECT_EQ(t.view(), text);
+        EXPECT_EQ(t.empty(), n == 0);
+        EXPECT_EQ(std::strlen(t.c_str()), n) << "terminator of a " << n << "-byte text";
+    }
+}
+
+TEST(CompactText, KeepsBytesOutsideAsciiAndEmbeddedZeros)
+{
+    const std::string text("Z\xC3\xBCrich\0see with a long tail", 28);
+    const CompactText t(text);
+    EXPECT_EQ(t.view(), text);
+}
+
+TEST(CompactText, CopiesAndMovesAreIndependent)
+{
+    for (const std::string& text : {std::string("short"), std::string(40, 'L')}) {
+        CompactText a(text);
+        CompactText b(a);
+        b = "other";
+        EXPECT_EQ(a, text);
+        CompactText c(std::move(a));
+        EXPECT_EQ(c, text);
+        EXPECT_TRUE(a.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+        CompactText d;
+        d = std::move(c);
+        EXPECT_EQ(d, text);
+        d = d;  // self-assignment keeps the text
+        EXPECT_EQ(d, text);
+    }
+}
+
+TEST(CompactText, AssignsFromAPartOfItself)
+{
+    CompactText t(std::string(30, 'a') + "tail");
+    t = t.view().substr(30);
+    EXPECT_EQ(t, "tail");
+    CompactText u("0123456789abcdefghijkl");
+    u = u.view().substr(2, 18);
+    EXPECT_EQ(u, "23456789abcdefghij");
+}
+
+TEST(CompactText, ComparesAndPrintsAsText)
+{
+    const CompactText t("noname");
+    EXPECT_TRUE(t == "noname");
+    EXPECT_TRUE("noname" == t);
+    EXPECT_FALSE(t == std::string("nonam"));
+    EXPECT_TRUE(t == CompactText("noname"));
+    std::ostringstream out;
+    out << t;
+    EXPECT_EQ(out.str(), "noname");
+}
+
+}  // namespace
+}  // namespace geodoc
