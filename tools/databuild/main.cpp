@@ -3,7 +3,11 @@
 // build reruns only the step whose inputs changed.
 #include "etopo5_grid.h"
 #include "file_io.h"
+#include "gazetteer_rows.h"
+#include "gazetteer_tables.h"
 #include "globe_logo.h"
+#include "kml_sample.h"
+#include "place_tiles.h"
 #include "resource_list.h"
 
 #include <QBuffer>
@@ -11,6 +15,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -64,6 +69,79 @@ void MakeElevation(const Args& args)
     databuild::WriteFileBytes(args[1], databuild::ZlibCompress(databuild::EtopoGridBytes(databuild::ReadFileBytes(args[0]))));
 }
 
+void MakeTables(const Args& args)
+{
+    RequireArgs(args, 6, "tables COUNTRY_INFO CITIES ADMIN1_JSON ADMIN1_CODES OUT_COUNTRIES OUT_ADMIN1CODES");
+    const auto countries = databuild::ReadCountryInfo(args[0]);
+    const auto places = databuild::ReadGazetteer(args[1]);
+    const auto regions = databuild::ReadRegionNames(args[2], args[3]);
+    const std::string countriesText = databuild::CountriesText(countries, places);
+    const std::string regionsText = databuild::RegionsText(regions, countries);
+    databuild::WriteFileBytes(args[4], databuild::ZlibCompress(countriesText));
+    databuild::WriteFileBytes(args[5], databuild::ZlibCompress(regionsText));
+    auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    std::printf("%ld countries, %ld regions\n", lines(countriesText), lines(regionsText));
+}
+
+// Writes each tile as one zlib stream into the folder, after removing what
+// an earlier run left there.
+void WriteTiles(const std::filesystem::path& folder, const std::vector<const databuild::PlaceTileSet*>& sets)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.is_regular_file())
+            std::filesystem::remove(item.path());
+    }
+    for (const auto* set : sets) {
+        for (const auto& [name, records] : set->Tiles())
+            databuild::WriteFileBytes(folder / name, databuild::ZlibCompress(records));
+    }
+}
+
+void MakePlaceTiles(const Args& args)
+{
+    if (args.size() < 4)
+        throw std::runtime_error("usage: veltrano-databuild places CITIES COUNTRY_INFO VOLCANOES OUT_FOLDER [FEATURES...]");
+    const auto cities = databuild::ReadGazetteer(args[0]);
+    const auto countries = databuild::ReadCountryInfo(args[1]);
+    const databuild::NearestPlaces nearest(cities);
+    databuild::TimeZoneOffsets zones;
+    int outside = 0;
+
+    databuild::PlaceTileSet cityTiles(engine::TileKind::Cities);
+    for (const auto& row : cities)
+        outside += !cityTiles.Add(databuild::RecordOfRow(row, zones));
+
+    databuild::PlaceTileSet featureTiles(engine::TileKind::Features);
+    for (std::size_t i = 4; i < args.size(); ++i) {
+        for (auto row : databuild::ReadGazetteer(args[i])) {
+            if (!databuild::IsFeatureClass(row.FeatureClass))
+                continue;
+            // Offshore features carry no zone: take the nearest place's.
+            if (row.TimeZone.empty()) {
+                if (const auto* place = nearest.Nearest(row.Lat, row.Lon, row.Country))
+                    row.TimeZone = place->TimeZone;
+            }
+            outside += !featureTiles.Add(databuild::RecordOfRow(row, zones));
+        }
+    }
+    for (const auto& volcano : databuild::ReadVolcanoes(args[2]))
+        outside += !featureTiles.Add(databuild::RecordOfVolcano(volcano, countries, nearest, zones));
+
+    WriteTiles(args[3], {&cityTiles, &featureTiles});
+    std::printf("%d city records in %zu tiles, %d feature records in %zu tiles, %d outside the grid\n",
+                cityTiles.Records(), cityTiles.Tiles().size(), featureTiles.Records(), featureTiles.Tiles().size(),
+                outside);
+    for (const auto& zone : zones.Unknown())
+        std::printf("warning: unknown time zone %s, offset 0 used\n", zone.c_str());
+}
+
+void MakeKmlSample(const Args& args)
+{
+    RequireArgs(args, 1, "kmlsample OUT_KMZ");
+    databuild::WriteFileBytes(args[0], databuild::SampleKmz());
+}
+
 // qrc OUT_QRC ITEM...: an item NAME=FILE names one resource, any other item
 // is a folder whose every file becomes a resource.
 void MakeResourceList(const Args& args)
@@ -94,8 +172,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);  // image plugins are found through it
     const std::map<std::string, std::function<void(const Args&)>> commands{
         {"etopo5", MakeElevation},
+        {"kmlsample", MakeKmlSample},
         {"logo", MakeLogo},
+        {"places", MakePlaceTiles},
         {"qrc", MakeResourceList},
+        {"tables", MakeTables},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::fprintf(stderr, "usage: veltrano-databuild COMMAND ARGS...; commands:");

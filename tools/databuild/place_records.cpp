@@ -1,0 +1,95 @@
+#include "place_records.h"
+
+#include "engine/tile_grid.h"
+#include "util/cp1252.h"
+
+#include <QList>
+#include <QString>
+
+#include <bit>
+#include <cstdint>
+#include <stdexcept>
+
+namespace databuild {
+namespace {
+
+void AppendText(std::string& out, std::string_view bytes)
+{
+    bytes = bytes.substr(0, 255);
+    out.push_back(static_cast<char>(bytes.size()));
+    out.append(bytes);
+}
+
+void AppendU32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void AppendFloat(std::string& out, double value)
+{
+    AppendU32(out, std::bit_cast<std::uint32_t>(static_cast<float>(value)));
+}
+
+std::string FoldToAscii(std::string_view utf8)
+{
+    const QString decomposed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+                                   .normalized(QString::NormalizationForm_KD);
+    std::string ascii;
+    for (const QChar ch : decomposed) {
+        if (ch.unicode() < 0x80)
+            ascii.push_back(static_cast<char>(ch.unicode()));
+    }
+    return ascii;
+}
+
+}  // namespace
+
+bool FitsCp1252(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (const char32_t cp : text.toUcs4()) {
+        if (util::UnicodeToCp1252(cp) < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string PlaceNameFor(std::string_view name, std::string_view asciiName)
+{
+    if (FitsCp1252(name))
+        return std::string(name);
+    if (!asciiName.empty() && FitsCp1252(asciiName))
+        return std::string(asciiName);
+    return FoldToAscii(name);
+}
+
+void AppendPlaceRecord(std::string& tile, const engine::TCityData& record)
+{
+    if (record.Country.size() != 2)
+        throw std::runtime_error("country code \"" + record.Country + "\" of " + record.Name
+                                 + " is not two characters");
+    tile.append(record.Country);
+    AppendText(tile, record.Region);
+    AppendText(tile, util::Utf8ToCp1252(record.Name));
+    AppendFloat(tile, record.Lat);
+    AppendFloat(tile, record.Lon);
+    AppendText(tile, record.FeatureClass);
+    AppendText(tile, record.FeatureCode);
+    AppendU32(tile, static_cast<std::uint32_t>(record.Population));
+    AppendU32(tile, static_cast<std::uint32_t>(record.Elevation));
+    AppendFloat(tile, record.TimeZone);
+}
+
+std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::TCityData& record)
+{
+    // The reader finds the cell from the stored float, which may round onto a
+    // whole degree; the tile must be the one that cell belongs to.
+    const int row = engine::CellRowOf(static_cast<float>(record.Lat));
+    const int col = engine::CellColOf(static_cast<float>(record.Lon));
+    if (!engine::IsCellInGrid(row, col))
+        return std::nullopt;
+    return engine::TileName(kind, engine::TileRowOfCell(kind, row), engine::TileColOfCell(kind, col));
+}
+
+}  // namespace databuild
