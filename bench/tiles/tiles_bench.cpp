@@ -1,0 +1,144 @@
+// Costs of the tile work the loader thread does for each tile: generating
+// elevation and imagery, inflating stored tiles, and turning an elevation
+// tile into the vertex grids of its four cells. Uses the built-in ETOPO5 grid
+// and world image when the program's resources are linked, otherwise inputs
+// of the same size.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <zlib.h>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_elevation_generator.h"
+#include "engine/tile_imagery_generator.h"
+#include "engine/tile_inflate.h"
+#include "engine/tile_imagery.h"
+#include "engine/tile_world_unit.h"
+#include "resources/resource_lookup.h"
+
+namespace {
+
+using namespace engine;
+
+const ElevationGrid& Grid()
+{
+    static const std::shared_ptr<const ElevationGrid> grid = [] {
+        if (auto real = Etopo5GridFromZlib(resources::FindResource("ETOPO5")))
+            return real;
+        auto synthetic = std::make_shared<ElevationGrid>();
+        synthetic->Heights.resize(static_cast<std::size_t>(synthetic->Rows()) * synthetic->Cols());
+        std::uint32_t seed = 1;
+        for (auto& h : synthetic->Heights) {
+            seed = seed * 1664525u + 1013904223u;
+            h = static_cast<std::int16_t>(static_cast<int>(seed >> 20) - 1000);
+        }
+        return std::shared_ptr<const ElevationGrid>(std::move(synthetic));
+    }();
+    return *grid;
+}
+
+const QImage& World()
+{
+    static const std::shared_ptr<const QImage> world = [] {
+        if (auto real = WorldImageFromData(resources::FindResource("EARTHJPG")))
+            return real;
+        QImage synthetic(4096, 2048, QImage::Format_RGB888);
+        synthetic.fill(QColor(20, 40, 90));
+        return std::make_shared<const QImage>(synthetic);
+    }();
+    return *world;
+}
+
+QByteArray Compress(const QByteArray& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+              static_cast<uLong>(data.size()), Z_BEST_COMPRESSION);
+    out.resize(static_cast<qsizetype>(size));
+    return out;
+}
+
+void BM_GenerateElevationTile(benchmark::State& state)
+{
+    const ElevationGrid& grid = Grid();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GenerateElevationTile(grid, 54, 56));  // the Andes near La Paz
+}
+BENCHMARK(BM_GenerateElevationTile)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateImageryTile(benchmark::State& state)
+{
+    const QImage& world = World();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GenerateImageryTile(world, 36, 37));
+}
+BENCHMARK(BM_GenerateImageryTile)->Unit(benchmark::kMillisecond);
+
+void BM_InflateStoredElevationTile(benchmark::State& state)
+{
+    const QByteArray stored = Compress(GenerateElevationTile(Grid(), 54, 56));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InflateZlib(stored, DemBytes, DemBytes));
+    state.counters["stored_bytes"] = static_cast<double>(stored.size());
+}
+BENCHMARK(BM_InflateStoredElevationTile)->Unit(benchmark::kMillisecond);
+
+void BM_InflateStoredImageryTile(benchmark::State& state)
+{
+    const QByteArray stored = Compress(GenerateImageryTile(World(), 36, 37));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InflateZlib(stored, SatBytes, SatBytes));
+    state.counters["stored_bytes"] = static_cast<double>(stored.size());
+}
+BENCHMARK(BM_InflateStoredImageryTile)->Unit(benchmark::kMillisecond);
+
+// What the loader does with one elevation tile: decode the words and fill
+// the 241 x 241 vertices of each of the four new cells.
+void BM_DecodeElevationIntoFourCells(benchmark::State& state)
+{
+    const QByteArray tile = GenerateElevationTile(Grid(), 54, 56);
+    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    for (auto _ : state) {
+        const auto words = DecodeElevationTile(tile);
+        for (int l = 0; l < 2; ++l) {
+            for (int m = 0; m < 2; ++m) {
+                auto cell = std::make_unique<TWorldUnit>(106 + l, 110 + m, frame);
+                FillCellGrid(*cell, words, l, m, frame);
+                benchmark::DoNotOptimize(cell->Grid.data());
+            }
+        }
+    }
+}
+BENCHMARK(BM_DecodeElevationIntoFourCells)->Unit(benchmark::kMillisecond);
+
+// The once-per-run preparation of the generated world's inputs.
+void BM_PrepareEtopo5Grid(benchmark::State& state)
+{
+    const QByteArray stream = resources::FindResource("ETOPO5");
+    if (stream.isEmpty()) {
+        state.SkipWithError("no built-in ETOPO5 resource linked");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Etopo5GridFromZlib(stream));
+}
+BENCHMARK(BM_PrepareEtopo5Grid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrepareWorldImage(benchmark::State& state)
+{
+    const QByteArray jpeg = resources::FindResource("EARTHJPG");
+    if (jpeg.isEmpty()) {
+        state.SkipWithError("no built-in EARTHJPG resource linked");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorldImageFromData(jpeg));
+}
+BENCHMARK(BM_PrepareWorldImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,160 @@
+// veltrano-tiles: prints what a tile holds, read through the program's own
+// chain of tile sources (built-in tiles, then the generated world).
+//
+//   veltrano-tiles info NAME          size, heights and sample kinds, or record count
+//   veltrano-tiles places NAME        one line per place record, every field
+//   veltrano-tiles png NAME OUT.png   an imagery tile as an image, north up
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_imagery.h"
+#include "engine/tile_names.h"
+#include "engine/tile_places.h"
+#include "engine/tile_reading.h"
+#include "util/number_text.h"
+
+namespace {
+
+using engine::TileKind;
+
+int Usage()
+{
+    std::fputs("usage: veltrano-tiles info NAME\n"
+               "       veltrano-tiles places NAME\n"
+               "       veltrano-tiles png NAME OUT.png\n"
+               "NAME is a tile name such as DEM054056, SAT036037, CIT054056 or POI054056.\n",
+               stderr);
+    return 2;
+}
+
+// Reads a tile; reports a missing or damaged one on stderr.
+bool Read(const std::string& name, QByteArray& data)
+{
+    const engine::TileReadStatus status = engine::ReadTile(name, data);
+    if (status == engine::TileReadStatus::Missing) {
+        std::fprintf(stderr, "no tile %s\n", name.c_str());
+        return false;
+    }
+    if (status == engine::TileReadStatus::Damaged)
+        std::fprintf(stderr, "warning: tile %s is damaged; only %lld bytes could be read\n", name.c_str(),
+                     static_cast<long long>(data.size()));
+    return true;
+}
+
+void PrintElevationInfo(const QByteArray& data)
+{
+    const auto words = engine::DecodeElevationTile(data);
+    long counts[3] = {0, 0, 0};
+    int lowest = 0;
+    int highest = 0;
+    bool any = false;
+    for (const std::int16_t word : words) {
+        const engine::SampleKind kind = engine::KindOfWord(word);
+        ++counts[static_cast<int>(kind)];
+        if (kind == engine::SampleKind::Void)
+            continue;
+        const int height = engine::DecodeElevationWord(word).Height;
+        lowest = any ? std::min(lowest, height) : height;
+        highest = any ? std::max(highest, height) : height;
+        any = true;
+    }
+    std::printf("samples: %d x %d\n", engine::DemSide, engine::DemSide);
+    if (any)
+        std::printf("heights: %d .. %d m\n", lowest, highest);
+    else
+        std::printf("heights: none (every sample void)\n");
+    std::printf("void: %ld\nfilled: %ld\naccurate: %ld\n", counts[0], counts[1], counts[2]);
+}
+
+int Info(const std::string& name, const engine::TileId& tile)
+{
+    QByteArray data;
+    if (!Read(name, data))
+        return 1;
+    std::printf("tile: %s\nbytes: %lld\n", engine::TileName(tile.Kind, tile.Row, tile.Col).c_str(),
+                static_cast<long long>(data.size()));
+    switch (tile.Kind) {
+    case TileKind::Elevation:
+        PrintElevationInfo(data);
+        break;
+    case TileKind::Imagery:
+        std::printf("pixels: %d x %d\n", engine::SatSide, engine::SatSide);
+        break;
+    case TileKind::Cities:
+    case TileKind::Features:
+        std::printf("records: %zu\n", engine::DecodePlaceTile(data).size());
+        break;
+    }
+    return 0;
+}
+
+int Places(const std::string& name, const engine::TileId& tile)
+{
+    if (tile.Kind != TileKind::Cities && tile.Kind != TileKind::Features) {
+        std::fprintf(stderr, "%s is no city or feature tile\n", name.c_str());
+        return 2;
+    }
+    QByteArray data;
+    if (!Read(name, data))
+        return 1;
+    std::puts("country\tregion\tname\tlatitude\tlongitude\tclass\tcode\tpopulation\televation\ttimezone");
+    // Latitude, longitude and time zone are single floats in the tile: seven
+    // significant digits show them exactly as stored.
+    for (const engine::TCityData& place : engine::DecodePlaceTile(data)) {
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%d\t%s\n", place.Country.c_str(), place.Region.c_str(),
+                    place.Name.c_str(), util::FormatGeneral(place.Lat, 7).c_str(),
+                    util::FormatGeneral(place.Lon, 7).c_str(), place.FeatureClass.c_str(),
+                    place.FeatureCode.c_str(), place.Population, place.Elevation,
+                    util::FormatGeneral(place.TimeZone, 7).c_str());
+    }
+    return 0;
+}
+
+int Png(const std::string& name, const engine::TileId& tile, const char* outPath)
+{
+    if (tile.Kind != TileKind::Imagery) {
+        std::fprintf(stderr, "%s is no imagery tile\n", name.c_str());
+        return 2;
+    }
+    QByteArray data;
+    if (!Read(name, data))
+        return 1;
+    const auto pixels = engine::DecodeImageryTile(data);
+    QImage image(engine::SatSide, engine::SatSide, QImage::Format_RGB888);
+    // Stored rows run from the south; the image's first line is the north.
+    for (int y = 0; y < engine::SatSide; ++y)
+        std::copy_n(&pixels[static_cast<std::size_t>(engine::SatSide - 1 - y) * engine::SatRowBytes],
+                    engine::SatRowBytes, image.scanLine(y));
+    if (!image.save(QString::fromLocal8Bit(outPath), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", outPath);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string command = argv[1];
+    const std::string name = argv[2];
+    const auto tile = engine::ParseTileName(name);
+    if (!tile) {
+        std::fprintf(stderr, "%s is no tile name\n", name.c_str());
+        return Usage();
+    }
+    if (command == "info" && argc == 3)
+        return Info(name, *tile);
+    if (command == "places" && argc == 3)
+        return Places(name, *tile);
+    if (command == "png" && argc == 4)
+        return Png(name, *tile, argv[3]);
+    return Usage();
+}
