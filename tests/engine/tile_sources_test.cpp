@@ -205,21 +205,25 @@ TEST(GeneratedElevation, LevelGroundAndSea)
 
 TEST(GeneratedElevation, GridPointsAreKeptAndPlacedRightWayRound)
 {
-    // One peak of 3000 m at 17 S 69 W (grid row 73 from the south, column
-    // 291 east of longitude 0), sea everywhere else.
-    const auto grid = MakeGrid(1, [](int r, int c) { return r == 73 && c == 291 ? 3000 : -100; });
-    // In DEM054056 (16..18 S, 70..68 W) 17 S 69 W is sample (240, 240).
+    // One peak of 3000 m at 16 S 70 W (grid row 74 from the south, column
+    // 290 east of longitude 0), sea everywhere else.
+    const auto grid = MakeGrid(1, [](int r, int c) { return r == 74 && c == 290 ? 3000 : -100; });
+    // In DEM054056 (16..18 S, 70..68 W) that is the north-west corner.
     const QByteArray tile = GenerateElevationTile(*grid, 54, 56);
-    const ElevationSample peak = DecodeElevationWord(WordAt(tile, 240, 240));
+    const ElevationSample peak = DecodeElevationWord(WordAt(tile, 0, 0));
     EXPECT_EQ(peak.Height, 3000);
     EXPECT_FALSE(peak.Accurate);
-    EXPECT_EQ(KindOfWord(WordAt(tile, 240, 240)), SampleKind::Filled);
-    // Half a degree away the slope still stands above the sea; at a whole
-    // degree the neighbouring grid points are sea.
-    EXPECT_GT(DecodeElevationWord(WordAt(tile, 120, 240)).Height, 1000);
-    EXPECT_GT(DecodeElevationWord(WordAt(tile, 240, 360)).Height, 1000);
-    for (const auto& [r, c] : {std::pair{0, 240}, std::pair{480, 240}, std::pair{240, 0}, std::pair{240, 480}})
+    EXPECT_EQ(KindOfWord(WordAt(tile, 0, 0)), SampleKind::Filled);
+    // Half a degree south or east the slope still stands above the sea; a
+    // whole degree away lie the neighbouring grid points, all sea.
+    EXPECT_GT(DecodeElevationWord(WordAt(tile, 120, 0)).Height, 1000);
+    EXPECT_GT(DecodeElevationWord(WordAt(tile, 0, 120)).Height, 1000);
+    for (const auto& [r, c] : {std::pair{240, 0}, std::pair{0, 240}, std::pair{480, 0}, std::pair{0, 480},
+                               std::pair{480, 480}, std::pair{240, 240}})
         EXPECT_EQ(WordAt(tile, r, c), VoidWord) << r << "," << c;
+    // The tiles north and west of it hold the same peak on their edges.
+    EXPECT_EQ(WordAt(GenerateElevationTile(*grid, 53, 56), 480, 0), WordAt(tile, 0, 0));
+    EXPECT_EQ(WordAt(GenerateElevationTile(*grid, 54, 55), 0, 480), WordAt(tile, 0, 0));
 }
 
 TEST(GeneratedElevation, SlopesAreInterpolatedExactly)
