@@ -1,0 +1,29 @@
+#pragma once
+// The one bitmap font of the program and the two routines that draw every
+// piece of on-screen text with it.
+#include <GL/gl.h>
+#include <string_view>
+
+namespace app {
+
+// First of the font's 255 display lists; the list of Windows-1252 code c
+// (32..253) is FontListBase + c - 32. 0 while there is no font.
+inline GLuint FontListBase = 0;
+
+// Builds the font's lists in the current GL context: 10 px Liberation Sans
+// (the metrics of Arial), not antialiased. Codes 254 and 255 and the codes
+// Windows-1252 leaves undefined get empty lists.
+void BuildFont();
+void KillFont();
+
+// Draws UTF-8 text from the raster position (x, y) in window pixels from the
+// lower left corner (under the caller's orthographic set-up). The colour is
+// the current colour; characters Windows-1252 lacks are drawn as "?". A
+// position outside the viewport draws nothing.
+void TextOut2D(int x, int y, std::string_view text);
+
+// The same from a point in scene coordinates: the first character's lower
+// left corner sits at the projected point.
+void TextOut3D(std::string_view text, float x, float y, float z);
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "app/instance_guard.h"
+
+#include "app/app_state.h"
+#include "app/message_box.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace app {
+
+QString InstanceGuard::DefaultLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("VELTRANOmutex.lock"));
+}
+
+InstanceGuard::InstanceGuard(const QString& lockPath) : lock_(lockPath)
+{
+    // The lock lives as long as the program; only a lock whose process is
+    // gone counts as stale, never one that is merely old.
+    lock_.setStaleLockTime(0);
+}
+
+InstanceGuard::Result InstanceGuard::Acquire()
+{
+    if (lock_.tryLock(0))
+        return Result::Acquired;
+    return lock_.error() == QLockFile::LockFailedError ? Result::AlreadyRunning
+                                                       : Result::CannotCreate;
+}
+
+bool TakeInstanceLock(InstanceGuard& guard)
+{
+    const QString title = QString::fromUtf8(ApplicationTitle);
+    switch (guard.Acquire()) {
+    case InstanceGuard::Result::Acquired:
+        return true;
+    case InstanceGuard::Result::AlreadyRunning:
+        ShowMessageBox(nullptr, title, QString(), MbOk, 0,
+                       QStringLiteral("Veltrano is already running. Cannot continue..."));
+        return false;
+    case InstanceGuard::Result::CannotCreate:
+        break;
+    }
+    ShowMessageBox(nullptr, title, QString(), MbOk, 0, QStringLiteral("Error, cannot create MUTEX."));
+    return false;
+}
+
+}  // namespace app

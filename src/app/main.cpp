@@ -1,0 +1,24 @@
+// Program entry: one copy per user, then the main window until it closes.
+#include "app/app_state.h"
+#include "app/instance_guard.h"
+#include "app/main_form.h"
+
+#include <QApplication>
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // Numbers are written and read with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
+    QApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+
+    app::InstanceGuard guard(app::InstanceGuard::DefaultLockPath());
+    if (!app::TakeInstanceLock(guard))
+        return 1;
+
+    TMainForm mainForm;
+    mainForm.show();
+    return application.exec();
+}

@@ -1,0 +1,490 @@
+#include "app/main_form.h"
+
+#include "app/app_state.h"
+#include "app/button_glyphs.h"
+#include "app/gl_text.h"
+#include "app/menu_strip.h"
+#include "app/message_box.h"
+#include "app/splash.h"
+#include "camera/camera.h"
+#include "engine/texture_loader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <GL/glu.h>
+
+namespace {
+
+constexpr int VkEscape = 27;
+
+// The virtual-key code of the keys the camera and the window react to;
+// 0 for all others.
+int VirtualKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return VkLeft;
+    case Qt::Key_Up: return VkUp;
+    case Qt::Key_Right: return VkRight;
+    case Qt::Key_Down: return VkDown;
+    case Qt::Key_Escape: return VkEscape;
+    default: return 0;
+    }
+}
+
+int CameraButtons(Qt::MouseButtons buttons)
+{
+    int result = 0;
+    if (buttons & Qt::LeftButton)
+        result |= MouseLeft;
+    if (buttons & Qt::RightButton)
+        result |= MouseRight;
+    return result;
+}
+
+QString WithSlash(const QString& folder)
+{
+    return folder.endsWith(QChar('/')) ? folder : folder + QChar('/');
+}
+
+// Windows colour values are laid out 0x00BBGGRR.
+QColor ColourOf(unsigned value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QString MenuStyle()
+{
+    const QColor selection = ColourOf(16774120);
+    const QColor border = ColourOf(16767927);
+    const QColor iconColumn = ColourOf(14079702);
+    return QStringLiteral(
+               "QMenu { font-family: 'DejaVu Sans'; font-size: 11px; background: white;"
+               " border: 1px solid %3; padding: 2px 0px; }"
+               "QMenu::item { padding: 4px 18px 4px 30px; border: 1px solid transparent; color: black; }"
+               "QMenu::item:selected { background: %1; border: 1px solid %2; }"
+               "QMenu::item:disabled { color: #8c8c8c; }"
+               "QMenu::separator { height: 1px; background: %3; margin: 3px 0px 3px 30px; }"
+               "QMenu::indicator { width: 13px; height: 13px; left: 6px; }")
+        .arg(selection.name(), border.name(), iconColumn.name());
+}
+
+}  // namespace
+
+TOpenGLPanel::TOpenGLPanel(TMainForm* form) : QOpenGLWidget(form), form_(form)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TOpenGLPanel::initializeGL()
+{
+    form_->InitOpenGL();
+}
+
+void TOpenGLPanel::resizeGL(int width, int height)
+{
+    const qreal ratio = devicePixelRatioF();
+    form_->OpenGLPanelResize(qRound(width * ratio), qRound(height * ratio));
+}
+
+void TOpenGLPanel::paintGL()
+{
+    form_->DrawScene();
+}
+
+void TOpenGLPanel::mousePressEvent(QMouseEvent* event)
+{
+    form_->OpenGLPanelMouseDown(event);
+}
+
+void TOpenGLPanel::mouseReleaseEvent(QMouseEvent*)
+{
+    form_->OpenGLPanelMouseUp();
+}
+
+void TOpenGLPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    form_->OpenGLPanelMouseMove(event);
+}
+
+void TOpenGLPanel::wheelEvent(QWheelEvent* event)
+{
+    form_->FormMouseWheel(event);
+}
+
+TMainForm::TMainForm()
+    : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
+{
+    setWindowTitle(QString::fromUtf8(app::ApplicationTitle));
+    app::LoadFormOpen = app::UserWpFormOpen = app::MapFormOpen = false;
+    app::TerrainReady = false;
+    app::AppDir = WithSlash(QCoreApplication::applicationDirPath()).toStdString();
+    app::TempDir = WithSlash(QDir::tempPath()).toStdString();
+
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, ColourOf(15591396));
+    hints.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(hints);
+
+    OpenGLPanel = new TOpenGLPanel(this);
+
+    MenuPanel = new QWidget(this);
+    MenuPanel->setAutoFillBackground(true);
+    QPalette strip = MenuPanel->palette();
+    strip.setColor(QPalette::Window, ColourOf(15461355));
+    MenuPanel->setPalette(strip);
+    MenuPanel->resize(app::StripWidth, app::StripHeight);
+
+    const auto makeButton = [this](int x, const char* hint, app::Glyph glyph) {
+        auto* button = new QToolButton(MenuPanel);
+        button->setGeometry(x, 4, 24, 22);
+        button->setIcon(app::GlyphIcon(glyph));
+        button->setAutoRaise(true);
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setToolTipDuration(10000);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    PositionBt = makeButton(4, "Select geographic position", app::Glyph::Position);
+    WorldMapBt = makeButton(30, "Show world map", app::Glyph::WorldMap);
+    LoadFilesBt = makeButton(56, "Open different file formats", app::Glyph::OpenFiles);
+    UserWaypointsBt = makeButton(82, "Create and store waypoints", app::Glyph::Waypoints);
+    FeaturesBt = makeButton(108, "Select geographic features", app::Glyph::Features);
+    OptionBt = makeButton(134, "More options...", app::Glyph::Options);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setStyleSheet(MenuStyle());
+    JoystickBt = PopupMenu->addAction(QStringLiteral("Enable Joystick support"));
+    JoystickBt->setCheckable(true);
+    SaveTrackingBt = PopupMenu->addAction(QStringLiteral("Track log recorder (KML)"));
+    SaveTrackingBt->setCheckable(true);
+    SaveViewBt = PopupMenu->addAction(QStringLiteral("Save current view to JPG"));
+    PopupMenu->addSeparator();
+    QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
+    AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
+
+    connect(OptionBt, &QToolButton::clicked, this, &TMainForm::OptionBtClick);
+    connect(JoystickBt, &QAction::triggered, this, &TMainForm::JoystickBtClick);
+    connect(LoadFilesBt, &QToolButton::clicked, this, &TMainForm::LoadFilesBtClick);
+    connect(UserWaypointsBt, &QToolButton::clicked, this, &TMainForm::UserWaypointsBtClick);
+    connect(WorldMapBt, &QToolButton::clicked, this, &TMainForm::WorldMapBtClick);
+
+    RenderTimer = new QTimer(this);
+    RenderTimer->setTimerType(Qt::PreciseTimer);
+    RenderTimer->setInterval(25);
+    connect(RenderTimer, &QTimer::timeout, this, &TMainForm::RenderTimerTimer);
+
+    // The camera starts 250 units south of the origin, 50 up, looking north.
+    Camera = std::make_unique<cCamera>();
+    Camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
+    Camera->MinAltitudeOn = true;
+    Camera->MaxAltitudeOn = true;
+    app::Camera = Camera.get();
+
+    JoystickTimer = new QTimer(this);
+    JoystickTimer->setInterval(10);
+    connect(JoystickTimer, &QTimer::timeout, this, [this] { Camera->PollJoystick(); });
+    if (Camera->JoystickCaptured)
+        JoystickTimer->start();
+
+    resize(640, 480);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm()
+{
+    RenderTimer->stop();
+    JoystickTimer->stop();
+    if (OpenGLPanel->isValid()) {
+        OpenGLPanel->makeCurrent();
+        FreeGLObjects();
+        OpenGLPanel->doneCurrent();
+    }
+    app::Camera = nullptr;
+}
+
+void TMainForm::FreeGLObjects()
+{
+    app::KillFont();
+    if (LogoTexture != 0)
+        glDeleteTextures(1, &LogoTexture);
+    LogoTexture = 0;
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (firstShown_)
+        return;
+    firstShown_ = true;
+    // Keys reach the window before any of its controls, so the arrow keys
+    // steer whichever control has the focus.
+    windowHandle()->installEventFilter(this);
+    RenderTimer->start();
+    QMetaObject::invokeMethod(this, &TMainForm::WmStartEngine, Qt::QueuedConnection);
+}
+
+void TMainForm::WmStartEngine()
+{
+    // A window system that could give no GL context leaves nothing to draw
+    // with: the program cannot run.
+    if (!OpenGLPanel->isValid() || !OpenGLPanel->context()->isValid()) {
+        RenderTimer->stop();
+        app::ShowMessageBox(this, QStringLiteral("Error"), QString(), app::MbOk, app::IconError,
+                            QStringLiteral("Unable to create an OpenGL rendering context."));
+        QCoreApplication::exit(1);
+        return;
+    }
+    // The terrain engine is created here; the start screen shows until it
+    // is placed at a position.
+}
+
+void TMainForm::InitOpenGL()
+{
+    glClearColor(0, 0, 0, 0);
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    app::BuildFont();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    const GLfloat white[] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    // The logo is loaded outside GL set-up: a failure shows a message box,
+    // whose event loop must not run inside initializeGL.
+    LogoTexture = 0;
+    QMetaObject::invokeMethod(this, &TMainForm::LoadLogo, Qt::QueuedConnection);
+}
+
+void TMainForm::LoadLogo()
+{
+    OpenGLPanel->makeCurrent();
+    GLuint texture = 0;
+    if (engine::LoadTexture("MainLogo.jpg", texture, true))
+        LogoTexture = texture;
+    OpenGLPanel->doneCurrent();
+}
+
+void TMainForm::OpenGLPanelResize(int width, int height)
+{
+    panelWidth_ = width;
+    panelHeight_ = height == 0 ? 1 : height;
+    glViewport(0, 0, panelWidth_, panelHeight_);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, static_cast<double>(panelWidth_) / panelHeight_, 0.5, 10000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void TMainForm::RenderTimerTimer()
+{
+    if (app::TerrainReady) {
+        Camera->Step();
+        // The terrain engine's update runs here, after the camera's step.
+        lightPosition_ = {static_cast<GLfloat>(Camera->Eye.X), static_cast<GLfloat>(Camera->Eye.Y),
+                          static_cast<GLfloat>(Camera->Eye.Z), 1.0F};
+    } else if (FadeCounter < app::SplashFadeFrames) {
+        // Counted here, not while drawing: a frame may be drawn more than
+        // once (window exposure, read-back), a tick happens once.
+        ++FadeCounter;
+    }
+    OpenGLPanel->update();
+
+    int top = MenuPanel->y();
+    app::AdvanceStrip(top, StripState);
+    if (top != MenuPanel->y())
+        MenuPanel->move(MenuPanel->x(), top);
+}
+
+void TMainForm::DrawScene()
+{
+    if (app::TerrainReady) {
+        // Set before the view is loaded, so the eye position is taken
+        // through the previous frame's view transform.
+        glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (app::TerrainReady) {
+        Camera->Look();
+        // The terrain engine draws here.
+    } else {
+        app::DrawSplash(panelWidth_, panelHeight_, FadeCounter, LogoTexture);
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    OpenGLPanel->setGeometry(rect());
+    PlaceMenuPanel();
+}
+
+void TMainForm::PlaceMenuPanel()
+{
+    // Anchored to the top right corner.
+    MenuPanel->move(width() - MenuPanel->width(), MenuPanel->y());
+    MenuPanel->raise();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::KeyPress)
+            FormKeyDown(static_cast<QKeyEvent*>(event));
+        else if (event->type() == QEvent::KeyRelease)
+            FormKeyUp(static_cast<QKeyEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::FormKeyDown(QKeyEvent* event)
+{
+    Camera->KeyDown(VirtualKeyOf(event->key()));
+}
+
+void TMainForm::FormKeyUp(QKeyEvent* event)
+{
+    // Auto-repeat sends release and press pairs while a key is held down.
+    if (event->isAutoRepeat())
+        return;
+    Camera->KeyUp(VirtualKeyOf(event->key()));
+}
+
+void TMainForm::OpenGLPanelMouseDown(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Camera->MouseDown(at.x(), at.y());
+}
+
+void TMainForm::OpenGLPanelMouseUp()
+{
+    Camera->MouseUp();
+}
+
+void TMainForm::OpenGLPanelMouseMove(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Camera->MouseMove(at.x(), at.y(), CameraButtons(event->buttons()));
+    StripState = app::StripStateAfterPointer(StripState, at.x(), at.y(), OpenGLPanel->width());
+}
+
+void TMainForm::FormMouseWheel(QWheelEvent* event)
+{
+    Camera->Wheel(event->angleDelta().y() / 8);
+    event->ignore();
+}
+
+void TMainForm::OptionBtClick()
+{
+    JoystickBt->setEnabled(!Camera->JoystickFailed && app::TerrainReady);
+    SaveViewBt->setEnabled(app::TerrainReady);
+    SaveTrackingBt->setEnabled(app::TerrainReady);
+    PopupMenu->popup(mapToGlobal(MenuPanel->pos() + OptionBt->geometry().center()));
+}
+
+void TMainForm::JoystickBtClick()
+{
+    Camera->JoystickEnabled = JoystickBt->isChecked();
+}
+
+void TMainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make)
+{
+    if (isOpen && window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!make)
+        return;
+    window = make(this);
+    if (window)
+        window->show();
+}
+
+void TMainForm::LoadFilesBtClick()
+{
+    OpenToolWindow(app::LoadFormOpen, LoadForm, MakeLoadForm);
+}
+
+void TMainForm::UserWaypointsBtClick()
+{
+    OpenToolWindow(app::UserWpFormOpen, UserWpForm, MakeUserWpForm);
+}
+
+void TMainForm::WorldMapBtClick()
+{
+    OpenToolWindow(app::MapFormOpen, MapForm, MakeMapForm);
+}
+
+void TMainForm::SetToolWindowsVisible(bool visible)
+{
+    const std::pair<bool, QWidget*> windows[] = {
+        {app::UserWpFormOpen, UserWpForm}, {app::LoadFormOpen, LoadForm}, {app::MapFormOpen, MapForm}};
+    for (const auto& [open, window] : windows)
+        if (open && window)
+            window->setVisible(visible);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized()) {
+        SetToolWindowsVisible(false);
+    } else if (change->oldState() & Qt::WindowMinimized) {
+        SetToolWindowsVisible(true);
+        activateWindow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose()
+{
+    if (app::LoadFormOpen && LoadForm)
+        LoadForm->close();
+    if (app::MapFormOpen && MapForm)
+        MapForm->close();
+    hide();
+    RenderTimer->stop();
+    // The terrain engine is freed here (its loader threads stop with it).
+}

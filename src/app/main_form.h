@@ -1,0 +1,124 @@
+#pragma once
+// The main window: an OpenGL scene filling the client area, the sliding strip
+// of tool buttons at the top right, the options menu, the frame timer and
+// the forwarding of keys and mouse to the camera.
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <GL/gl.h>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolButton;
+class TMainForm;
+class cCamera;
+
+// The OpenGL surface; its GL and mouse events are the main window's.
+class TOpenGLPanel : public QOpenGLWidget {
+public:
+    explicit TOpenGLPanel(TMainForm* form);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    TMainForm* form_;
+};
+
+class TMainForm : public QWidget {
+public:
+    // Creates a tool window owned by the main window; the window sets its
+    // own flag (LoadFormOpen, ...) while it exists.
+    using ToolWindowFactory = std::function<QWidget*(TMainForm* owner)>;
+
+    TMainForm();
+    ~TMainForm() override;
+
+    // One frame: camera step and fade, drawing, and the strip's slide.
+    void RenderTimerTimer();
+    void OptionBtClick();
+    void JoystickBtClick();
+    void LoadFilesBtClick();
+    void UserWaypointsBtClick();
+    void WorldMapBtClick();
+
+    // Controls.
+    TOpenGLPanel* OpenGLPanel;
+    QWidget* MenuPanel;
+    QToolButton* PositionBt;
+    QToolButton* WorldMapBt;
+    QToolButton* LoadFilesBt;
+    QToolButton* UserWaypointsBt;
+    QToolButton* FeaturesBt;
+    QToolButton* OptionBt;
+    QMenu* PopupMenu;
+    QAction* JoystickBt;
+    QAction* SaveTrackingBt;
+    QAction* SaveViewBt;
+    QAction* QuickHelpBt;
+    QAction* AboutBt;
+    QTimer* RenderTimer;
+    // Reads the joystick every 10 ms while it is open.
+    QTimer* JoystickTimer;
+
+    // The tool windows while they exist, and how to make them.
+    QPointer<QWidget> LoadForm;
+    QPointer<QWidget> UserWpForm;
+    QPointer<QWidget> MapForm;
+    ToolWindowFactory MakeLoadForm;
+    ToolWindowFactory MakeUserWpForm;
+    ToolWindowFactory MakeMapForm;
+
+    std::unique_ptr<cCamera> Camera;
+    GLuint LogoTexture = 0;
+    // Start-screen fade counter: raised by one per start-screen frame.
+    int FadeCounter;
+    // Slide state of MenuPanel (see menu_strip.h).
+    int StripState;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TOpenGLPanel;
+
+    void FormShow();
+    void WmStartEngine();
+    void FormClose();
+    void FormKeyDown(QKeyEvent* event);
+    void FormKeyUp(QKeyEvent* event);
+    void OpenGLPanelMouseDown(QMouseEvent* event);
+    void OpenGLPanelMouseUp();
+    void OpenGLPanelMouseMove(QMouseEvent* event);
+    void FormMouseWheel(QWheelEvent* event);
+    void OpenGLPanelResize(int width, int height);
+    void InitOpenGL();
+    void LoadLogo();
+    void DrawScene();
+    void FreeGLObjects();
+    void OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make);
+    void SetToolWindowsVisible(bool visible);
+    void PlaceMenuPanel();
+
+    bool firstShown_ = false;
+    int panelWidth_ = 1;
+    int panelHeight_ = 1;
+    // Light 0 follows the eye; set each frame before the view is loaded.
+    std::array<GLfloat, 4> lightPosition_{};
+};

@@ -1,0 +1,119 @@
+// The bitmap font: what each code draws and how far it moves the pen.
+#include "app/gl_text.h"
+#include "gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <string>
+
+namespace {
+
+class GlTextTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Valid());
+        app::BuildFont();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 200, 0, 40, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override { app::KillFont(); }
+
+    // Pen position after drawing `text` from x = 10.
+    float PenAfter(std::string_view text)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        app::TextOut2D(10, 10, text);
+        GLfloat raster[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        return raster[0] - 10;
+    }
+
+    // White pixels in the frame.
+    int LitPixels() const
+    {
+        const QImage image = gl.Read();
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lit += qGreen(image.pixel(x, y)) > 127;
+        return lit;
+    }
+
+    GlTestContext gl{200, 40};
+};
+
+TEST_F(GlTextTest, PenMovesByTheFontAdvance)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    const char* texts[] = {" ", "s", "Use your", "W", "e s"};
+    for (const char* text : texts) {
+        int advance = 0;
+        for (const QChar ch : QString::fromUtf8(text))
+            advance += metrics.horizontalAdvance(ch);
+        EXPECT_EQ(PenAfter(text), static_cast<float>(advance)) << '"' << text << '"';
+    }
+}
+
+TEST_F(GlTextTest, GlyphsDrawAndEmptyCodesDrawNothing)
+{
+    struct Case {
+        const char* text;  // UTF-8
+        bool draws;
+    };
+    const Case cases[] = {
+        {"A", true},
+        {"\xc3\xa9", true},        // é, Windows-1252 0xE9
+        {"\xe2\x82\xac", true},    // €, 0x80
+        {"\xc3\xbe", false},       // þ, 0xFE: its list is reserved but empty
+        {"\xc3\xbf", false},       // ÿ, 0xFF
+        {" ", false},
+        {"\x7f", false},           // DEL
+        {"\t\n", false},           // below 32: not in the font
+    };
+    for (const Case& c : cases) {
+        PenAfter(c.text);
+        EXPECT_EQ(LitPixels() > 0, c.draws) << c.text;
+    }
+}
+
+TEST_F(GlTextTest, TextTakesTheColourSetBeforeThePosition)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 0, 0);
+    app::TextOut2D(10, 10, "HHH");
+    const QImage image = gl.Read();
+    int red = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000;  // alpha aside
+            if (p == qRgb(255, 0, 0))
+                ++red;
+            else if (p != qRgb(0, 0, 0))
+                ++other;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(GlTextTest, PositionOutsideTheViewportDrawsNothing)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    app::TextOut2D(-50, 10, "HHHH");
+    app::TextOut3D("HHHH", 10, 100, 0);
+    EXPECT_EQ(LitPixels(), 0);
+    app::TextOut3D("HHHH", 10, 10, 0);
+    EXPECT_GT(LitPixels(), 0);
+}
+
+}  // namespace
