@@ -1,0 +1,439 @@
+#include "engine/land.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "camera/camera.h"
+#include "engine/land_thread.h"
+#include "engine/level_of_detail.h"
+#include "engine/markers.h"
+#include "engine/mesh.h"
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+// Cells kept around the cell under the eye: meshes within this many rows
+// and columns, images within the next.
+constexpr int MeshKeepRadius = 2;
+constexpr int ImageKeepRadius = 3;
+// Eye heights are kept this far above the ground.
+constexpr double MinimumClearance = 50;
+// Per-frame change of the smoothed point sizes.
+constexpr int SizeStep = 8;
+
+bool Ready(const TWorldUnit& cell)
+{
+    return cell.MeshState == 5 && cell.TextureState == 5;
+}
+
+template <typename T>
+void FreeVector(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+cLand::cLand(cCamera& camera, LandHost host, const TileChain& tiles)
+    : Camera(camera),
+      host_(std::move(host)),
+      tiles_(tiles),
+      cells_(static_cast<std::size_t>(GridRows) * GridCols),
+      mainThread_(std::make_unique<QObject>())
+{
+    MakeCurrent();
+    const MarkerLists lists = BuildMarkerLists();
+    MarkerList = lists.Marker;
+    IconLists = lists.Icons;
+    LoadUserWaypoints();
+}
+
+cLand::~cLand()
+{
+    StopTileLoader();
+    if (Places)
+        Places->StopPlaceLoader();
+    FreeAllCells();
+    ClearPoints();
+    ClearItemGroups();
+    MakeCurrent();
+    MarkerLists lists{MarkerList, IconLists};
+    DeleteMarkerLists(lists);
+}
+
+void cLand::MakeCurrent() const
+{
+    if (host_.MakeCurrent)
+        host_.MakeCurrent();
+}
+
+TWorldUnit* cLand::CellAt(int row, int col) const
+{
+    return cells_[static_cast<std::size_t>(row) * GridCols + col].get();
+}
+
+std::unique_ptr<TWorldUnit>& cLand::CellSlot(int row, int col)
+{
+    return cells_[static_cast<std::size_t>(row) * GridCols + col];
+}
+
+bool cLand::PlaceLoaderBusy() const
+{
+    return Places && Places->PlaceLoaderBusy();
+}
+
+// ---------------------------------------------------------------------------
+// Per-frame update
+
+bool cLand::RequestCell(int row, int col)
+{
+    const std::int32_t key = CellKey(row, col);
+    if (std::find(Requests.begin(), Requests.end(), key) != Requests.end())
+        return false;
+    Requests.push_back(key);
+    return true;
+}
+
+void cLand::Update()
+{
+    if (!TerrainReady)
+        return;
+    const double eyeX = Camera.Eye.X;
+    const double eyeZ = Camera.Eye.Z;
+    const CellIndex eyeCell = EyeCellOf(Frame, eyeX, eyeZ);
+    bool currentRequested = false;
+
+    if (eyeCell.Row != CurrentRow || eyeCell.Col != CurrentCol) {
+        // The old block is drawn coarse from now on, without labels.
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int row = CurrentRow + dr, col = CurrentCol + dc;
+                if (!IsCellInGrid(row, col))
+                    continue;
+                std::lock_guard lock(CellLock);
+                TWorldUnit* cell = CellAt(row, col);
+                if (cell && (cell->MeshState == 5 || cell->TextureState == 5))
+                    SetCellCoarse(*cell);
+            }
+        }
+        if (IsCellInGrid(eyeCell.Row, eyeCell.Col)) {
+            bool missing;
+            {
+                std::lock_guard lock(CellLock);
+                missing = CellAt(eyeCell.Row, eyeCell.Col) == nullptr;
+            }
+            if (missing)
+                currentRequested = RequestCell(eyeCell.Row, eyeCell.Col);
+        }
+        CurrentRow = eyeCell.Row;
+        CurrentCol = eyeCell.Col;
+        if (host_.SetCurrentCell)
+            host_.SetCurrentCell(CurrentCol + 0.5 - 180, 90 - (CurrentRow + 0.5));
+    }
+
+    UpdateReadout(eyeX, eyeZ, Camera.Eye.Y);
+    TerrainReadout.LabelLift = LabelLiftOf(TerrainReadout.Agl, Frame.MetresPerUnit);
+
+    const std::int32_t nearLimit = NearLimitOf(TerrainReadout.LabelLift);
+    const ViewPoints view{eyeX, eyeZ, Camera.Target.X, Camera.Target.Z, Camera.MidView.X, Camera.MidView.Z};
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            if (!IsCellInGrid(row, col))
+                continue;
+            TWorldUnit* cell;
+            bool ready;
+            {
+                std::lock_guard lock(CellLock);
+                cell = CellAt(row, col);
+                ready = cell && Ready(*cell);
+            }
+            if (ready)
+                AssignPatchLevels(*cell, TerrainReadout.Agl, view, nearLimit);
+            else if (cell || !currentRequested)
+                RequestCell(row, col);
+            // A missing neighbour of a cell requested in this call waits for
+            // the next call, so the cell under the eye loads first.
+        }
+    }
+
+    if (!Requests.empty()) {
+        StartTileLoader();
+    } else {
+        ++FrameCount;
+        if (FrameCount % 3 == 0)
+            RunHousekeeping();
+    }
+    SmoothPointSizes();
+}
+
+void cLand::UpdateReadout(double eyeX, double eyeZ, double eyeY)
+{
+    if (!IsCellInGrid(CurrentRow, CurrentCol))
+        return;
+    TWorldUnit* cell;
+    bool meshReady;
+    {
+        std::lock_guard lock(CellLock);
+        cell = CellAt(CurrentRow, CurrentCol);
+        meshReady = cell && cell->MeshState == 5;
+    }
+    if (!cell)
+        return;
+    TTerrainReadout& r = TerrainReadout;
+    r.EyeLat = eyeX / Frame.UnitsPerDegree + Frame.OriginLatInt;
+    r.EyeLon = eyeZ / Frame.UnitsPerDegree + Frame.OriginLonInt;
+    const int last = CellPixels - 1;
+    r.SampleRow = std::clamp(util::TruncToInt((cell->NorthX - eyeX) / Frame.UnitsPerSample), 0, last);
+    r.SampleCol = std::clamp(util::TruncToInt((eyeZ - cell->WestZ) / Frame.UnitsPerSample), 0, last);
+    if (meshReady) {
+        if (cell->Grid.empty())
+            return;
+        const int sr = r.SampleRow, sc = r.SampleCol;
+        const double h = GroundHeight(*cell, sr, sc, eyeX, eyeZ);
+        r.Agl = eyeY * Frame.MetresPerUnit - h;
+        r.GroundElevation = h;
+        r.GroundAccurate = cell->Vertex(sr, sc).Accurate && cell->Vertex(sr, sc + 1).Accurate &&
+                           cell->Vertex(sr + 1, sc).Accurate && cell->Vertex(sr + 1, sc + 1).Accurate;
+        Camera.MinAltitude = (h + MinimumClearance) / Frame.MetresPerUnit;
+    } else {
+        r.Agl = eyeY * Frame.MetresPerUnit;
+        r.GroundElevation = 0;
+        r.GroundAccurate = 0;
+        Camera.MinAltitude = 0;
+    }
+}
+
+void cLand::RunHousekeeping()
+{
+    switch (Phase) {
+    case 0:
+        EvictCells();
+        break;
+    case 1:
+        if (Places)
+            Places->UpdateNearestRegions();
+        break;
+    default:
+        MeasurePointSizes();
+        break;
+    }
+    Phase = (Phase + 1) % 3;
+}
+
+void cLand::MeasurePointSizes()
+{
+    const CameraPoint3 eye = Camera.Eye;
+    ForEachPoint([&](TWayPoint& p) {
+        if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
+            return;
+        const std::int32_t d = Distance3D(p.X, p.Y, p.Z, eye.X, eye.Y, eye.Z);
+        p.TargetSize = static_cast<std::uint16_t>(std::min<std::int32_t>(d, 65535));
+    });
+}
+
+void cLand::SmoothPointSizes()
+{
+    ForEachPoint([&](TWayPoint& p) {
+        if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
+            return;
+        const int size = p.DisplaySize, target = p.TargetSize;
+        if (size >= target + SizeStep)
+            p.DisplaySize = static_cast<std::uint16_t>(size - SizeStep);
+        else if (size <= target - SizeStep)
+            p.DisplaySize = static_cast<std::uint16_t>(size + SizeStep);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Freeing cells
+
+void cLand::FreeCellMesh(TWorldUnit& cell)
+{
+    cell.MeshState = 0;
+    FreeVector(cell.Grid);
+    DeleteCellLists(cell);
+}
+
+void cLand::FreeCellImage(TWorldUnit& cell)
+{
+    cell.TextureState = 0;
+    DeleteCellTexture(cell);
+    FreeVector(cell.Pixels);
+}
+
+bool cLand::FreeCellIfEmpty(int row, int col)
+{
+    auto& slot = CellSlot(row, col);
+    if (!slot || slot->MeshState >= 2 || slot->TextureState >= 2)
+        return false;
+    // A record is in a loader's hands while it runs: the tile loader fills
+    // records it has claimed, the place loader appends to their places.
+    if (LoaderBusy)
+        return false;
+    if (PlaceLoaderBusy() && (slot->PlaceState == 1 || slot->PlaceState == 3))
+        return false;
+    slot.reset();
+    return true;
+}
+
+void cLand::EvictCells()
+{
+    if (CurrentRow == NoCell || CurrentCol == NoCell)
+        return;
+    MakeCurrent();
+    for (int row = 0; row < GridRows; ++row) {
+        for (int col = 0; col < GridCols; ++col) {
+            std::lock_guard lock(CellLock);
+            TWorldUnit* cell = CellAt(row, col);
+            if (!cell)
+                continue;
+            const int rows = std::abs(row - CurrentRow), cols = std::abs(col - CurrentCol);
+            if (cell->MeshState >= 2 && (rows > MeshKeepRadius || cols > MeshKeepRadius))
+                FreeCellMesh(*cell);
+            if (cell->TextureState >= 2 && (rows > ImageKeepRadius || cols > ImageKeepRadius))
+                FreeCellImage(*cell);
+            FreeCellIfEmpty(row, col);
+        }
+    }
+}
+
+void cLand::FreeAllCells()
+{
+    if (cells_.empty())
+        return;
+    MakeCurrent();
+    std::lock_guard lock(CellLock);
+    for (int row = 0; row < GridRows; ++row) {
+        for (int col = 0; col < GridCols; ++col) {
+            TWorldUnit* cell = CellAt(row, col);
+            if (!cell)
+                continue;
+            if (cell->MeshState >= 2)
+                FreeCellMesh(*cell);
+            if (cell->TextureState >= 2)
+                FreeCellImage(*cell);
+            FreeCellIfEmpty(row, col);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Building loaded cells
+
+bool cLand::BuildCells(int budgetMs)
+{
+    struct Candidate {
+        TWorldUnit* Cell;
+        int Distance;  // rows or columns from the cell under the eye
+        std::uint8_t MeshState;
+        std::uint8_t TextureState;
+    };
+    std::vector<Candidate> candidates;
+    {
+        std::lock_guard lock(CellLock);
+        for (int row = 0; row < GridRows; ++row) {
+            for (int col = 0; col < GridCols; ++col) {
+                TWorldUnit* cell = CellAt(row, col);
+                if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
+                    continue;
+                const int distance = std::max(std::abs(row - CurrentRow), std::abs(col - CurrentCol));
+                candidates.push_back({cell, distance, cell->MeshState, cell->TextureState});
+            }
+        }
+    }
+    // The cells the user sees first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.Distance < b.Distance; });
+
+    MakeCurrent();
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t done = 0;
+    for (const Candidate& c : candidates) {
+        if (done > 0 && clock.elapsed() >= budgetMs)
+            break;
+        ++done;
+        TWorldUnit& cell = *c.Cell;
+        bool imageReady = c.TextureState == 5;
+        if (c.TextureState == 2) {
+            cell.Texture = CreateTexture(CellPixels, CellPixels, GL_RGB, cell.Pixels.data());
+            imageReady = true;
+        }
+        // A mesh whose image is still loading waits for a later call.
+        const bool built = c.MeshState == 2 && imageReady;
+        if (built)
+            BuildCellLists(cell);
+        std::lock_guard lock(CellLock);
+        if (built)
+            cell.MeshState = 5;
+        if (imageReady)
+            cell.TextureState = 5;
+    }
+    // Cells whose mesh waits for its image are no work for now.
+    for (std::size_t i = done; i < candidates.size(); ++i)
+        if (candidates[i].TextureState == 2 || candidates[i].TextureState == 5)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The tile loader
+
+void cLand::StartTileLoader()
+{
+    if (!TerrainReady) {
+        Requests.clear();
+        return;
+    }
+    if (LoaderBusy)
+        return;
+    LoaderBusy = true;
+    TileLoader = std::make_unique<cLandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
+    Requests.clear();
+    const std::uint64_t run = ++loaderRun_;
+    QObject::connect(TileLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { TileLoaderDone(run); },
+                     Qt::QueuedConnection);
+    // Linux gives idle threads next to nothing while other programs keep the
+    // processors busy; the lowest ordinary priority keeps frames first
+    // without starving the loader.
+    TileLoader->start(QThread::LowestPriority);
+}
+
+void cLand::TileLoaderDone(std::uint64_t run)
+{
+    // A stopped run's end may still be queued; it concerns no loader now.
+    if (run != loaderRun_ || !TileLoader)
+        return;
+    TileLoader->wait();
+    TileLoader.reset();
+    LoaderBusy = false;
+    if (Places)
+        Places->StartPlaceLoader();
+}
+
+void cLand::StopTileLoader()
+{
+    if (LoaderBusy && TileLoader) {
+        ++loaderRun_;  // its end event, queued or not, is no longer wanted
+        QObject::disconnect(TileLoader.get(), &QThread::finished, mainThread_.get(), nullptr);
+        if (TileLoader->isRunning())
+            TileLoader->setPriority(QThread::NormalPriority);
+        TileLoader->requestInterruption();
+        // The loader may be waiting for the main thread to take its hand-over;
+        // taking it here (it builds nothing once a stop is requested) lets the
+        // loader end instead of both threads waiting for each other.
+        while (!TileLoader->wait(QDeadlineTimer(5)))
+            QCoreApplication::sendPostedEvents(mainThread_.get(), QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(mainThread_.get(), QEvent::MetaCall);
+    }
+    TileLoader.reset();
+    LoaderBusy = false;
+}
+
+}  // namespace engine

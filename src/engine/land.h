@@ -1,0 +1,218 @@
+#pragma once
+// The terrain engine: the table of one-degree cells around the eye, the
+// background loading of their tiles, levels of detail, the readout of the
+// eye's position and height, and the points and lines drawn on the terrain.
+// Everything here runs on the main thread except the tile loader, which
+// reaches the cell table only under CellLock.
+#include <GL/gl.h>
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/ground.h"
+#include "engine/tile_reading.h"
+#include "engine/tile_world_unit.h"
+#include "engine/way_point.h"
+#include "places/country_tables.h"
+
+class cCamera;
+
+namespace engine {
+
+class cLandThread;
+class TextOutput;
+
+// The regions around the eye by key (country code "." region code, e.g.
+// "BO.04"), with their records of the region table.
+using TNearestRegions = std::map<std::string, places::TRegionData*, places::CaseInsensitiveLess>;
+
+// What the overlay, the track recorder and the windows read about the eye.
+struct TTerrainReadout {
+    double EyeLat = 0;  // degrees under the eye
+    double EyeLon = 0;
+    double Agl = 0;              // eye height above the ground, metres
+    double GroundElevation = 0;  // ground height under the eye, metres
+    std::uint8_t GroundAccurate = 0;  // the four samples around the eye are accurate
+    std::int32_t SampleCol = 0;  // sample under the eye in the current cell
+    std::int32_t SampleRow = 0;
+    // Filled by the place-name side, emptied by every move.
+    TNearestRegions NearestRegions;
+    double LabelLift = 2;  // height of place-label stems, scene units
+};
+
+// Which place names get labels; the feature panel sets it.
+struct TFeatureFilter {
+    bool ShowCapitals = true;
+    bool ShowPopulated = true;
+    std::int32_t MinPopulation = 0;
+    bool ShowClassH = false;
+    bool ShowClassL = false;
+    bool ShowClassR = false;
+    bool ShowClassS = false;
+    bool ShowClassT = false;
+    bool ShowClassU = false;
+    bool ShowClassV = false;
+};
+
+// One route, track or track segment shown as a line.
+struct TItemGroup {
+    std::vector<std::unique_ptr<TWayPoint>> Points;  // in drawing order
+    std::shared_ptr<geodoc::TGeoItem> Source;        // the shown item; not owned
+    std::uint8_t ShowAllNames = 0;  // name, stem and icon at every point
+};
+
+// The place-name loader, its labels and the nearest regions, which the
+// place-name module provides; the engine drives them at the right moments.
+class PlaceNames {
+public:
+    virtual ~PlaceNames() = default;
+    virtual void StartPlaceLoader() = 0;  // after each tile loader run
+    virtual void StopPlaceLoader() = 0;   // waits until the loader has ended
+    virtual bool PlaceLoaderBusy() const = 0;
+    virtual void DrawPlaceLabels(TWorldUnit& cell) = 0;
+    virtual void UpdateNearestRegions() = 0;
+};
+
+// What the engine needs from the window it works in.
+struct LandHost {
+    // Makes the window's GL context current for GL work outside painting
+    // (building and freeing cells); none when it always is.
+    std::function<void()> MakeCurrent;
+    TextOutput* Text = nullptr;
+    // After a full move: the position panel shows the target and enables
+    // its Reset button.
+    std::function<void(double lat, double lon)> ShowPosition;
+    // When the eye enters another cell: the world map marks it (longitude
+    // and latitude of the cell's centre).
+    std::function<void(double lon, double lat)> SetCurrentCell;
+};
+
+inline constexpr std::int32_t NoCell = -9999;
+
+// A point's label: the name without surrounding blanks, or its coordinates
+// when that leaves nothing.
+std::string PointName(std::string_view name, double lat, double lon);
+
+class cLand {
+public:
+    // Create: needs the GL context current; builds the marker and icon lists
+    // and loads the user's waypoints.
+    cLand(cCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    // Destroy: stops the loaders and frees every cell, point and GL object.
+    ~cLand();
+    cLand(const cLand&) = delete;
+    cLand& operator=(const cLand&) = delete;
+
+    // Once per frame, after the camera's step.
+    void Update();
+    // The terrain, markers, labels, points, lines and the overlay, with the
+    // camera's view loaded.
+    void Draw();
+
+    // A fresh start at a position: loaders stopped, cells freed, new origin.
+    void MoveTo(double lon, double lat);
+    // Only the camera moves when the target is within a cell of the current
+    // one; otherwise MoveTo.
+    void MoveNear(double lon, double lat);
+
+    // Main thread, with the loader waiting: textures and display lists of
+    // loaded cells, nearest first, for about `budgetMs` (at least one cell).
+    // True while loaded cells are left to build.
+    bool BuildCells(int budgetMs = 1000000);
+    void EvictCells();
+    void FreeAllCells();
+
+    void StartTileLoader();
+    void StopTileLoader();
+
+    // Points and lines on the terrain.
+    TWayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind, std::uint8_t visible,
+                        std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat);
+    void LoadUserWaypoints();
+    void ClearPoints();
+    void PlacePoint(TWayPoint& point) const;
+    void ClampPoint(TWayPoint& point);
+    // The line of a route, track or segment item; none for an item without
+    // children.
+    TItemGroup* AddItemGroup(const std::shared_ptr<geodoc::TGeoItem>& item);
+    void ClearItemGroups();
+
+    // The record of a cell, or null; call with CellLock held.
+    TWorldUnit* CellAt(int row, int col) const;
+    std::unique_ptr<TWorldUnit>& CellSlot(int row, int col);
+
+    bool TerrainReady = false;
+    std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle
+    std::int32_t Phase = 0;       // housekeeping task to run next
+    GLuint MarkerList = 0;
+    GLuint IconLists = 0;  // first of IconCount lists
+    std::vector<std::int32_t> Requests;  // cell keys wanted but not yet loading
+    TLandFrame Frame;
+    bool LoaderBusy = false;
+    std::int32_t CurrentCol = NoCell;
+    std::int32_t CurrentRow = NoCell;
+    // Guards the cell table and the state bytes of every cell.
+    mutable std::mutex CellLock;
+    TFeatureFilter Filter;
+    std::vector<std::unique_ptr<TWayPoint>> Points;
+    std::vector<std::unique_ptr<TItemGroup>> ItemGroups;
+    TTerrainReadout TerrainReadout;
+    bool Recording = false;  // the track recorder runs: the overlay says so
+    PlaceNames* Places = nullptr;
+    cCamera& Camera;
+
+private:
+    friend class cLandThread;
+
+    void MakeCurrent() const;
+    void TileLoaderDone(std::uint64_t run);
+    bool PlaceLoaderBusy() const;
+    void UpdateReadout(double eyeX, double eyeZ, double eyeY);
+    void UpdateLevels();
+    void RunHousekeeping();
+    void MeasurePointSizes();
+    void SmoothPointSizes();
+    void PlaceCamera(double lat, double lon);
+    bool RequestCell(int row, int col);
+    void FreeCellMesh(TWorldUnit& cell);
+    void FreeCellImage(TWorldUnit& cell);
+    bool FreeCellIfEmpty(int row, int col);
+    // Calls f for every point of Points and of every group.
+    template <typename F>
+    void ForEachPoint(F&& f)
+    {
+        for (auto& point : Points)
+            f(*point);
+        for (auto& group : ItemGroups)
+            for (auto& point : group->Points)
+                f(*point);
+    }
+
+    // Drawing (land_draw.cpp, overlay.cpp, points.cpp).
+    void DrawTerrain();
+    void DrawCornerMarker(double z, double y, double x);
+    void DrawGroundMarker();
+    void DrawLoadingOutlines();
+    void DrawOverlay();
+    void DrawPoints();
+    void DrawItemGroups();
+    void DrawPointSymbol(const TWayPoint& point);
+    bool PointNearEye(const TWayPoint& point) const;
+
+    LandHost host_;
+    const TileChain& tiles_;
+    std::vector<std::unique_ptr<TWorldUnit>> cells_;  // GridRows x GridCols
+    // Receives the loader's hand-over and end on the main thread; pending
+    // calls die with it.
+    std::unique_ptr<QObject> mainThread_;
+    std::unique_ptr<cLandThread> TileLoader;
+    std::uint64_t loaderRun_ = 0;
+};
+
+}  // namespace engine

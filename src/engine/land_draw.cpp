@@ -1,0 +1,171 @@
+// The engine's part of each frame: terrain by level of detail, corner
+// markers, place labels, the ground marker, points and lines, loading
+// outlines, then the overlay.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "camera/camera.h"
+#include "engine/land.h"
+#include "engine/level_of_detail.h"
+#include "engine/mesh.h"
+#include "engine/text_output.h"
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+// Cells whose data is loaded but not yet built are outlined this far
+// around the cell under the eye.
+constexpr int OutlineRadius = 5;
+constexpr float OutlineHeight = 10;
+// Markers and texts shrink only within this distance of the eye.
+constexpr double FullSizeDistance = 800;
+constexpr double CornerLabelHeight = 150;
+// The ground marker is full size at this height above the ground.
+constexpr double FullSizeMarkerAgl = 10000;
+
+void CallPatchLists(const TWorldUnit& cell)
+{
+    for (int k = 0; k < PatchCount; ++k) {
+        const TPatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
+        if (patch.TargetDist == PatchDistUnset) {
+            glCallList(cell.CoarseList);
+            return;
+        }
+        if (patch.Fine && patch.TargetDist != PatchDistMedium)
+            glCallList(cell.FineLists + k);
+        else
+            glCallList(cell.MediumLists + k);
+    }
+}
+
+}  // namespace
+
+void cLand::Draw()
+{
+    if (!TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
+        return;
+    DrawTerrain();
+    if (Places) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int row = CurrentRow + dr, col = CurrentCol + dc;
+                if (!IsCellInGrid(row, col))
+                    continue;
+                TWorldUnit* cell;
+                {
+                    std::lock_guard lock(CellLock);
+                    cell = CellAt(row, col);
+                    if (cell && !(cell->MeshState == 5 && cell->TextureState == 5))
+                        cell = nullptr;
+                }
+                if (cell)
+                    Places->DrawPlaceLabels(*cell);
+            }
+        }
+    }
+    DrawGroundMarker();
+    DrawPoints();
+    DrawItemGroups();
+    DrawLoadingOutlines();
+    DrawOverlay();
+}
+
+void cLand::DrawTerrain()
+{
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            if (!IsCellInGrid(row, col))
+                continue;
+            TWorldUnit* cell;
+            bool textured;
+            {
+                std::lock_guard lock(CellLock);
+                cell = CellAt(row, col);
+                if (!cell || cell->MeshState != 5)
+                    continue;
+                textured = cell->TextureState == 5;
+            }
+            if (textured)
+                glEnable(GL_TEXTURE_2D);
+            CallPatchLists(*cell);
+            if (textured)
+                glDisable(GL_TEXTURE_2D);
+            if (cell->Grid.empty())
+                continue;
+            const double degree = Frame.UnitsPerDegree;
+            const int last = CellSamples - 1;
+            DrawCornerMarker(cell->WestZ, cell->Vertex(0, 0).Y, cell->NorthX);
+            if (col == CurrentCol + 1)
+                DrawCornerMarker(cell->WestZ + degree, cell->Vertex(0, last).Y, cell->NorthX);
+            if (row == CurrentRow + 1)
+                DrawCornerMarker(cell->WestZ, cell->Vertex(last, 0).Y, cell->NorthX - degree);
+        }
+    }
+}
+
+void cLand::DrawCornerMarker(double z, double y, double x)
+{
+    const CameraPoint3& eye = Camera.Eye;
+    const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
+    const double s = std::clamp(d / FullSizeDistance, 0.02, 1.0);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d\u00B0, %d\u00B0",
+                  util::TruncToInt(x / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLatInt),
+                  util::TruncToInt(z / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLonInt));
+    glColor3f(0, 1, 0);
+    if (host_.Text)
+        host_.Text->TextOut3D(text, static_cast<float>(x), static_cast<float>(y + CornerLabelHeight * s),
+                              static_cast<float>(z));
+    glPushMatrix();
+    glTranslated(x, y, z);
+    glScaled(s, s, s);
+    glRotatef(static_cast<float>(FrameCount), 0, 1, 0);
+    glCallList(MarkerList);
+    glPopMatrix();
+}
+
+void cLand::DrawGroundMarker()
+{
+    const double s = std::clamp(TerrainReadout.Agl / FullSizeMarkerAgl, 0.005, 1.0);
+    glPushMatrix();
+    glTranslated(Camera.Eye.X, TerrainReadout.GroundElevation / Frame.MetresPerUnit, Camera.Eye.Z);
+    glScaled(s, s, s);
+    glRotatef(static_cast<float>(FrameCount), 0, 1, 0);
+    glCallList(MarkerList);
+    glPopMatrix();
+}
+
+void cLand::DrawLoadingOutlines()
+{
+    const float degree = static_cast<float>(Frame.UnitsPerDegree);
+    for (int dr = -OutlineRadius; dr <= OutlineRadius; ++dr) {
+        for (int dc = -OutlineRadius; dc <= OutlineRadius; ++dc) {
+            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            if (!IsCellInGrid(row, col))
+                continue;
+            float north, west;
+            {
+                std::lock_guard lock(CellLock);
+                const TWorldUnit* cell = CellAt(row, col);
+                if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
+                    continue;
+                north = static_cast<float>(cell->NorthX);
+                west = static_cast<float>(cell->WestZ);
+            }
+            glColor3f(0, 0.5f, 0);
+            glBegin(GL_LINE_STRIP);
+            glVertex3f(north, OutlineHeight, west);
+            glVertex3f(north, OutlineHeight, west + degree);
+            glVertex3f(north - degree, OutlineHeight, west + degree);
+            glVertex3f(north - degree, OutlineHeight, west);
+            glVertex3f(north, OutlineHeight, west);
+            glEnd();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/land_thread.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "engine/land.h"
+#include "engine/tile_elevation.h"
+#include "engine/tile_imagery.h"
+#include "engine/tile_names.h"
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+// The block of cells a run loads: two cells in every direction.
+constexpr int LoadRadius = 2;
+// Brightens the imagery a little, saturating at white.
+constexpr int ImageLift = 25;
+// Time the main thread gets to draw a frame between two build slices.
+constexpr int BuildPauseMs = 10;
+// Time one build slice may take on the main thread.
+constexpr int BuildSliceMs = 40;
+
+}  // namespace
+
+cLandThread::cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol, const TLandFrame& frame,
+                         std::vector<std::int32_t> requests)
+    : land_(land),
+      tiles_(tiles),
+      centreCol_(centreCol),
+      centreRow_(centreRow),
+      frame_(frame),
+      requests_(std::move(requests)),
+      imageryPattern_(TileNamePatterns[static_cast<std::size_t>(TileKind::Imagery)]),
+      elevationPattern_(TileNamePatterns[static_cast<std::size_t>(TileKind::Elevation)])
+{
+}
+
+void cLandThread::run()
+{
+    if (isInterruptionRequested())
+        return;
+    try {
+        LoadElevation();
+        LoadImagery();
+    } catch (const std::exception& error) {
+        // The cells filled so far are still built; cells left claimed are
+        // claimed again by a later run.
+        qWarning("Tile loader run ended early: %s", error.what());
+    }
+    requests_.clear();
+    requests_.shrink_to_fit();
+    if (!isInterruptionRequested())
+        HandOver();
+}
+
+void cLandThread::HandOver()
+{
+    handedOver_ = true;
+    // Building GL objects is main-thread work; it is done in slices with a
+    // pause between them so that frames keep coming while many cells wait.
+    // A stop request cancels the remaining slices, also one already queued.
+    bool more = true;
+    while (more && !isInterruptionRequested()) {
+        more = false;
+        QMetaObject::invokeMethod(
+            land_.mainThread_.get(),
+            [this, &more] {
+                if (!isInterruptionRequested())
+                    more = land_.BuildCells(BuildSliceMs);
+            },
+            Qt::BlockingQueuedConnection);
+        if (more)
+            msleep(BuildPauseMs);
+    }
+}
+
+void cLandThread::EnsureCell(int row, int col)
+{
+    if (!IsCellInGrid(row, col))
+        return;
+    {
+        std::lock_guard lock(land_.CellLock);
+        if (land_.CellAt(row, col))
+            return;
+    }
+    // Made outside the lock; only this thread creates records, so the entry
+    // is still empty when it is stored.
+    auto cell = std::make_unique<TWorldUnit>(row, col, frame_);
+    std::lock_guard lock(land_.CellLock);
+    auto& slot = land_.CellSlot(row, col);
+    if (!slot)
+        slot = std::move(cell);
+}
+
+TWorldUnit* cLandThread::ClaimMesh(int row, int col)
+{
+    if (!IsCellInGrid(row, col))
+        return nullptr;
+    std::lock_guard lock(land_.CellLock);
+    TWorldUnit* cell = land_.CellAt(row, col);
+    if (!cell || cell->MeshState >= 2)
+        return nullptr;
+    cell->MeshState = 1;
+    return cell;
+}
+
+TWorldUnit* cLandThread::ClaimImage(int row, int col)
+{
+    if (!IsCellInGrid(row, col))
+        return nullptr;
+    std::lock_guard lock(land_.CellLock);
+    TWorldUnit* cell = land_.CellAt(row, col);
+    if (!cell || cell->TextureState >= 2)
+        return nullptr;
+    cell->TextureState = 1;
+    return cell;
+}
+
+void cLandThread::LoadElevation()
+{
+    for (const std::int32_t key : requests_)
+        EnsureCell(CellKeyRow(key), CellKeyCol(key));
+
+    for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
+        for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
+            const int row = centreRow_ + dr;
+            const int col = centreCol_ + dc;
+            if (!ClaimMesh(row, col))
+                continue;
+            // One claimed cell loads its whole tile, all four cells of it.
+            const int k = util::TruncToInt(row * 0.5);
+            const int c = util::TruncToInt(col * 0.5);
+            QByteArray data;
+            // A missing tile reads as empty and decodes to void words: a
+            // flat, inaccurate mesh at sea level. A damaged one keeps what
+            // could be read.
+            tiles_.Read(TileName(elevationPattern_, k + 1, c + 1), data);
+            const std::vector<std::int16_t> words = DecodeElevationTile(data);
+            data.clear();
+            for (int l = 0; l <= 1; ++l) {
+                for (int m = 0; m <= 1; ++m) {
+                    const int subRow = 2 * k + l;
+                    const int subCol = 2 * c + m;
+                    if (!IsCellInGrid(subRow, subCol))
+                        continue;
+                    EnsureCell(subRow, subCol);
+                    TWorldUnit* cell = ClaimMesh(subRow, subCol);
+                    if (!cell)
+                        continue;
+                    FillCellGrid(*cell, words, l, m, frame_);
+                    SetMeshLoaded(*cell);
+                }
+            }
+        }
+    }
+}
+
+void cLandThread::SetMeshLoaded(TWorldUnit& cell)
+{
+    std::lock_guard lock(land_.CellLock);
+    cell.MeshState = 2;
+}
+
+void cLandThread::LoadImagery()
+{
+    for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
+        for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
+            const int row = centreRow_ + dr;
+            const int col = centreCol_ + dc;
+            if (!ClaimImage(row, col))
+                continue;
+            const int tr = util::TruncToInt(row / 3.0);
+            const int tc = util::TruncToInt(col / 3.0);
+            QByteArray data;
+            tiles_.Read(TileName(imageryPattern_, tr + 1, tc + 1), data);
+            if (data.isEmpty()) {
+                // No image for this tile: its cells are drawn in height
+                // colours instead of being asked for again and again.
+                std::lock_guard lock(land_.CellLock);
+                for (int k = 0; k < 3; ++k) {
+                    for (int l = 0; l < 3; ++l) {
+                        if (!IsCellInGrid(3 * tr + k, 3 * tc + l))
+                            continue;
+                        TWorldUnit* cell = land_.CellAt(3 * tr + k, 3 * tc + l);
+                        if (cell && cell->TextureState < 2)
+                            cell->TextureState = 5;
+                    }
+                }
+                continue;
+            }
+            const std::vector<std::uint8_t> tile = DecodeImageryTile(data);
+            data.clear();
+            for (int k = 0; k < 3; ++k) {
+                for (int l = 0; l < 3; ++l) {
+                    TWorldUnit* cell = ClaimImage(3 * tr + k, 3 * tc + l);
+                    if (!cell)
+                        continue;
+                    cell->Pixels = SubCellPixels(tile, k, l);
+                    for (std::uint8_t& byte : cell->Pixels)
+                        byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
+                    std::lock_guard lock(land_.CellLock);
+                    cell->TextureState = 2;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The tile loader: one run reads the elevation and imagery tiles of the
+// cells around a centre into cell records, off the main thread, then hands
+// the loaded cells to the engine's BuildCells on the main thread.
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/tile_grid.h"
+#include "engine/tile_source.h"
+
+namespace engine {
+
+class cLand;
+struct TWorldUnit;
+
+class cLandThread : public QThread {
+public:
+    // The frame, centre and requests are copies taken when the run starts.
+    cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol, const TLandFrame& frame,
+                std::vector<std::int32_t> requests);
+
+    // Whether the run has asked for its hand-over (for tests).
+    bool HandedOver() const { return handedOver_.load(); }
+
+protected:
+    void run() override;  // Execute
+
+private:
+    void EnsureCell(int row, int col);
+    void LoadElevation();
+    void LoadImagery();
+    // Claims a cell's mesh or image (state below 2 becomes 1) and returns its
+    // record, or null when there is none or it is loaded already.
+    TWorldUnit* ClaimMesh(int row, int col);
+    TWorldUnit* ClaimImage(int row, int col);
+    void SetMeshLoaded(TWorldUnit& cell);
+    void HandOver();
+
+    cLand& land_;
+    const TileChain& tiles_;
+    const int centreCol_;
+    const int centreRow_;
+    const TLandFrame frame_;
+    std::vector<std::int32_t> requests_;
+    const std::string imageryPattern_;
+    const std::string elevationPattern_;
+    std::atomic<bool> handedOver_{false};
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/level_of_detail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+std::int32_t RoundDistance(double d)
+{
+    constexpr double most = std::numeric_limits<std::int32_t>::max();
+    if (!(d < most))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::lround(d));
+}
+
+}  // namespace
+
+std::int32_t Distance2D(double ax, double az, double bx, double bz)
+{
+    return RoundDistance(std::hypot(ax - bx, az - bz));
+}
+
+std::int32_t Distance3D(double ax, double ay, double az, double bx, double by, double bz)
+{
+    const double dx = ax - bx, dy = ay - by, dz = az - bz;
+    return RoundDistance(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+double LabelLiftOf(double aglMetres, double metresPerUnit)
+{
+    const double lift = aglMetres / (5 * metresPerUnit);
+    if (lift >= 50)
+        return 50;
+    if (lift <= 2)
+        return 2;
+    return lift;
+}
+
+std::int32_t NearLimitOf(double labelLift)
+{
+    return std::max(util::TruncToInt(labelLift * 20), 500);
+}
+
+void SetCellCoarse(TWorldUnit& cell)
+{
+    for (TPatchState& patch : cell.Patches) {
+        patch.TargetDist = PatchDistUnset;
+        patch.MidDist = PatchDistUnset;
+        patch.EyeDist = PatchDistUnset;
+        patch.Fine = 0;
+        patch.Near = 0;
+    }
+}
+
+void AssignPatchLevels(TWorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit)
+{
+    if (aglMetres >= CoarseOnlyAgl) {
+        SetCellCoarse(cell);
+        return;
+    }
+    for (TPatchState& patch : cell.Patches) {
+        if (aglMetres > MediumOnlyAgl) {
+            patch.TargetDist = patch.MidDist = patch.EyeDist = PatchDistMedium;
+            patch.Fine = 0;
+            patch.Near = 0;
+            continue;
+        }
+        patch.TargetDist = Distance2D(patch.CentreX, patch.CentreZ, view.TargetX, view.TargetZ);
+        patch.MidDist = Distance2D(patch.CentreX, patch.CentreZ, view.MidX, view.MidZ);
+        patch.EyeDist = Distance2D(patch.CentreX, patch.CentreZ, view.EyeX, view.EyeZ);
+        const bool fine = patch.TargetDist <= FineDistance && patch.EyeDist <= FineDistance;
+        patch.Fine = fine ? 1 : 0;
+        patch.Near = (fine && patch.EyeDist < nearLimit && patch.MidDist < NearMidViewDistance && patch.EyeDist >= 0) ? 1 : 0;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Which level of detail each patch of a cell is drawn at, and how high place
+// labels stand, from the eye's height above the ground and the view.
+#include <cstdint>
+
+#include "engine/tile_world_unit.h"
+
+namespace engine {
+
+// Markers in TPatchState distances: -2 the whole cell is drawn coarse, -1
+// every patch is drawn medium.
+inline constexpr std::int32_t PatchDistMedium = -1;
+
+// Above this height (metres above the ground) no patch is drawn fine; from
+// the next the whole cell is coarse.
+inline constexpr double MediumOnlyAgl = 100000;
+inline constexpr double CoarseOnlyAgl = 250000;
+// Patches within this distance of both the target and the eye are fine.
+inline constexpr std::int32_t FineDistance = 1150;
+inline constexpr std::int32_t NearMidViewDistance = 650;
+
+// Horizontal (X, Z) and full distances, rounded to whole scene units.
+std::int32_t Distance2D(double ax, double az, double bx, double bz);
+std::int32_t Distance3D(double ax, double ay, double az, double bx, double by, double bz);
+
+// Height of place-label stems in scene units: a fifth of the eye's height
+// above the ground, kept within 2..50.
+double LabelLiftOf(double aglMetres, double metresPerUnit);
+
+// Patches closer to the eye than this may carry labels.
+std::int32_t NearLimitOf(double labelLift);
+
+// The points of the view the levels are measured from.
+struct ViewPoints {
+    double EyeX = 0, EyeZ = 0;
+    double TargetX = 0, TargetZ = 0;
+    double MidX = 0, MidZ = 0;
+};
+
+// Every patch coarse with no labels (the cell left the block around the eye,
+// or the eye is too high).
+void SetCellCoarse(TWorldUnit& cell);
+
+// Levels and label nearness of all patches of a ready cell.
+void AssignPatchLevels(TWorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit);
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/mesh.h"
+
+#include <GL/glu.h>
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr double Pi = 3.141592653;
+constexpr double TwoPi = 6.2831853072;
+constexpr int LastSample = CellSamples - 1;
+
+// Emits the vertices of one cell with their height colours, computed once
+// per vertex rather than once per emission.
+class StripWriter {
+public:
+    explicit StripWriter(const TWorldUnit& cell) : cell_(cell), colours_(cell.Grid.size())
+    {
+        for (std::size_t i = 0; i < colours_.size(); ++i)
+            colours_[i] = HeightColour(cell.Grid[i].Y / 100);
+    }
+
+    // One triangle strip along sample row m, pairing it with row m + step,
+    // over the columns from `first` to `last` in steps of `step`.
+    void Strip(int m, int step, int first, int last) const
+    {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int a = first; a <= last; a += step) {
+            Emit(m, a);
+            Emit(m + step, a);
+        }
+        glEnd();
+    }
+
+private:
+    void Emit(int row, int col) const
+    {
+        const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
+        const TGridVertex& v = cell_.Grid[i];
+        const HeightRGB& c = colours_[i];
+        glColor3f(c.Red, c.Green, c.Blue);
+        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T));
+        glVertex3f(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
+    }
+
+    const TWorldUnit& cell_;
+    std::vector<HeightRGB> colours_;
+};
+
+void BeginList(GLuint list, GLuint texture)
+{
+    glNewList(list, GL_COMPILE);
+    glColor3f(1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace
+
+HeightRGB HeightColour(double x)
+{
+    HeightRGB c;
+    if (x < 0.3)
+        c.Red = 0;
+    else if (x <= 0.8)
+        c.Red = static_cast<float>(std::sin((x - 0.3) * Pi));
+    else
+        c.Red = 1;
+    c.Green = static_cast<float>(std::sin(x * Pi));
+    c.Blue = x <= 0.5 ? static_cast<float>(std::sin(x * TwoPi)) : 0.0f;
+    return c;
+}
+
+GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // RGB rows of 240 pixels are not 4-byte aligned.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return name;
+}
+
+void BuildCellLists(TWorldUnit& cell)
+{
+    const StripWriter writer(cell);
+    cell.FineLists = glGenLists(PatchCount);
+    for (int k = 0; k < PatchesPerSide; ++k) {
+        for (int l = 0; l < PatchesPerSide; ++l) {
+            BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
+            for (int m = PatchSamples * k; m < PatchSamples * (k + 1); ++m)
+                writer.Strip(m, 1, PatchSamples * l, PatchSamples * (l + 1));
+            glEndList();
+        }
+    }
+    cell.MediumLists = glGenLists(PatchCount);
+    for (int k = 0; k < PatchesPerSide; ++k) {
+        for (int l = 0; l < PatchesPerSide; ++l) {
+            BeginList(cell.MediumLists + PatchesPerSide * k + l, cell.Texture);
+            for (int m = PatchSamples * k; m < PatchSamples * (k + 1); m += MediumStep)
+                writer.Strip(m, MediumStep, PatchSamples * l, PatchSamples * (l + 1));
+            glEndList();
+        }
+    }
+    cell.CoarseList = glGenLists(1);
+    BeginList(cell.CoarseList, cell.Texture);
+    for (int m = 0; m < LastSample; m += CoarseStep)
+        writer.Strip(m, CoarseStep, 0, LastSample);
+    glEndList();
+}
+
+void DeleteCellLists(TWorldUnit& cell)
+{
+    if (cell.FineLists != 0)
+        glDeleteLists(cell.FineLists, PatchCount);
+    if (cell.MediumLists != 0)
+        glDeleteLists(cell.MediumLists, PatchCount);
+    if (cell.CoarseList != 0)
+        glDeleteLists(cell.CoarseList, 1);
+    cell.FineLists = cell.MediumLists = cell.CoarseList = 0;
+}
+
+void DeleteCellTexture(TWorldUnit& cell)
+{
+    if (cell.Texture != 0)
+        glDeleteTextures(1, &cell.Texture);
+    cell.Texture = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Turns a loaded cell into GL objects: one texture from its image and three
+// levels of detail of its vertex grid in display lists. Main thread only,
+// with the GL context current.
+#include <GL/gl.h>
+#include <cstdint>
+
+#include "engine/tile_world_unit.h"
+
+namespace engine {
+
+inline constexpr int PatchSamples = 24;   // quads per patch side at the fine level
+inline constexpr int MediumStep = 6;      // samples between medium vertices
+inline constexpr int CoarseStep = 20;     // samples between coarse vertices
+inline constexpr int PatchCount = PatchesPerSide * PatchesPerSide;
+
+// The colour of ground at a height of x hundred scene units, for cells drawn
+// without an image: green and blue low, yellow-green in the middle, orange to
+// red high. Values outside 0..1 are left for GL to clamp.
+struct HeightRGB {
+    float Red = 0;
+    float Green = 0;
+    float Blue = 0;
+};
+HeightRGB HeightColour(double x);
+
+// A texture of tightly packed GL_RGB or GL_RGBA rows, bottom row first, that
+// replaces the vertex colour (decal), with linear filters and mipmaps.
+GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data);
+
+// Compiles the 100 fine, 100 medium and the coarse list of a cell whose grid
+// is loaded; each binds the cell's Texture (0 when it has none).
+void BuildCellLists(TWorldUnit& cell);
+
+// Deletes the cell's display lists or texture and zeroes their names.
+void DeleteCellLists(TWorldUnit& cell);
+void DeleteCellTexture(TWorldUnit& cell);
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+// The 2D overlay over the terrain: compass, heading, pitch, altitudes,
+// position, ground elevation, notices and the nearest regions.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "camera/camera.h"
+#include "engine/land.h"
+#include "engine/text_output.h"
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+std::string Whole(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A box with a blue top and a green bottom, framed in light blue.
+void NoticeBox(int left, int right, int bottom, int top)
+{
+    glBegin(GL_QUADS);
+    glColor3f(0.2f, 0.2f, 0.5f);
+    glVertex2i(right, top);
+    glVertex2i(left, top);
+    glColor3f(0.2f, 0.5f, 0.2f);
+    glVertex2i(left, bottom);
+    glVertex2i(right, bottom);
+    glEnd();
+    glColor3f(0.5f, 0.5f, 1);
+    glBegin(GL_LINE_STRIP);
+    glVertex2i(right, top);
+    glVertex2i(left, top);
+    glVertex2i(left, bottom - 1);
+    glVertex2i(right, bottom - 1);
+    glVertex2i(right, top + 1);
+    glEnd();
+}
+
+}  // namespace
+
+void cLand::DrawOverlay()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    TextOutput* text = host_.Text;
+    auto out = [text](int x, int y, const std::string& s) {
+        if (text)
+            text->TextOut2D(x, y, s);
+    };
+
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // Compass.
+    glPushMatrix();
+    glColor3f(1, 1, 1);
+    const std::string point = util::CompassPointOf(Camera.Heading);
+    out(25 - 4 * static_cast<int>(point.size()), h - 10, point);
+    glEnable(GL_BLEND);
+    glTranslatef(25, static_cast<float>(h - 30), 0);
+    glRotated(Camera.Heading, 0, 0, 1);
+    glBegin(GL_LINE_STRIP);
+    glColor3f(1, 0.3f, 0.3f);
+    glVertex2i(0, 20);
+    glColor3f(0.3f, 0.3f, 1);
+    glVertex2i(0, -20);
+    glEnd();
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex2i(0, 20);
+    glColor3f(0, 0, 0);
+    glVertex2i(-10, 0);
+    glColor3f(0, 0, 1);
+    glVertex2i(0, -20);
+    glColor3f(0, 0, 0);
+    glVertex2i(10, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+
+    if (TerrainReady) {
+        const TTerrainReadout& r = TerrainReadout;
+        glColor3f(1, 1, 1);
+        out(50, h - 10, util::FormatDecimal1(Camera.Heading) + "\u00B0");
+        out(100, h - 10, util::FormatDecimal1(Camera.Pitch) + "\u00B0");
+        out(150, h - 10, Whole("%.0fm AGL", r.Agl));
+        out(235, h - 10, Whole("%.0fm ASL", r.GroundElevation + r.Agl));
+        out(50, h - 20, util::FormatDegMin(util::CoordKind::Latitude, r.EyeLat));
+        out(140, h - 20, util::FormatDegMin(util::CoordKind::Longitude, r.EyeLon));
+        out(235, h - 20, Whole("%.0fm", r.GroundElevation));
+
+        if (LoaderBusy) {
+            const int cx = w / 2, cy = h / 2;
+            NoticeBox(cx - 50, cx + 50, cy - 10, cy + 10);
+            glColor3f(1, 1, 1);
+            out(cx - 40, cy - 4, "L O A D I N G . . .");
+        }
+
+        if (!r.GroundAccurate) {
+            glPushMatrix();
+            glTranslatef(50, static_cast<float>(h - 30), 0);
+            glColor3f(1, 0, 0);
+            glBegin(GL_TRIANGLE_STRIP);
+            glVertex2i(10, 7);
+            glVertex2i(0, 7);
+            glVertex2i(5, -3);
+            glEnd();
+            glColor3f(1, 1, 1);
+            out(13, 0, "Ground elevation may not be accurate");
+            glPopMatrix();
+        }
+
+        const auto& regions = r.NearestRegions;
+        if (regions.empty()) {
+            glColor3f(1, 1, 1);
+            out(5, 20, "Nearest regions:");
+            glColor3f(0.5f, 0.9f, 0.9f);
+            out(5, 10, "no data");
+        } else {
+            glColor3f(0.5f, 0.9f, 0.9f);
+            int line = 0;
+            for (const auto& [key, region] : regions) {
+                // A region without a known country leaves its line empty.
+                if (region && region->Country)
+                    out(5, 10 * line + 10,
+                        region->Country->Name + " [" + region->Country->Code + "], " + region->Name);
+                ++line;
+            }
+            glColor3f(1, 1, 1);
+            out(5, 10 * static_cast<int>(regions.size()) + 10, "Nearest regions:");
+        }
+
+        if (Recording) {
+            const int cx = w - 70;
+            NoticeBox(cx - 60, cx + 60, 10, 30);
+            glColor3f(1, 1, 1);
+            out(cx - 50, 16, "R E C O R D I N G . . .");
+        }
+    }
+
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+}  // namespace engine

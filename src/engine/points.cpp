@@ -1,0 +1,252 @@
+// Points and lines on the terrain: user waypoints, loaded waypoints and the
+// lines of loaded routes and tracks, placed lazily and set on the ground
+// once their cell's mesh is built.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/land.h"
+#include "engine/level_of_detail.h"
+#include "engine/text_output.h"
+#include "engine/user_wp_store.h"
+#include "util/coord_text.h"
+
+namespace engine {
+namespace {
+
+// Sizes are full from this distance to the eye on.
+constexpr double FullSize = 800;
+constexpr double StemHeight = 100;
+constexpr double IconHalfHeight = 10;
+// Points this many cells (or more) away from the eye's cell are left alone.
+constexpr int PointCellRange = 5;
+
+struct BuiltInWaypoint {
+    const char* Name;
+    std::uint8_t Icon;
+    std::uint32_t Colour;
+    double Alt;
+    double Lon;
+    double Lat;
+};
+
+constexpr BuiltInWaypoint BuiltInWaypoints[] = {
+    {"Base 1", IconCylinder, ColourOf(255, 0, 0), 0, -69.84167, -18.39833},
+    {"Base 2", IconCone, ColourOf(0, 255, 0), 0, -69.83333, -18.36667},
+    {"Taapaca", IconArrow, ColourOf(0, 255, 255), 5000, -69.51342, -18.10425},
+    {"Cannon", IconDoubleCone, ColourOf(255, 255, 255), 0, -69.62945, -18.2291},
+    {"Destination", IconSphere, ColourOf(255, 0, 0), 2500, -69.7279, -18.50592},
+};
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+std::int16_t ToInt16(int value)
+{
+    return static_cast<std::int16_t>(
+        std::clamp(value, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
+}
+
+double SizeScale(const TWayPoint& p, double least)
+{
+    return std::clamp(p.DisplaySize / FullSize, least, 1.0);
+}
+
+}  // namespace
+
+std::string PointName(std::string_view name, double lat, double lon)
+{
+    const std::string_view trimmed = TrimBlanks(name);
+    if (!trimmed.empty())
+        return std::string(trimmed);
+    return util::FormatDegMin(util::CoordKind::Latitude, lat) + " " +
+           util::FormatDegMin(util::CoordKind::Longitude, lon);
+}
+
+TWayPoint& cLand::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind, std::uint8_t visible,
+                           std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat)
+{
+    auto point = std::make_unique<TWayPoint>();
+    point->Lat = lat;
+    point->Lon = lon;
+    point->Alt = alt;
+    point->AltKind = altKind;
+    point->Icon = icon;
+    point->PointKind = pointKind;
+    point->Visible = visible;
+    SetColour(*point, colour);
+    point->Name = PointName(name, lat, lon);
+    Points.push_back(std::move(point));
+    return *Points.back();
+}
+
+void cLand::LoadUserWaypoints()
+{
+    ClearPoints();
+    for (const BuiltInWaypoint& b : BuiltInWaypoints) {
+        TWayPoint& p = AddPoint(b.Name, AltAboveGround, KindUserWaypoint, 1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
+        p.BuiltIn = true;
+    }
+    for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))
+        AddPoint(s.Name, s.AltKind, KindUserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon, s.Lat);
+}
+
+void cLand::ClearPoints()
+{
+    // A loaded waypoint's item goes with its point unless the open-file
+    // window still holds it.
+    while (!Points.empty())
+        Points.pop_back();
+}
+
+void cLand::ClearItemGroups()
+{
+    while (!ItemGroups.empty())
+        ItemGroups.pop_back();
+}
+
+void cLand::PlacePoint(TWayPoint& p) const
+{
+    const ScenePoint scene = GeoToScene(Frame, p.Lat, p.Lon);
+    p.X = scene.X;
+    p.Y = 0;
+    p.Z = scene.Z;
+    const CellIndex cell = PointCellOf(p.Lat, p.Lon);
+    p.Row = ToInt16(cell.Row);
+    p.Col = ToInt16(cell.Col);
+    p.SampleRow = ToInt16(SampleRowOfX(p.X));
+    p.SampleCol = ToInt16(SampleColOfZ(p.Z));
+    p.DisplaySize = p.TargetSize = static_cast<std::uint16_t>(FullSize);
+    p.Placed = 1;
+}
+
+void cLand::ClampPoint(TWayPoint& p)
+{
+    if (!p.Placed || p.Clamped || !IsCellInGrid(p.Row, p.Col))
+        return;
+    const TWorldUnit* cell;
+    {
+        std::lock_guard lock(CellLock);
+        cell = CellAt(p.Row, p.Col);
+        if (!cell || cell->MeshState != 5)
+            return;
+    }
+    const int last = CellPixels - 1;
+    if (p.SampleRow < 0 || p.SampleRow > last || p.SampleCol < 0 || p.SampleCol > last || cell->Grid.empty())
+        return;
+    const double h = GroundHeight(*cell, p.SampleRow, p.SampleCol, p.X, p.Z);
+    const double a = p.Alt;
+    if (p.AltKind == AltAboveSea) {
+        if (h > a) {
+            p.Y = h / Frame.MetresPerUnit;
+            p.OnGround = 1;
+        } else {
+            p.Y = a / Frame.MetresPerUnit;
+            p.OnGround = h == a ? 1 : 0;
+        }
+    } else if (a > 0) {
+        p.Y = (h + a) / Frame.MetresPerUnit;
+        p.OnGround = 0;
+    } else {
+        p.Y = h / Frame.MetresPerUnit;
+        p.OnGround = 1;
+    }
+    p.Clamped = 1;
+}
+
+bool cLand::PointNearEye(const TWayPoint& p) const
+{
+    return std::abs(p.Row - CurrentRow) < PointCellRange && std::abs(p.Col - CurrentCol) < PointCellRange;
+}
+
+void cLand::DrawPointSymbol(const TWayPoint& p)
+{
+    const double s = SizeScale(p, 0.02);
+    const float x = static_cast<float>(p.X), y = static_cast<float>(p.Y), z = static_cast<float>(p.Z);
+    const float top = static_cast<float>(p.Y + StemHeight * s);
+    glColor3f(p.Red, p.Green, p.Blue);
+    glBegin(GL_LINE_STRIP);
+    glVertex3f(x, top, z);
+    glVertex3f(x, y, z);
+    glEnd();
+    if (host_.Text)
+        host_.Text->TextOut3D(p.Name, x, top, z);
+    // Codes beyond the five shapes have no list of their own.
+    if (p.Icon >= IconCount)
+        return;
+    glEnable(GL_LIGHTING);
+    glPushMatrix();
+    glTranslated(p.X, p.OnGround ? p.Y + IconHalfHeight * s : p.Y, p.Z);
+    glScaled(s, s, s);
+    const GLfloat colour[4] = {p.Red, p.Green, p.Blue, 1};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+    glCallList(IconLists + p.Icon);
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+}
+
+void cLand::DrawPoints()
+{
+    for (auto& point : Points) {
+        TWayPoint& p = *point;
+        if (!p.Visible)
+            continue;
+        if (!p.Placed) {
+            PlacePoint(p);
+            continue;
+        }
+        if (!PointNearEye(p))
+            continue;
+        if (!p.Clamped) {
+            ClampPoint(p);
+            continue;
+        }
+        DrawPointSymbol(p);
+    }
+}
+
+void cLand::DrawItemGroups()
+{
+    const double lift = TerrainReadout.Agl >= MediumOnlyAgl ? 10 : 2;
+    for (auto& group : ItemGroups) {
+        const std::size_t n = group->Points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            TWayPoint& r = *group->Points[i];
+            if (!r.Placed) {
+                PlacePoint(r);
+                continue;
+            }
+            if (!PointNearEye(r))
+                continue;
+            if (!r.Clamped) {
+                ClampPoint(r);
+                continue;
+            }
+            if (r.Visible && (i == 0 || i == n - 1 || group->ShowAllNames))
+                DrawPointSymbol(r);
+        }
+        if (n == 0)
+            continue;
+        glBegin(GL_LINE_STRIP);
+        for (const auto& point : group->Points) {
+            const TWayPoint& r = *point;
+            if (!r.Placed || !PointNearEye(r))
+                continue;
+            const double y = r.OnGround ? r.Y + SizeScale(r, 0.2) * lift : r.Y;
+            glColor3f(r.Red, r.Green, r.Blue);
+            glVertex3d(r.X, y, r.Z);
+        }
+        glEnd();
+    }
+}
+
+}  // namespace engine
