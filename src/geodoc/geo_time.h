@@ -1,0 +1,24 @@
+#pragma once
+// ISO 8601 time stamps of KML and GPX files, and their display.
+#include <string>
+#include <string_view>
+
+#include "geodoc/geo_item.h"
+
+namespace geodoc {
+
+// Parses "YYYY-MM-DDThh:mm:ss[.fff][Z|+hh:mm|-hh:mm]" (case-insensitive).
+// Valid is 1 only when a clock time was read; the date may be left out
+// ("T12:00:00" is today at noon), a date alone gives Valid 0. The value stays
+// in the file's clock; ZoneMinutes is the offset it names, the machine's
+// current offset when it names none. Never fails: bad input gives Valid 0.
+TGeoTime ParseIsoTime(std::string_view text);
+
+// The machine's current offset from UTC, minutes east.
+int LocalZoneMinutes();
+
+// The user's short date, a blank and the long time (no zone); empty when the
+// time is not valid.
+std::string FormatGeoTime(const TGeoTime& time);
+
+}  // namespace geodoc

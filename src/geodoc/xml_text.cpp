@@ -1,0 +1,257 @@
+#include "geodoc/xml_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+#include <iconv.h>
+
+#include "util/cp1252.h"
+
+namespace geodoc {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// UTF-16 little-endian code units to UTF-8. An unpaired surrogate becomes
+// U+FFFD; an odd last byte is not a code unit and is dropped.
+std::string Utf16LeToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t units = bytes.size() / 2;
+    auto unitAt = [&](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
+                                     | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+            const char16_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                util::AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        util::AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : char32_t{unit});
+    }
+    return out;
+}
+
+// Where the value of the encoding declaration lies in an XML declaration at
+// the very start of the text.
+struct DeclaredEncoding {
+    std::size_t start;
+    std::size_t length;
+};
+
+std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text)
+{
+    if (text.size() < 6 || text.substr(0, 5) != "<?xml"
+        || !std::isspace(static_cast<unsigned char>(text[5])))
+        return std::nullopt;
+    const std::size_t end = text.find("?>");
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view decl = text.substr(0, end);
+    std::size_t pos = decl.find("encoding");
+    if (pos == std::string_view::npos)
+        return std::nullopt;
+    pos += 8;
+    auto skipBlanks = [&] {
+        while (pos < decl.size() && std::isspace(static_cast<unsigned char>(decl[pos])))
+            ++pos;
+    };
+    skipBlanks();
+    if (pos >= decl.size() || decl[pos] != '=')
+        return std::nullopt;
+    ++pos;
+    skipBlanks();
+    if (pos >= decl.size() || (decl[pos] != '"' && decl[pos] != '\''))
+        return std::nullopt;
+    const char quote = decl[pos++];
+    const std::size_t close = decl.find(quote, pos);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return DeclaredEncoding{pos, close - pos};
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool NamesUtf8(std::string_view encoding)
+{
+    const std::string e = Lower(encoding);
+    return e == "utf-8" || e == "utf8";
+}
+
+// Encodings whose text is ASCII-compatible UTF-8 already, or that are not
+// 8-bit at all (a UTF-16 file without mark is left to the parser).
+bool LeaveUnchanged(std::string_view encoding)
+{
+    const std::string e = Lower(encoding);
+    return NamesUtf8(e) || e == "us-ascii" || e == "ascii" || e.rfind("utf-16", 0) == 0
+           || e.rfind("utf-32", 0) == 0 || e.rfind("ucs-", 0) == 0 || e.rfind("iso-10646", 0) == 0;
+}
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+// Text in a named encoding to UTF-8; bytes the encoding does not define
+// become U+FFFD. None when the encoding is unknown.
+std::optional<std::string> ToUtf8(std::string_view bytes, const std::string& encoding)
+{
+    const iconv_t raw = iconv_open("UTF-8", encoding.c_str());
+    if (raw == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    const IconvHandle cd(raw);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    char buffer[4096];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t done = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, outPtr);
+        if (done != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // An undefined or incomplete sequence: replace one byte and go on.
+        util::AppendUtf8(out, kReplacement);
+        ++in;
+        --inLeft;
+    }
+    return out;
+}
+
+// Makes the XML declaration, if it names an encoding, name UTF-8.
+void DeclareUtf8(std::string& text)
+{
+    const auto declared = FindDeclaredEncoding(text);
+    if (declared && !NamesUtf8(std::string_view(text).substr(declared->start, declared->length)))
+        text.replace(declared->start, declared->length, "UTF-8");
+}
+
+// An 8-bit text that declares an encoding other than UTF-8 is transcoded.
+std::string FromDeclaredEncoding(std::string bytes)
+{
+    const auto declared = FindDeclaredEncoding(bytes);
+    if (!declared)
+        return bytes;
+    const std::string encoding = bytes.substr(declared->start, declared->length);
+    if (LeaveUnchanged(encoding))
+        return bytes;
+    auto utf8 = ToUtf8(bytes, encoding);
+    if (!utf8)
+        return bytes;  // unknown to us: the parser reads it as UTF-8
+    DeclareUtf8(*utf8);
+    return std::move(*utf8);
+}
+
+XmlText Success(int result, std::string text, const char* label)
+{
+    return {result, std::move(text), label};
+}
+
+XmlText Failure(int result)
+{
+    return {result, {}, {}};
+}
+
+// `complete`: all bytes of the file were read.
+XmlText Decode(std::string_view bytes, bool complete)
+{
+    auto b = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
+    if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+        if (!complete)
+            return Failure(kXmlUtf8ShortRead);
+        std::string text(bytes.substr(3));
+        DeclareUtf8(text);
+        return Success(kXmlUtf8, std::move(text), "XML UTF-8");
+    }
+    if (b(0) == 0xFE && b(1) == 0xFF)
+        return Failure(kXmlUtf16BigEndian);
+    if (b(0) == 0xFF && b(1) == 0xFE) {
+        // Also a UTF-32 little-endian mark (FF FE 00 00), read as UTF-16.
+        if (!complete || bytes.size() < 4)
+            return Failure(kXmlUtf16LittleEndianEmpty);
+        std::string text = Utf16LeToUtf8(bytes.substr(2));
+        DeclareUtf8(text);
+        return Success(kXmlUtf16LittleEndian, std::move(text), "XML UTF-16LE");
+    }
+    if (b(0) == 0x00 && b(1) == 0x00 && b(2) == 0xFE && b(3) == 0xFF)
+        return Failure(kXmlUtf32BigEndian);
+    if (bytes.size() >= 4 && b(0) != 0 && b(1) == 0 && b(2) != 0 && b(3) == 0) {
+        if (!complete)
+            return Failure(kXmlUtf16PatternEmpty);
+        std::string text = Utf16LeToUtf8(bytes);
+        DeclareUtf8(text);
+        return Success(kXmlUtf16Pattern, std::move(text), "XML UTF-16LE");
+    }
+    if (!complete)
+        return Failure(kXmlAnsiShortRead);
+    return Success(kXmlAnsi, FromDeclaredEncoding(std::string(bytes)), "XML ANSI");
+}
+
+}  // namespace
+
+XmlText ReadXmlText(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Failure(kXmlCannotOpen);
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return Failure(kXmlCannotOpen);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::string bytes(size, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    bytes.resize(got);
+    return Decode(bytes, got == size);
+}
+
+XmlText DecodeXmlBytes(std::string_view bytes)
+{
+    return Decode(bytes, true);
+}
+
+int KmlResultOfXmlText(int xmlTextResult)
+{
+    switch (xmlTextResult) {
+    case kXmlUtf8ShortRead:
+        return -40;
+    case kXmlUtf16BigEndian:
+        return -42;
+    case kXmlUtf16LittleEndianEmpty:
+        return -43;
+    case kXmlUtf32BigEndian:
+        return -45;
+    case kXmlUtf16PatternEmpty:
+        return -48;
+    case kXmlAnsiShortRead:
+        return -49;
+    case kXmlCannotOpen:
+        return -50;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace geodoc

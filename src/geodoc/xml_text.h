@@ -1,0 +1,47 @@
+#pragma once
+// Reading an XML source file into the text the XML parser gets, recognising
+// its encoding by the byte-order mark or the zero bytes of UTF-16.
+//
+// The text is UTF-8 (UTF-16 is converted; a file without mark that declares
+// another encoding, such as windows-1250 or ISO-8859-1, is transcoded and its
+// declaration then names UTF-8). A file without mark and without such a
+// declaration is passed on unchanged, so the parser reads it as UTF-8.
+// Hand the text to pugixml with its default encoding detection.
+#include <string>
+#include <string_view>
+
+namespace geodoc {
+
+// Results of ReadXmlText.
+enum XmlTextResult : int {
+    kXmlUtf8 = 1,                 // UTF-8 byte-order mark, read
+    kXmlUtf8ShortRead = -1,       // UTF-8 byte-order mark, body not fully read
+    kXmlUtf16BigEndian = -2,      // UTF-16 big-endian mark: not supported
+    kXmlUtf16LittleEndian = 3,    // UTF-16 little-endian mark, converted
+    kXmlUtf16LittleEndianEmpty = -3,
+    kXmlUtf32BigEndian = -4,      // UTF-32 big-endian mark: not supported
+    kXmlUtf16Pattern = 6,         // no mark, UTF-16 little-endian zero pattern, converted
+    kXmlUtf16PatternEmpty = -6,
+    kXmlAnsi = 7,                 // no mark, 8-bit text
+    kXmlAnsiShortRead = -7,
+    kXmlCannotOpen = -10,
+};
+
+struct XmlText {
+    int Result = kXmlCannotOpen;
+    std::string Text;   // the parser's input; empty on failure
+    std::string Label;  // "XML UTF-8", "XML UTF-16LE" or "XML ANSI"; empty on failure
+};
+
+XmlText ReadXmlText(const std::string& path);
+
+// The same for a source already in memory (a KML document inflated from a
+// KMZ archive); it cannot give the short-read and open failures.
+XmlText DecodeXmlBytes(std::string_view bytes);
+
+// The KML reader's result for a failed ReadXmlText: -40 "Cannot convert
+// UTF-8", -42, -43, -45, -48, -49, -50 "Cannot open source file"; 1 for the
+// results that succeed.
+int KmlResultOfXmlText(int xmlTextResult);
+
+}  // namespace geodoc

@@ -1,0 +1,88 @@
+#include "geodoc/geo_time.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "geodoc/date_time.h"
+
+namespace geodoc {
+namespace {
+
+TEST(ParseIsoTime, ReadsTimeStamps)
+{
+    struct Case {
+        const char* text;
+        const char* iso;  // the value, or null when Valid must be 0
+        int zone;         // ZoneMinutes; kLocal for the machine's offset
+    };
+    constexpr int kLocal = 99999;
+    const Case cases[] = {
+        {"2008-10-11T12:34:56Z", "2008-10-11T12:34:56.000", 0},
+        {"2008-10-11t12:34:56z", "2008-10-11T12:34:56.000", 0},
+        {"2008-10-11T12:34:56+02:00", "2008-10-11T12:34:56.000", 120},
+        {"2008-10-11T12:34:56-05:30", "2008-10-11T12:34:56.000", -330},
+        {"2008-10-11T12:34:56.789Z", "2008-10-11T12:34:56.789", 0},
+        {"2008-10-11T12:34:56.5Z", "2008-10-11T12:34:56.500", 0},
+        {"2008-10-11T12:34:56.123456Z", "2008-10-11T12:34:56.123", 0},
+        {"2008-10-11T12:34:56", "2008-10-11T12:34:56.000", kLocal},
+        {"2008-10-11T12:34:56+0200", "2008-10-11T12:34:56.000", kLocal},  // no separator
+        {"2008-10-11T12:34:56+02", "2008-10-11T12:34:56.000", kLocal},
+        {"2008-10-11T12:34", "2008-10-11T12:34:00.000", kLocal},
+        {"2008-10-11T7", "2008-10-11T07:00:00.000", kLocal},
+        {" 2008-10-11 T 12:34:56 Z", "2008-10-11T12:34:56.000", kLocal},  // zone text " z"
+        {"1850-06-01T06:00:00Z", "1850-06-01T06:00:00.000", 0},
+        // Not time stamps.
+        {"", nullptr, kLocal},
+        {"2008-10-11", nullptr, kLocal},
+        {"2008-10-11 12:34:56", nullptr, kLocal},
+        {"2008-10-11T", nullptr, kLocal},
+        {"2008-02-30T12:00:00Z", nullptr, kLocal},
+        {"2008/10/11T12:00:00Z", nullptr, kLocal},
+        {"2008-10-11T24:00:00Z", nullptr, kLocal},
+        {"2008-10-11T12:60:00Z", nullptr, kLocal},
+        {"2008-10-11T12:00:60Z", nullptr, kLocal},
+        {"2008-10-11T12:00:00.Z", nullptr, kLocal},
+        {"2008-10-11T12:00:00+ab:cd", nullptr, kLocal},
+        {"2008-10-11T12h00Z", nullptr, kLocal},
+    };
+    const int local = LocalZoneMinutes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TGeoTime t = ParseIsoTime(c.text);
+        EXPECT_EQ(t.Valid, c.iso ? 1 : 0);
+        if (c.iso) {
+            EXPECT_EQ(FormatIsoDateTime(t.Value), c.iso);
+        }
+        EXPECT_EQ(t.ZoneMinutes, c.zone == kLocal ? local : c.zone);
+    }
+}
+
+TEST(ParseIsoTime, AClockAloneIsTodayAtThatTime)
+{
+    const TGeoTime t = ParseIsoTime("T08:15:30Z");
+    EXPECT_EQ(t.Valid, 1);
+    EXPECT_EQ(WholeDays(t.Value), WholeDays(CurrentLocalDateTime()));
+    EXPECT_EQ(FormatIsoDateTime(t.Value).substr(10), "T08:15:30.000");
+    EXPECT_EQ(t.ZoneMinutes, 0);
+}
+
+TEST(LocalZoneMinutes, AgreesWithTheCLibrary)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(LocalZoneMinutes(), local.tm_gmtoff / 60);
+}
+
+TEST(FormatGeoTime, IsEmptyWithoutATime)
+{
+    TGeoTime t = ParseIsoTime("2008-10-11T12:34:56Z");
+    EXPECT_NE(FormatGeoTime(t).find("34"), std::string::npos);
+    t.Valid = 0;
+    EXPECT_EQ(FormatGeoTime(t), "");
+}
+
+}  // namespace
+}  // namespace geodoc

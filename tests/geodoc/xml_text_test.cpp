@@ -1,0 +1,111 @@
+#include "geodoc/xml_text.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace geodoc {
+namespace {
+
+const std::string kDir = VELTRANO_FIXTURES "/geodoc/xml/";
+
+// What the parser makes of the text: the <name> of the <kml> root.
+std::string ParsedName(const std::string& text)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed)
+        return std::string("parse error: ") + parsed.description();
+    return doc.child("kml").child_value("name");
+}
+
+TEST(ReadXmlText, RecognisesEveryEncodingBranch)
+{
+    struct Case {
+        const char* file;
+        int result;
+        const char* label;
+        const char* name;  // the parsed <name>, or null when not checked
+    };
+    const Case cases[] = {
+        {"utf8_bom.kml", kXmlUtf8, "XML UTF-8", "Zürich"},
+        // The mark wins over a declaration that names another encoding.
+        {"utf8_bom_latin1_declared.kml", kXmlUtf8, "XML UTF-8", "Zürich"},
+        {"utf16be_bom.kml", kXmlUtf16BigEndian, "", nullptr},
+        {"utf16le_bom.kml", kXmlUtf16LittleEndian, "XML UTF-16LE", "Zürich \U0001D11E"},
+        {"utf16le_bom_only.kml", kXmlUtf16LittleEndianEmpty, "", nullptr},
+        {"utf32be_bom.kml", kXmlUtf32BigEndian, "", nullptr},
+        // FF FE is tested first: UTF-32 little-endian passes as UTF-16.
+        {"utf32le_bom.kml", kXmlUtf16LittleEndian, "XML UTF-16LE", nullptr},
+        {"utf16le_no_mark.kml", kXmlUtf16Pattern, "XML UTF-16LE", "Zürich"},
+        // UTF-8 without mark is labelled ANSI but still read as UTF-8.
+        {"utf8_no_mark.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        {"no_declaration.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        {"windows1250.kml", kXmlAnsi, "XML ANSI", "Žluťoučký kůň"},
+        {"latin1.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        {"windows1252_undefined_byte.kml", kXmlAnsi, "XML ANSI", "A\uFFFDB €"},
+        {"unknown_encoding.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        {"empty.kml", kXmlAnsi, "XML ANSI", nullptr},
+        {"no_such_file.kml", kXmlCannotOpen, "", nullptr},
+        {"", kXmlCannotOpen, "", nullptr},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const XmlText xml = ReadXmlText(kDir + c.file);
+        EXPECT_EQ(xml.Result, c.result);
+        EXPECT_EQ(xml.Label, c.label);
+        if (c.result < 0) {
+            EXPECT_EQ(xml.Text, "");
+        }
+        if (c.name) {
+            EXPECT_EQ(ParsedName(xml.Text), c.name);
+        }
+    }
+}
+
+TEST(ReadXmlText, ConvertedTextsDeclareUtf8)
+{
+    for (const char* file : {"utf16le_bom.kml", "utf16le_no_mark.kml", "windows1250.kml",
+                             "utf8_bom_latin1_declared.kml"}) {
+        const std::string text = ReadXmlText(kDir + file).Text;
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << file;
+    }
+    // Texts passed on unchanged keep their declaration.
+    const std::string unknown = ReadXmlText(kDir + "unknown_encoding.kml").Text;
+    EXPECT_NE(unknown.find("x-no-such-encoding"), std::string::npos);
+}
+
+TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
+{
+    // An unpaired surrogate becomes U+FFFD; an odd last byte is dropped.
+    const std::string lone("\xFF\xFE" "A\0" "\x00\xD8" "B\0" "C", 9);
+    const XmlText a = DecodeXmlBytes(lone);
+    EXPECT_EQ(a.Result, kXmlUtf16LittleEndian);
+    EXPECT_EQ(a.Text, "A\uFFFDB");
+    // The zero pattern needs four bytes: "A\0" alone is 8-bit text.
+    EXPECT_EQ(DecodeXmlBytes(std::string("A\0", 2)).Result, kXmlAnsi);
+    EXPECT_EQ(DecodeXmlBytes(std::string("AB\0\0", 4)).Result, kXmlAnsi);
+    EXPECT_EQ(DecodeXmlBytes(std::string("A\0B\0", 4)).Text, "AB");
+    // FF FE with less than one code unit after it.
+    EXPECT_EQ(DecodeXmlBytes("\xFF\xFE" "A").Result, kXmlUtf16LittleEndianEmpty);
+    // A processing instruction named like the declaration is not one.
+    const std::string pi = "<?xml-stylesheet encoding=\"latin1\"?><kml/>";
+    EXPECT_EQ(DecodeXmlBytes(pi).Text, pi);
+}
+
+TEST(KmlResultOfXmlText, MapsFailuresToReaderCodes)
+{
+    const std::pair<int, int> cases[] = {
+        {kXmlUtf8, 1},           {kXmlUtf16LittleEndian, 1},  {kXmlUtf16Pattern, 1},
+        {kXmlAnsi, 1},           {kXmlUtf8ShortRead, -40},    {kXmlUtf16BigEndian, -42},
+        {kXmlUtf16LittleEndianEmpty, -43}, {kXmlUtf32BigEndian, -45}, {kXmlUtf16PatternEmpty, -48},
+        {kXmlAnsiShortRead, -49}, {kXmlCannotOpen, -50},
+    };
+    for (const auto& [xml, kml] : cases)
+        EXPECT_EQ(KmlResultOfXmlText(xml), kml) << xml;
+}
+
+}  // namespace
+}  // namespace geodoc
