@@ -1,0 +1,263 @@
+#include "formats/format_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace formats {
+namespace {
+
+constexpr std::array<FileFormat, 20> kFormats = {{
+    {1, "Please select...",
+     "*.kmz; *.kml; *.gpx; *.ov2; *.itn; *.wpt; *.trk; *.gpi; *.aba; *.nmea; *.sdf; *.rte; "
+     "*.storage; *.asc; *.csv",
+     ReaderId::None},
+    {2, "KMZ/KML files (Keyhole Markup Language)", "*.kmz; *.kml", ReaderId::Kml},
+    {3, "KMZ files (Keyhole Markup Language)", "*.kmz", ReaderId::Kml},
+    {4, "KML files (Keyhole Markup Language)", "*.kml", ReaderId::Kml},
+    {5, "GPS exchange format", "*.gpx", ReaderId::Gpx},
+    {6, "TomTom Navigator overlay", "*.ov2", ReaderId::Ov2},
+    {7, "TomTom Navigator itinerary", "*.itn", ReaderId::Itinerary},
+    {8, "Magellan MapSend files", "*.wpt; *.trk", ReaderId::MapSend},
+    {9, "Magellan MapSend Waypoint/Route files", "*.wpt", ReaderId::MapSend},
+    {10, "Magellan MapSend Track files", "*.trk", ReaderId::MapSend},
+    {11, "Garmin Point of Interest (non encrypted files only)", "*.gpi", ReaderId::Gpi},
+    {12, "Palm Address Book files", "*.aba", ReaderId::AddressBook},
+    {13, "NMEA 0183 sentences files", "*.nmea", ReaderId::Nmea},
+    {14, "SUUNTO Data files", "*.sdf", ReaderId::Sdf},
+    {15, "Navigon MN6 files", "*.rte", ReaderId::NavigonMN6},
+    {16, "Navigon MN6 storage files", "*.storage", ReaderId::NavigonMN6},
+    {17, "Navigon MN5 files", "*.rte", ReaderId::NavigonMN5},
+    {18, "Navigon MN4 files", "*.rte", ReaderId::NavigonMN4},
+    {19, "iGO (comma delimited)", "*.asc", ReaderId::Delimited},
+    {20, "Garmin POI, Magellan POI, Route66, Navman (comma delim.)", "*.csv", ReaderId::Delimited},
+}};
+
+constexpr std::string_view kClassicFilter =
+    "Please select...|*.kmz; *.kml; *.gpx; *.ov2; *.itn; *.wpt; *.trk; *.gpi; *.aba; *.nmea; "
+    "*.sdf; *.rte; *.storage; *.asc; *.csv|"
+    "KMZ/KML files (Keyhole Markup Language)(*.kmz; *.kml)|*.kmz; *.kml|"
+    "KMZ files (Keyhole Markup Language)(*.kmz)|*.kmz|"
+    "KML files (Keyhole Markup Language)(*.kml)|*.kml|"
+    "GPS exchange format (*.gpx)|*.gpx|"
+    "TomTom Navigator overlay (*.ov2)|*.ov2|"
+    "TomTom Navigator itinerary (*.itn)|*.itn|"
+    "Magellan MapSend files (*.wpt; *.trk)|*.wpt; *.trk|"
+    "Magellan MapSend Waypoint/Route files (*.wpt)|*.wpt|"
+    "Magellan MapSend Track files (*.trk)|*.trk|"
+    "Garmin Point of Interest (non encrypted only)(*.gpi)|*.gpi|"
+    "Palm Address Book files (*.aba)|*.aba|"
+    "NMEA 0183 sentences files (*.nmea)|*.nmea|"
+    "SUUNTO Data files (*.sdf)|*.sdf|"
+    "Navigon MN6 files (*.rte)|*.rte|"
+    "Navigon MN6 storage files (*.storage)|*.storage|"
+    "Navigon MN5 files (*.rte)|*.rte|"
+    "Navigon MN4 files (*.rte)|*.rte|"
+    "iGO (comma delimited)(*.asc)|*.asc|"
+    "Garmin POI, Magellan POI, Route66, Navman (comma delim.)(*.csv)|*.csv";
+
+struct ExtensionEntry {
+    std::string_view extension;
+    int index;
+};
+
+constexpr ExtensionEntry kExtensions[] = {
+    {".kmz", 3},   {".kml", 4},   {".gpx", 5},   {".ov2", 6},      {".itn", 7},
+    {".wpt", 9},   {".trk", 10},  {".gpi", 11},  {".aba", 12},     {".nmea", 13},
+    {".sdf", 14},  {".storage", 16}, {".asc", 19}, {".csv", 20},
+};
+
+struct ReaderEntry {
+    ReaderId id;
+    std::string_view name;
+    ReaderFn function;  // null until the reader is built in
+};
+
+// One line per reader: put the function in when the reader exists.
+constexpr ReaderEntry kReaders[] = {
+    {ReaderId::Kml, "ReadKmlFile", nullptr},
+    {ReaderId::Gpx, "ReadGpxFile", nullptr},
+    {ReaderId::Ov2, "ReadOv2File", nullptr},
+    {ReaderId::Itinerary, "ReadItineraryFile", nullptr},
+    {ReaderId::MapSend, "ReadMapSendFile", nullptr},
+    {ReaderId::Gpi, "ReadGpiFile", nullptr},
+    {ReaderId::AddressBook, "ReadAbaFile", nullptr},
+    {ReaderId::Delimited, "ReadDelimitedFile", nullptr},
+    {ReaderId::Nmea, "ReadNmeaFile", nullptr},
+    {ReaderId::Sdf, "ReadSdfFile", nullptr},
+    {ReaderId::NavigonMN6, "ReadNavigonMN6File", nullptr},
+    {ReaderId::NavigonMN5, "ReadNavigonMN5File", nullptr},
+    {ReaderId::NavigonMN4, "ReadNavigonMN4File", nullptr},
+};
+
+const ReaderEntry* FindReader(ReaderId id)
+{
+    const auto it = std::find_if(std::begin(kReaders), std::end(kReaders),
+                                 [id](const ReaderEntry& e) { return e.id == id; });
+    return it == std::end(kReaders) ? nullptr : &*it;
+}
+
+std::optional<std::string_view> KmlMessage(int result)
+{
+    switch (result) {
+    case 0:
+        return "Error loading file";
+    case -1:
+        return "File not found";
+    case -2:
+        return "File invalid or corrupt";
+    case -3:
+        return "Unknown file format";
+    case -21:
+        return "Invalid ZIP file";
+    case -22:
+    case -24:
+        return "KML file not found";
+    case -23:
+        return "KMZ compression method not supported";
+    case -25:
+        return "KMZ unknown header";
+    case -26:
+        return "KMZ data error";
+    case -27:
+        return "KMZ CRC error";
+    case -40:
+        return "Cannot convert UTF-8";
+    case -42:
+        return "Cannot convert UTF-16 Big Endian";
+    case -43:
+        return "Cannot convert UTF-16 Little Endian";
+    case -45:
+        return "Cannot convert UTF-32 Big Endian";
+    case -48:
+        return "Cannot convert UTF-16 Little Endian format";
+    case -49:
+        return "Cannot convert to ANSI format";
+    case -50:
+        return "Cannot open source file";
+    default:
+        return std::nullopt;
+    }
+}
+
+// The messages every other reader shares, for the codes it maps.
+std::optional<std::string_view> CommonMessage(int result, int lowestMapped)
+{
+    if (result > 0 || result < lowestMapped)
+        return std::nullopt;
+    switch (result) {
+    case 0:
+        return "Cannot load file";
+    case -1:
+        return "File not found";
+    case -2:
+        return "File invalid or corrupt";
+    default:
+        return "Unknown file format";
+    }
+}
+
+}  // namespace
+
+std::span<const FileFormat> FileFormats()
+{
+    return kFormats;
+}
+
+const FileFormat* FormatAt(int index)
+{
+    if (index < 1 || index > static_cast<int>(kFormats.size()))
+        return nullptr;
+    return &kFormats[static_cast<std::size_t>(index - 1)];
+}
+
+std::string_view ClassicFilter()
+{
+    return kClassicFilter;
+}
+
+std::string LowerExtension(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+int IndexForExtension(std::string_view lowerExtension)
+{
+    for (const ExtensionEntry& e : kExtensions)
+        if (e.extension == lowerExtension)
+            return e.index;
+    return 1;
+}
+
+ReaderFn ReaderOf(ReaderId reader)
+{
+    const ReaderEntry* entry = FindReader(reader);
+    return entry ? entry->function : nullptr;
+}
+
+std::string_view ReaderName(ReaderId reader)
+{
+    const ReaderEntry* entry = FindReader(reader);
+    return entry ? entry->name : std::string_view();
+}
+
+std::optional<std::string_view> ResultMessage(ReaderId reader, int result,
+                                              std::string_view lowerExtension)
+{
+    switch (reader) {
+    case ReaderId::Kml:
+        return KmlMessage(result);
+    case ReaderId::Gpx:
+        return CommonMessage(result, -3);
+    case ReaderId::Ov2:
+    case ReaderId::NavigonMN6:
+    case ReaderId::NavigonMN5:
+    case ReaderId::NavigonMN4:
+        return CommonMessage(result, -2);
+    // An address book of another kind (-3) is reported like a GPX file of
+    // another kind, rather than passing as a read that loaded nothing.
+    case ReaderId::AddressBook:
+        return CommonMessage(result, -3);
+    case ReaderId::Itinerary:
+    case ReaderId::Nmea:
+    case ReaderId::Delimited:
+        return CommonMessage(result, -1);
+    case ReaderId::MapSend:
+        if (result == -20)
+            return "File version not supported";
+        if (result == -21) {
+            if (lowerExtension == ".wpt")
+                return "File type mismatch (Waypoint/Route expected)";
+            if (lowerExtension == ".trk")
+                return "File type mismatch (Track expected)";
+            return std::nullopt;
+        }
+        return CommonMessage(result, -3);
+    case ReaderId::Gpi:
+        if (result == -20)
+            return "Encrypted file";
+        return CommonMessage(result, -3);
+    case ReaderId::Sdf:
+        if (result == -20)
+            return "File type not supported";
+        return CommonMessage(result, -2);
+    case ReaderId::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string DirectOpenInstruction(std::string_view lowerExtension)
+{
+    return "Direct Open is not supported for \"" + std::string(lowerExtension) + "\" files";
+}
+
+}  // namespace formats
