@@ -15,5 +15,5 @@ add_library(veltrano_land STATIC
 )
 target_include_directories(veltrano_land PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_land
-  PUBLIC veltrano_tiles veltrano_camera veltrano_place_tables veltrano_util Qt6::Core OpenGL::GL
-  PRIVATE OpenGL::GLU)
+  PUBLIC veltrano_tiles veltrano_camera veltrano_place_tables veltrano_app_state veltrano_util Qt6::Core OpenGL::GL
+  PRIVATE OpenGL::GLU veltrano_gl_text)

@@ -64,6 +64,8 @@ cLand::~cLand()
     MakeCurrent();
     MarkerLists lists{MarkerList, IconLists};
     DeleteMarkerLists(lists);
+    // Nothing is placed any more.
+    app::TerrainReady = false;
 }
 
 void cLand::MakeCurrent() const
@@ -101,7 +103,7 @@ bool cLand::RequestCell(int row, int col)
 
 void cLand::Update()
 {
-    if (!TerrainReady)
+    if (!app::TerrainReady)
         return;
     const double eyeX = Camera.Eye.X;
     const double eyeZ = Camera.Eye.Z;
@@ -387,7 +389,7 @@ bool cLand::BuildCells(int budgetMs)
 
 void cLand::StartTileLoader()
 {
-    if (!TerrainReady) {
+    if (!app::TerrainReady) {
         Requests.clear();
         return;
     }

@@ -18,6 +18,7 @@
 #include "engine/ground.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
+#include "app/app_state.h"
 #include "engine/way_point.h"
 #include "places/country_tables.h"
 
@@ -26,7 +27,6 @@ class cCamera;
 namespace engine {
 
 class cLandThread;
-class TextOutput;
 
 // The regions around the eye by key (country code "." region code, e.g.
 // "BO.04"), with their records of the region table.
@@ -84,7 +84,6 @@ struct LandHost {
     // Makes the window's GL context current for GL work outside painting
     // (building and freeing cells); none when it always is.
     std::function<void()> MakeCurrent;
-    TextOutput* Text = nullptr;
     // After a full move: the position panel shows the target and enables
     // its Reset button.
     std::function<void(double lat, double lon)> ShowPosition;
@@ -147,7 +146,6 @@ public:
     TWorldUnit* CellAt(int row, int col) const;
     std::unique_ptr<TWorldUnit>& CellSlot(int row, int col);
 
-    bool TerrainReady = false;
     std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle
     std::int32_t Phase = 0;       // housekeeping task to run next
     GLuint MarkerList = 0;

@@ -10,7 +10,7 @@
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
-#include "engine/text_output.h"
+#include "app/gl_text.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -45,7 +45,7 @@ void CallPatchLists(const TWorldUnit& cell)
 
 void cLand::Draw()
 {
-    if (!TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
+    if (!app::TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
         return;
     DrawTerrain();
     if (Places) {
@@ -117,8 +117,7 @@ void cLand::DrawCornerMarker(double z, double y, double x)
                   util::TruncToInt(x / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLatInt),
                   util::TruncToInt(z / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLonInt));
     glColor3f(0, 1, 0);
-    if (host_.Text)
-        host_.Text->TextOut3D(text, static_cast<float>(x), static_cast<float>(y + CornerLabelHeight * s),
+    app::TextOut3D(text, static_cast<float>(x), static_cast<float>(y + CornerLabelHeight * s),
                               static_cast<float>(z));
     glPushMatrix();
     glTranslated(x, y, z);

@@ -58,7 +58,6 @@ void cLandThread::run()
 
 void cLandThread::HandOver()
 {
-    handedOver_ = true;
     // Building GL objects is main-thread work; it is done in slices with a
     // pause between them so that frames keep coming while many cells wait.
     // A stop request cancels the remaining slices, also one already queued.

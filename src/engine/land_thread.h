@@ -3,7 +3,6 @@
 // cells around a centre into cell records, off the main thread, then hands
 // the loaded cells to the engine's BuildCells on the main thread.
 #include <QThread>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +20,6 @@ public:
     // The frame, centre and requests are copies taken when the run starts.
     cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol, const TLandFrame& frame,
                 std::vector<std::int32_t> requests);
-
-    // Whether the run has asked for its hand-over (for tests).
-    bool HandedOver() const { return handedOver_.load(); }
 
 protected:
     void run() override;  // Execute
@@ -47,7 +43,6 @@ private:
     std::vector<std::int32_t> requests_;
     const std::string imageryPattern_;
     const std::string elevationPattern_;
-    std::atomic<bool> handedOver_{false};
 };
 
 }  // namespace engine

@@ -37,7 +37,7 @@ void cLand::MoveTo(double lon, double lat)
 {
     lat = std::fmin(std::fmax(lat, -90.0), 90.0);
     lon = std::fmin(std::fmax(lon, -180.0), 180.0);
-    TerrainReady = false;
+    app::TerrainReady = false;
     ForEachPoint([](TWayPoint& p) {
         p.Placed = 0;
         p.Clamped = 0;
@@ -53,7 +53,7 @@ void cLand::MoveTo(double lon, double lat)
     if (host_.ShowPosition)
         host_.ShowPosition(lat, lon);
     PlaceCamera(lat, lon);
-    TerrainReady = true;
+    app::TerrainReady = true;
 }
 
 void cLand::MoveNear(double lon, double lat)

@@ -7,7 +7,7 @@
 
 #include "camera/camera.h"
 #include "engine/land.h"
-#include "engine/text_output.h"
+#include "app/gl_text.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -48,11 +48,7 @@ void cLand::DrawOverlay()
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
-    TextOutput* text = host_.Text;
-    auto out = [text](int x, int y, const std::string& s) {
-        if (text)
-            text->TextOut2D(x, y, s);
-    };
+    auto out = [](int x, int y, const std::string& s) { app::TextOut2D(x, y, s); };
 
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -93,7 +89,7 @@ void cLand::DrawOverlay()
     glDisable(GL_BLEND);
     glPopMatrix();
 
-    if (TerrainReady) {
+    if (app::TerrainReady) {
         const TTerrainReadout& r = TerrainReadout;
         glColor3f(1, 1, 1);
         out(50, h - 10, util::FormatDecimal1(Camera.Heading) + "\u00B0");

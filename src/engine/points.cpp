@@ -9,7 +9,7 @@
 
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
-#include "engine/text_output.h"
+#include "app/gl_text.h"
 #include "engine/user_wp_store.h"
 #include "util/coord_text.h"
 
@@ -177,8 +177,7 @@ void cLand::DrawPointSymbol(const TWayPoint& p)
     glVertex3f(x, top, z);
     glVertex3f(x, y, z);
     glEnd();
-    if (host_.Text)
-        host_.Text->TextOut3D(p.Name, x, top, z);
+    app::TextOut3D(p.Name, x, top, z);
     // Codes beyond the five shapes have no list of their own.
     if (p.Icon >= IconCount)
         return;

@@ -1,0 +1,141 @@
+#pragma once
+// Tile sources made up by the tests: elevation of a chosen height function,
+// imagery of one colour, either kind switched off, reads counted, and a
+// gate that holds reads until the test opens it.
+#include <QByteArray>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_imagery.h"
+#include "engine/tile_source.h"
+
+namespace enginetest {
+
+// Holds every read until opened; counts the reads that are waiting.
+class Gate {
+public:
+    void Open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    // Waits until a read is held at the gate.
+    void AwaitReader()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_ > 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int waiting_ = 0;
+};
+
+struct FakeTiles {
+    // Height in metres and accuracy of elevation sample (r, c) of tile
+    // (row, col), both 1-based tile numbers.
+    std::function<std::int16_t(int tileRow, int tileCol, int r, int c)> Word = [](int, int, int, int) {
+        return static_cast<std::int16_t>(3000 + engine::DemHeightOffset);  // 3000 m, accurate
+    };
+    bool HasElevation = true;
+    bool HasImagery = true;
+    std::uint8_t Red = 200, Green = 40, Blue = 40;
+    std::shared_ptr<Gate> ReadGate;  // none: reads pass at once
+
+    mutable std::mutex Mutex;
+    mutable std::map<std::pair<int, int>, int> ElevationReads;  // by tile
+    mutable std::map<std::pair<int, int>, int> ImageryReads;
+
+    int ElevationReadsOf(int tileRow, int tileCol) const
+    {
+        std::lock_guard lock(Mutex);
+        const auto it = ElevationReads.find({tileRow, tileCol});
+        return it == ElevationReads.end() ? 0 : it->second;
+    }
+    int TotalElevationReads() const
+    {
+        std::lock_guard lock(Mutex);
+        int n = 0;
+        for (const auto& [tile, count] : ElevationReads)
+            n += count;
+        return n;
+    }
+};
+
+class FakeSource final : public engine::TileSource {
+public:
+    explicit FakeSource(const FakeTiles& tiles) : tiles_(tiles) {}
+
+    bool Exists(const engine::TileId& tile) const override
+    {
+        if (tile.Kind == engine::TileKind::Elevation)
+            return tiles_.HasElevation;
+        if (tile.Kind == engine::TileKind::Imagery)
+            return tiles_.HasImagery;
+        return false;
+    }
+
+    engine::TileReadStatus Read(const engine::TileId& tile, QByteArray& data) const override
+    {
+        data.clear();
+        if (!Exists(tile))
+            return engine::TileReadStatus::Missing;
+        if (tiles_.ReadGate)
+            tiles_.ReadGate->Pass();
+        if (tile.Kind == engine::TileKind::Elevation) {
+            {
+                std::lock_guard lock(tiles_.Mutex);
+                ++tiles_.ElevationReads[{tile.Row, tile.Col}];
+            }
+            data.resize(engine::DemBytes);
+            auto* out = reinterpret_cast<unsigned char*>(data.data());
+            for (int r = 0; r < engine::DemSide; ++r) {
+                for (int c = 0; c < engine::DemSide; ++c) {
+                    const auto w = static_cast<std::uint16_t>(tiles_.Word(tile.Row, tile.Col, r, c));
+                    *out++ = static_cast<unsigned char>(w & 0xFF);
+                    *out++ = static_cast<unsigned char>(w >> 8);
+                }
+            }
+        } else {
+            {
+                std::lock_guard lock(tiles_.Mutex);
+                ++tiles_.ImageryReads[{tile.Row, tile.Col}];
+            }
+            data.resize(engine::SatBytes);
+            auto* out = reinterpret_cast<unsigned char*>(data.data());
+            for (int i = 0; i < engine::SatSide * engine::SatSide; ++i) {
+                *out++ = tiles_.Red;
+                *out++ = tiles_.Green;
+                *out++ = tiles_.Blue;
+            }
+        }
+        return engine::TileReadStatus::Complete;
+    }
+
+private:
+    const FakeTiles& tiles_;
+};
+
+inline std::unique_ptr<engine::TileChain> MakeChain(const FakeTiles& tiles)
+{
+    auto chain = std::make_unique<engine::TileChain>();
+    chain->Append(std::make_unique<FakeSource>(tiles));
+    return chain;
+}
+
+}  // namespace enginetest
