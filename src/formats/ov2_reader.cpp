@@ -1,0 +1,100 @@
+#include "formats/ov2_reader.h"
+
+#include <filesystem>
+
+#include "formats/binary_file.h"
+#include "util/cp1252.h"
+#include "util/number_text.h"
+
+namespace formats {
+namespace {
+
+using geodoc::ElementName;
+
+// Record types.
+constexpr std::uint8_t kDeleted = 0;
+constexpr std::uint8_t kSkipper = 1;
+constexpr std::uint8_t kPoi = 2;
+constexpr std::uint8_t kExtendedPoi = 3;
+constexpr std::uint8_t kExtension = 100;
+
+// Sizes of the fixed parts, the type byte included.
+constexpr std::int32_t kSkippedFixed = 5;   // type, length
+constexpr std::uint64_t kSkipperSize = 21;  // type, five 4-byte values
+constexpr std::int32_t kPoiFixed = 14;      // type, length, lon, lat, terminating byte
+
+// Coordinates are stored in 1/100000 degrees.
+std::string Degrees(std::int32_t value) { return util::FormatGeneral(value / 100000.0); }
+
+enum class Step { kNext, kEnd, kCorrupt };
+
+// Reads one point-of-interest record after its type byte.
+Step ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints) {
+  const auto length = file.I32();
+  if (!length) return Step::kEnd;
+  // A shorter record would end before its name, or move the reading
+  // position backwards.
+  if (*length < kPoiFixed) return Step::kCorrupt;
+  const auto lon = file.I32();
+  const auto lat = file.I32();
+  if (!lon || !lat) return Step::kEnd;
+  const auto name = file.Bytes(static_cast<std::uint64_t>(*length - kPoiFixed));
+  if (!name) return Step::kEnd;
+  file.Skip(1);  // the terminating zero byte
+  auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
+  made.item.Coord.Lat = Degrees(*lat);
+  made.item.Coord.Lon = Degrees(*lon);
+  made.item.Coord.Alt = "0";
+  return Step::kNext;
+}
+
+Step SkipRecord(BinaryFile& file) {
+  const auto length = file.I32();
+  if (!length) return Step::kEnd;
+  if (*length < kSkippedFixed) return Step::kCorrupt;
+  file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed));
+  return Step::kNext;
+}
+
+}  // namespace
+
+geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return geodoc::kReadNoFile;
+  geodoc::TGeoXmlMod mod(target);
+  mod.SetFileInfo(path);
+  mod.FileInfo().FormatName = "TomTom Navigator overlay";
+  BinaryFile file(path);
+  if (!file.IsOpen()) return geodoc::kReadNothing;
+
+  const geodoc::Element root = mod.NewGeoDocument();
+  mod.NewItemFor(root).Name = "GPS device";
+  // The group exists even when the file holds no point.
+  const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
+
+  Step step = Step::kNext;
+  while (step == Step::kNext && !file.AtEnd()) {
+    switch (*file.U8()) {
+      case kDeleted:
+      case kExtension:
+        step = SkipRecord(file);
+        break;
+      case kSkipper:
+        // Stepped over by its fixed size, whatever its first value says.
+        file.Skip(kSkipperSize - 1);
+        break;
+      case kPoi:
+      case kExtendedPoi:
+        step = ReadPoi(file, mod, waypoints);
+        break;
+      default:
+        step = Step::kCorrupt;
+    }
+  }
+  if (step == Step::kCorrupt) return geodoc::kReadCorrupt;
+  mod.DocumentIcon = geodoc::kIconDocument;
+  mod.FillItemTree();
+  return geodoc::kReadOk;
+}
+
+}  // namespace formats

@@ -1,0 +1,16 @@
+#pragma once
+// TomTom Navigator overlay files (.ov2): a sequence of records, each point
+// of interest among them becoming one waypoint.
+#include <string>
+
+#include "geodoc/geo_document.h"
+
+namespace formats {
+
+// 1 read (a file that ends inside a record ends the read there; a record
+// cut short gives no waypoint); -1 no path or no such file; -2 a record of
+// unknown type, or a record whose length is smaller than its fixed part;
+// 0 the file cannot be opened.
+geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target);
+
+}  // namespace formats
