@@ -1,0 +1,35 @@
+#pragma once
+// Keyhole Markup Language files (".kml") and KMZ archives (".kmz"):
+// documents, folders and placemarks; point placemarks become waypoints,
+// line strings routes of their vertices; overlays and placemarks without a
+// point or line string become items without position.
+#include <string>
+#include <string_view>
+
+#include "geodoc/geo_document.h"
+
+namespace formats {
+
+// 1 read (also when nothing was found); 0 neither ".kml" nor ".kmz", or an
+// empty text; -1 no path or no such file; -2 the XML cannot be parsed; -3
+// the root is not "kml"; -21 to -27 KMZ container failures; -40 to -50
+// encoding failures. Throws XmlTextError when a text element read holds
+// anything but one text, and the description converter's error on an
+// invalid character reference.
+int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
+
+// Blanks removed; Lon before the first comma; without a second comma Lat is
+// the rest and Alt "0"; else Lat up to the second comma and Alt the rest with
+// every comma removed. No comma: all three empty.
+geodoc::TCoord SplitCoordinateTuple(std::string_view text);
+
+// Takes one "lon,lat[,alt]" tuple from the front of a normalised coordinate
+// list (see NormalizeCoordinateList) and removes it from `text`.
+geodoc::TCoord TakeCoordinateTuple(std::string_view& text);
+
+// A LineString's coordinate text made ready for TakeCoordinateTuple: line
+// breaks and tabs as blanks, blank runs collapsed, blanks beside commas
+// dropped, and after a blank only a digit or "-" may start.
+std::string NormalizeCoordinateList(std::string_view text);
+
+}  // namespace formats
