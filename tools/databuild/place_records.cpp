@@ -31,16 +31,41 @@ void AppendFloat(std::string& out, double value)
     AppendU32(out, std::bit_cast<std::uint32_t>(static_cast<float>(value)));
 }
 
-std::string FoldToAscii(std::string_view utf8)
+// Letters with a stroke have no decomposition; their plain letter reads best.
+char32_t PlainLetter(char32_t cp)
 {
-    const QString decomposed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                                   .normalized(QString::NormalizationForm_KD);
-    std::string ascii;
-    for (const QChar ch : decomposed) {
-        if (ch.unicode() < 0x80)
-            ascii.push_back(static_cast<char>(ch.unicode()));
+    switch (cp) {
+    case U'\u0141': return U'L';  // Ł
+    case U'\u0142': return U'l';
+    case U'\u0110': return U'D';  // Đ
+    case U'\u0111': return U'd';
+    case U'\u0126': return U'H';  // Ħ
+    case U'\u0127': return U'h';
+    case U'\u0131': return U'i';  // dotless i
+    default: return 0;
     }
-    return ascii;
+}
+
+// Each character that Windows-1252 lacks becomes its letters without marks
+// (compatibility decomposition), else its plain letter, else "?".
+std::string FoldToCp1252(std::string_view utf8)
+{
+    std::string out;
+    for (const char32_t cp : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
+        if (util::UnicodeToCp1252(cp) >= 0) {
+            util::AppendUtf8(out, cp);
+            continue;
+        }
+        std::string folded;
+        for (const char32_t part : QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+            if (util::UnicodeToCp1252(part) >= 0 && part >= 0x20)
+                util::AppendUtf8(folded, part);
+        }
+        if (folded.empty() && PlainLetter(cp))
+            util::AppendUtf8(folded, PlainLetter(cp));
+        out += folded.empty() ? "?" : folded;
+    }
+    return out;
 }
 
 }  // namespace
@@ -61,7 +86,7 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName)
         return std::string(name);
     if (!asciiName.empty() && FitsCp1252(asciiName))
         return std::string(asciiName);
-    return FoldToAscii(name);
+    return FoldToCp1252(name);
 }
 
 void AppendPlaceRecord(std::string& tile, const engine::TCityData& record)

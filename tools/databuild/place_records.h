@@ -17,8 +17,8 @@ namespace databuild {
 bool FitsCp1252(std::string_view utf8);
 
 // The name a record carries: the gazetteer's name when it fits Windows-1252,
-// otherwise the ASCII name. Names without an ASCII form of their own are
-// folded to ASCII by dropping accents and other marks.
+// otherwise the ASCII name. In names without an ASCII form of their own each
+// character the code page lacks loses its accents and marks, or becomes "?".
 std::string PlaceNameFor(std::string_view name, std::string_view asciiName = {});
 
 // Appends one record to a tile's bytes. Texts longer than 255 bytes are cut.
