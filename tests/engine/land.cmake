@@ -4,3 +4,7 @@ veltrano_add_test(land_test
   SOURCES land_load_test.cpp
   LIBS veltrano_land veltrano_gl_text Qt6::Gui Qt6::OpenGL
   GUI)
+
+veltrano_add_test(land_geometry_test
+  SOURCES land_geometry_test.cpp user_wp_store_test.cpp
+  LIBS veltrano_land)
