@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 
+#include "formats/gpx_reader.h"
+#include "formats/kml_reader.h"
+
 namespace formats {
 namespace {
 
@@ -75,8 +78,8 @@ struct ReaderEntry {
 
 // One line per reader: put the function in when the reader exists.
 constexpr ReaderEntry kReaders[] = {
-    {ReaderId::Kml, "ReadKmlFile", nullptr},
-    {ReaderId::Gpx, "ReadGpxFile", nullptr},
+    {ReaderId::Kml, "ReadKmlFile", ReadKmlFile},
+    {ReaderId::Gpx, "ReadGpxFile", ReadGpxFile},
     {ReaderId::Ov2, "ReadOv2File", nullptr},
     {ReaderId::Itinerary, "ReadItineraryFile", nullptr},
     {ReaderId::MapSend, "ReadMapSendFile", nullptr},
