@@ -53,6 +53,9 @@ public:
     void LoadFilesBtClick();
     void UserWaypointsBtClick();
     void WorldMapBtClick();
+    // Viewport and projection for a panel of this size in device pixels;
+    // GL context current.
+    void OpenGLPanelResize(int width, int height);
 
     // Controls.
     TOpenGLPanel* OpenGLPanel;
@@ -107,7 +110,6 @@ private:
     void OpenGLPanelMouseUp();
     void OpenGLPanelMouseMove(QMouseEvent* event);
     void FormMouseWheel(QWheelEvent* event);
-    void OpenGLPanelResize(int width, int height);
     void InitOpenGL();
     void LoadLogo();
     void DrawScene();
