@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "formats/binary_file.h"
+#include "formats/format_table.h"
 #include "geodoc/date_time.h"
 #include "util/cp1252.h"
 #include "util/number_text.h"
@@ -30,18 +31,6 @@ int VersionOf(std::string_view text) {
   int version = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
   return ec == std::errc() && end == text.data() + text.size() ? version : 0;
-}
-
-// Extension of the file name, point included, lower case; empty without one.
-std::string LowerExtension(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string extension = name.substr(dot);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
 }
 
 std::string Text(std::string_view bytes) { return util::Cp1252ToUtf8(TrimBlanks(bytes)); }
