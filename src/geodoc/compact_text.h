@@ -14,8 +14,11 @@ namespace geodoc {
 class CompactText {
 public:
     CompactText() noexcept { SetInlineSize(0); }
-    // Implicit so that fields take literals, std::string and string_view alike.
-    CompactText(std::string_view text) { Assign(text); }  // NOLINT(google-explicit-constructor)
+    // Implicit so that fields take literals, std::string and string_view alike
+    // (also in braced lists such as `Coord = {"47.3", "8.5", "0"}`).
+    CompactText(std::string_view text) { Assign(text); }     // NOLINT(google-explicit-constructor)
+    CompactText(const char* text) { Assign(text); }          // NOLINT(google-explicit-constructor)
+    CompactText(const std::string& text) { Assign(text); }   // NOLINT(google-explicit-constructor)
     CompactText(const CompactText& other) { Assign(other.view()); }
     CompactText(CompactText&& other) noexcept;
     ~CompactText() { Release(); }
@@ -23,6 +26,8 @@ public:
     CompactText& operator=(const CompactText& other);
     CompactText& operator=(CompactText&& other) noexcept;
     CompactText& operator=(std::string_view text);
+    CompactText& operator=(const char* text) { return *this = std::string_view(text); }
+    CompactText& operator=(const std::string& text) { return *this = std::string_view(text); }
 
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }  // NOLINT(google-explicit-constructor)
@@ -34,7 +39,10 @@ public:
     std::size_t size() const noexcept;
     bool empty() const noexcept { return size() == 0; }
 
+    // One overload per text type, so that no comparison is ambiguous.
     friend bool operator==(const CompactText& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const CompactText& a, const char* b) noexcept { return a.view() == b; }
+    friend bool operator==(const CompactText& a, const std::string& b) noexcept { return a.view() == b; }
     friend bool operator==(const CompactText& a, const CompactText& b) noexcept
     {
         return a.view() == b.view();

@@ -58,6 +58,27 @@ TEST(CompactText, AssignsFromAPartOfItself)
     EXPECT_EQ(u, "23456789abcdefghij");
 }
 
+TEST(CompactText, TakesEveryKindOfText)
+{
+    struct Pair {
+        CompactText a;
+        CompactText b;
+    };
+    const std::string text = "from a std::string";
+    const std::string_view view = "from a view";
+    Pair p = {"literal", text};
+    EXPECT_EQ(p.a, "literal");
+    EXPECT_EQ(p.b, text);
+    p = {view, std::string(20, 'x')};
+    EXPECT_EQ(p.a, view);
+    p.a = "again";
+    p.b = text;
+    p.a = view;
+    p.b = std::string("temporary");
+    EXPECT_EQ(p.a, "from a view");
+    EXPECT_EQ(p.b, std::string("temporary"));
+}
+
 TEST(CompactText, ComparesAndPrintsAsText)
 {
     const CompactText t("noname");
@@ -65,6 +86,9 @@ TEST(CompactText, ComparesAndPrintsAsText)
     EXPECT_TRUE("noname" == t);
     EXPECT_FALSE(t == std::string("nonam"));
     EXPECT_TRUE(t == CompactText("noname"));
+    EXPECT_TRUE(t == std::string_view("noname"));
+    EXPECT_TRUE(std::string("noname") == t);
+    EXPECT_TRUE(t != "other");
     std::ostringstream out;
     out << t;
     EXPECT_EQ(out.str(), "noname");
