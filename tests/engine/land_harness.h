@@ -138,6 +138,15 @@ public:
         return fbo_->toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    // Saves the frame as NAME.png into the folder named by the environment
+    // variable VELTRANO_TEST_SHOTS, when it is set, for a person to look at.
+    void SaveShot(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("VELTRANO_TEST_SHOTS");
+        if (!folder.isEmpty())
+            Image().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
     int Width() const { return width_; }
     int Height() const { return height_; }
 

@@ -1,0 +1,361 @@
+// The engine over several frames against made-up tiles: moving near and
+// far, levels of detail as the eye crosses cells, eviction while flying,
+// points set on the ground, and what the frames show.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QDir>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "engine/level_of_detail.h"
+#include "engine/user_wp_store.h"
+#include "fake_tiles.h"
+#include "land_harness.h"
+
+namespace enginetest {
+namespace {
+
+using engine::cLand;
+using engine::TWayPoint;
+using engine::TWorldUnit;
+
+constexpr double Mpu = engine::MetresPerUnit;
+
+bool IsReady(cLand& land, int row, int col)
+{
+    std::lock_guard lock(land.CellLock);
+    const TWorldUnit* cell = land.CellAt(row, col);
+    return cell && cell->MeshState == 5 && cell->TextureState == 5;
+}
+
+int RecordCount(cLand& land)
+{
+    int n = 0;
+    std::lock_guard lock(land.CellLock);
+    for (int r = 0; r < engine::GridRows; ++r)
+        for (int c = 0; c < engine::GridCols; ++c)
+            n += land.CellAt(r, c) != nullptr;
+    return n;
+}
+
+// Pixels of a window rectangle (GL coordinates, origin lower left) that
+// match a test.
+template <typename Test>
+int CountPixels(const QImage& image, int x0, int y0, int x1, int y1, Test test)
+{
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += test(QColor(image.pixel(x, image.height() - 1 - y)));
+    return n;
+}
+
+class LandFrames : public testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override { QFile::remove(engine::UserWpStorePath()); }
+
+    // Puts the eye at a latitude and longitude, keeping height and view.
+    static void PutEye(LandHarness& h, double lat, double lon)
+    {
+        const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame, lat, lon);
+        h.Camera().Eye.X = p.X;
+        h.Camera().Eye.Z = p.Z;
+        h.Camera().UpdateTarget();
+    }
+
+    // Enough quiet frames for every housekeeping task to run.
+    static void Quiet(LandHarness& h)
+    {
+        for (int i = 0; i < 10; ++i)
+            h.Frame();
+    }
+
+    FakeTiles tiles;
+    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+};
+
+TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    const int reads = tiles.TotalElevationReads();
+    land.MoveNear(-68.5, -18.75);  // one column east, one row south of cell 108/110
+    EXPECT_EQ(land.Frame.OriginLonInt, -69);
+    EXPECT_EQ(h.ShownPositions, 1);  // the panel keeps what it showed
+    EXPECT_DOUBLE_EQ(h.Camera().Eye.Z, 1200);
+    EXPECT_DOUBLE_EQ(h.Camera().Eye.X, -1800 - 500);
+    EXPECT_TRUE(IsReady(land, 108, 110));
+    EXPECT_FALSE(land.LoaderBusy);
+    // The eye, 500 units south of the target, is now over 108/111; the
+    // block around it lacks column 112, which the next runs fetch.
+    ASSERT_TRUE(h.Settle());
+    EXPECT_EQ(land.CurrentCol, 111);
+    EXPECT_TRUE(IsReady(land, 109, 112));
+    EXPECT_GT(tiles.TotalElevationReads(), reads);
+}
+
+TEST_F(LandFrames, MoveNearTwoCellsAwayStartsAfresh)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    land.MoveNear(-67.5, -18.25);
+    EXPECT_EQ(land.Frame.OriginLonInt, -67);
+    EXPECT_EQ(land.CurrentRow, engine::NoCell);
+    EXPECT_EQ(h.ShownPositions, 2);
+    EXPECT_EQ(RecordCount(land), 0);
+}
+
+TEST_F(LandFrames, MoveNearBeforeTheFirstUpdateStartsAfresh)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    land.MoveNear(-69.4, -18.2);
+    EXPECT_EQ(h.ShownPositions, 2);
+    EXPECT_DOUBLE_EQ(h.ShownLat, -18.2);
+}
+
+TEST_F(LandFrames, LeavingACellTurnsTheOldBlockCoarse)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    // Looking north from 10 km: patches of the eye's cell near the eye are
+    // fine.
+    auto finePatches = [&](int row, int col) {
+        std::lock_guard lock(land.CellLock);
+        int n = 0;
+        for (const auto& p : land.CellAt(row, col)->Patches)
+            n += p.Fine;
+        return n;
+    };
+    ASSERT_GT(finePatches(108, 110), 0);
+    // One cell east: column 109 leaves the block and is reset, column 112
+    // is asked for; the new block's ready cells are measured in the same
+    // update.
+    PutEye(h, -18.46, -68.5);
+    h.Frame();
+    EXPECT_EQ(land.CurrentCol, 111);
+    {
+        std::lock_guard lock(land.CellLock);
+        for (const auto& p : land.CellAt(108, 109)->Patches) {
+            ASSERT_EQ(p.TargetDist, engine::PatchDistUnset);
+            ASSERT_EQ(p.Near, 0);
+        }
+    }
+    EXPECT_EQ(finePatches(108, 110), 0);  // now more than 1150 from the eye
+    EXPECT_GT(finePatches(108, 111), 0);
+}
+
+TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    int mostRecords = 0;
+    // Eight cells east, then six north.
+    for (int step = 1; step <= 14; ++step) {
+        if (step <= 8)
+            PutEye(h, -18.46, -69.5 + step);
+        else
+            PutEye(h, -18.46 + (step - 8), -61.5);
+        ASSERT_TRUE(h.Settle());
+        Quiet(h);
+        std::lock_guard lock(land.CellLock);
+        int records = 0;
+        for (int r = 0; r < engine::GridRows; ++r) {
+            for (int c = 0; c < engine::GridCols; ++c) {
+                const TWorldUnit* cell = land.CellAt(r, c);
+                if (!cell)
+                    continue;
+                ++records;
+                const int dr = std::abs(r - land.CurrentRow), dc = std::abs(c - land.CurrentCol);
+                if (cell->MeshState >= 2) {
+                    EXPECT_LE(std::max(dr, dc), 2) << "mesh of " << r << "," << c;
+                    EXPECT_FALSE(cell->Grid.empty());
+                } else {
+                    EXPECT_TRUE(cell->Grid.empty()) << r << "," << c;
+                    EXPECT_EQ(cell->FineLists, 0u);
+                }
+                if (cell->TextureState >= 2)
+                    EXPECT_LE(std::max(dr, dc), 3) << "image of " << r << "," << c;
+                else
+                    EXPECT_EQ(cell->Texture, 0u);
+                // Records without mesh or image are freed.
+                EXPECT_TRUE(cell->MeshState >= 2 || cell->TextureState >= 2) << r << "," << c;
+            }
+        }
+        mostRecords = std::max(mostRecords, records);
+    }
+    EXPECT_LE(mostRecords, 49);
+    EXPECT_EQ(land.CurrentRow, 108 - 6);
+    EXPECT_EQ(land.CurrentCol, 118);
+}
+
+TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
+{
+    // Ground 3000 m everywhere.
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.ClearPoints();
+    struct Case {
+        std::uint8_t AltKind;
+        double Alt;
+        double Y;  // metres
+        std::uint8_t OnGround;
+    } cases[] = {
+        {engine::AltAboveSea, 0, 3000, 1},
+        {engine::AltAboveSea, 5000, 5000, 0},
+        {engine::AltAboveSea, 3000, 3000, 1},
+        {engine::AltAboveGround, 0, 3000, 1},
+        {engine::AltAboveGround, 2500, 5500, 0},
+        {engine::AltAboveGround, -100, 3000, 1},
+    };
+    for (const Case& c : cases)
+        land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4, -18.3);
+    TWayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    h.Frame();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TWayPoint& p = *land.Points[i];
+        ASSERT_EQ(p.Clamped, 1) << i;
+        EXPECT_NEAR(p.Y * Mpu, cases[i].Y, 1e-9) << i;
+        EXPECT_EQ(p.OnGround, cases[i].OnGround) << i;
+        EXPECT_EQ(p.Row, 108);
+        EXPECT_EQ(p.Col, 110);
+    }
+    // Five cells east of the eye's cell: placed but never clamped.
+    EXPECT_EQ(far.Placed, 1);
+    EXPECT_EQ(far.Clamped, 0);
+    // A move starts placing afresh.
+    land.MoveTo(-69.5, -18.25);
+    EXPECT_EQ(land.Points[0]->Placed, 0);
+    EXPECT_EQ(land.Points[0]->Clamped, 0);
+}
+
+TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
+{
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    ASSERT_EQ(land.Points.size(), 5u);
+    const char* names[] = {"Base 1", "Base 2", "Taapaca", "Cannon", "Destination"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(land.Points[i]->Name, names[i]);
+        EXPECT_TRUE(land.Points[i]->BuiltIn);
+        EXPECT_EQ(land.Points[i]->AltKind, engine::AltAboveGround);
+        EXPECT_EQ(land.Points[i]->PointKind, engine::KindUserWaypoint);
+    }
+    EXPECT_EQ(land.Points[2]->Alt, 5000);
+    EXPECT_EQ(land.Points[2]->Colour, 0xFFFF00u);  // cyan
+    EXPECT_FLOAT_EQ(land.Points[2]->Blue, 1);
+    EXPECT_FLOAT_EQ(land.Points[2]->Red, 0);
+    const TWayPoint& unnamed = land.AddPoint("  \t ", 0, 2, 1, 0, 255, 0, -69.5, -18.25);
+    EXPECT_EQ(unnamed.Name, "18\u00B0 15.0' S 69\u00B0 30.0' W");
+    EXPECT_EQ(land.AddPoint(" Camp ", 0, 2, 1, 0, 255, 0, 0, 0).Name, "Camp");
+}
+
+TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
+{
+    QDir().mkpath(QFileInfo(engine::UserWpStorePath()).path());
+    QFile store(engine::UserWpStorePath());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("[Waypoint1]\r\nName=Camp\r\nLat=-18.3\r\nLon=-69.6\r\nColor=65280\r\nShow=0\r\n");
+    store.close();
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    ASSERT_EQ(land.Points.size(), 6u);
+    const TWayPoint& camp = *land.Points[5];
+    EXPECT_EQ(camp.Name, "Camp");
+    EXPECT_FALSE(camp.BuiltIn);
+    EXPECT_EQ(camp.Visible, 0);
+    EXPECT_FLOAT_EQ(camp.Green, 1);
+    QFile::remove(engine::UserWpStorePath());
+}
+
+TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
+{
+    for (const bool imagery : {true, false}) {
+        tiles.HasImagery = imagery;
+        LandHarness h(*chain);
+        cLand& land = h.Land();
+        land.ClearPoints();
+        land.MoveTo(-69.5, -18.25);
+        ASSERT_TRUE(h.Settle());
+        if (!imagery) {
+            std::lock_guard lock(land.CellLock);
+            EXPECT_EQ(land.CellAt(108, 110)->Texture, 0u);
+            EXPECT_EQ(land.CellAt(108, 110)->TextureState, 5);
+        }
+        h.Draw();
+        h.SaveShot(imagery ? "made_up_textured" : "made_up_height_colours");
+        const QImage image = h.Image();
+        // The lower middle of the frame shows the ground.
+        const int reddish = CountPixels(image, 200, 40, 440, 140, [](QColor c) {
+            return c.red() > 200 && c.green() < 90 && c.blue() < 90;  // (200, 40, 40) brightened by 25
+        });
+        const int yellowish = CountPixels(image, 200, 40, 440, 140, [](QColor c) {
+            // 3000 m is x = 0.647: (0.89, 0.89, 0).
+            return c.red() > 200 && c.green() > 200 && c.blue() < 40;
+        });
+        const int area = 241 * 101;
+        if (imagery) {
+            EXPECT_GT(reddish, area * 9 / 10);
+            EXPECT_EQ(yellowish, 0);
+        } else {
+            EXPECT_GT(yellowish, area * 9 / 10);
+            EXPECT_EQ(reddish, 0);
+        }
+    }
+}
+
+TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
+{
+    tiles.ReadGate = std::make_shared<Gate>();
+    tiles.Word = [](int, int, int, int) { return static_cast<std::int16_t>(0x4000 | 3000); };
+    LandHarness h(*chain);
+    cLand& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    h.Frame();
+    ASSERT_TRUE(land.LoaderBusy);
+    const int w = h.Width(), hgt = h.Height(), cx = w / 2, cy = hgt / 2;
+    auto boxColour = [](QColor c) { return c.red() == 51 && c.blue() > 60 && c.green() > 60; };
+    auto white = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };
+    auto cyan = [](QColor c) { return std::abs(c.red() - 128) <= 1 && std::abs(c.green() - 230) <= 1 && c.blue() == c.green(); };
+    auto red = [](QColor c) { return c.red() > 240 && c.green() < 20 && c.blue() < 20; };
+    {
+        h.SaveShot("made_up_loading");
+        const QImage image = h.Image();
+        // The loading box, with its white text, centred.
+        EXPECT_GT(CountPixels(image, cx - 49, cy - 9, cx + 49, cy + 9, boxColour), 1000);
+        EXPECT_GT(CountPixels(image, cx - 40, cy - 4, cx + 40, cy + 6, white), 40);
+        // "Nearest regions:" over "no data" at the bottom left.
+        EXPECT_GT(CountPixels(image, 5, 20, 90, 30, white), 40);
+        EXPECT_GT(CountPixels(image, 5, 8, 45, 19, cyan), 15);
+        // The inaccurate-ground triangle: nothing known yet, so shown.
+        EXPECT_GT(CountPixels(image, 50, hgt - 33, 60, hgt - 23, red), 20);
+    }
+    tiles.ReadGate->Open();
+    ASSERT_TRUE(h.Settle());
+    land.Recording = true;
+    h.Draw();
+    h.SaveShot("made_up_recording");
+    const QImage image = h.Image();
+    EXPECT_EQ(CountPixels(image, cx - 49, cy - 9, cx + 49, cy + 9, boxColour), 0);
+    // Filled samples: the warning stays.
+    EXPECT_EQ(land.TerrainReadout.GroundAccurate, 0);
+    EXPECT_GT(CountPixels(image, 50, hgt - 33, 60, hgt - 23, red), 20);
+    // The recording box at the bottom right.
+    EXPECT_GT(CountPixels(image, w - 129, 11, w - 11, 29, boxColour), 1000);
+}
+
+}  // namespace
+}  // namespace enginetest
