@@ -246,9 +246,9 @@ void TMainForm::FormShow()
 
 void TMainForm::WmStartEngine()
 {
-    // A window system that could give no GL context leaves nothing to draw
-    // with: the program cannot run.
-    if (!OpenGLPanel->isValid() || !OpenGLPanel->context()->isValid()) {
+    // A shown panel has asked for its GL context by now; a window system
+    // that could give none leaves nothing to draw with: the program cannot run.
+    if (OpenGLPanel->isVisible() && !OpenGLPanel->size().isEmpty() && !OpenGLPanel->isValid()) {
         RenderTimer->stop();
         app::ShowMessageBox(this, QStringLiteral("Error"), QString(), app::MbOk, app::IconError,
                             QStringLiteral("Unable to create an OpenGL rendering context."));
