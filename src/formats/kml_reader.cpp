@@ -300,26 +300,42 @@ geodoc::TCoord TakeCoordinateTuple(std::string_view& text) {
 
 std::string NormalizeCoordinateList(std::string_view text) {
   text = Trim(text);
-  // Line breaks and tabs as blanks, runs of blanks collapsed.
-  std::string spaced;
-  spaced.reserve(text.size());
+  // One pass over what would be three: line breaks and tabs as blanks with
+  // runs collapsed; blanks beside commas dropped; after a blank, characters
+  // other than "-" and digits dropped. A comma dropped that way does not
+  // take the blank's place: the comma rule applies only to blanks that were
+  // next to it before any character was dropped.
+  std::string out(text.size(), '\0');
+  char* const begin = out.data();
+  char* o = begin;
+  char last = '\0';  // the last character written
+  bool droppedAfterBlank = false;
   for (char c : text) {
-    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    if (c == ' ' && !spaced.empty() && spaced.back() == ' ') continue;
-    spaced.push_back(c);
-  }
-  // Blanks beside commas dropped; after a blank only "-" or a digit starts.
-  std::string out;
-  out.reserve(spaced.size());
-  for (std::size_t i = 0; i < spaced.size(); ++i) {
-    const char c = spaced[i];
-    if (c == ' ' && ((!out.empty() && out.back() == ',') ||
-                     (i + 1 < spaced.size() && spaced[i + 1] == ','))) {
+    // Most characters follow a number character and are copied as they are.
+    if (c > ' ' && last != ' ') {
+      *o++ = last = c;
       continue;
     }
-    if (!out.empty() && out.back() == ' ' && c != '-' && (c < '0' || c > '9')) continue;
-    out.push_back(c);
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    if (c == ' ') {
+      if (last == ' ' || last == ',') continue;
+      *o++ = last = ' ';
+      droppedAfterBlank = false;
+      continue;
+    }
+    if (last == ' ') {
+      if (c == ',' && !droppedAfterBlank) {
+        o[-1] = last = ',';
+        continue;
+      }
+      if (c != '-' && (c < '0' || c > '9')) {
+        droppedAfterBlank = true;
+        continue;
+      }
+    }
+    *o++ = last = c;
   }
+  out.resize(static_cast<std::size_t>(o - begin));
   return out;
 }
 

@@ -245,7 +245,20 @@ TEST(TakeCoordinateTuple, WalksTheWholeList) {
 }
 
 TEST(NormalizeCoordinateList, BlanksAndJunk) {
-  EXPECT_EQ(NormalizeCoordinateList("  1,2\r\n\t3 , 4  +5,6 .7,8 x-9,1  "), "1,2 3,4 5,6 7,8 -9,1");
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"  1,2\r\n\t3 , 4  +5,6 .7,8 x-9,1  ", "1,2 3,4 5,6 7,8 -9,1"},
+      {"1  ,2", "1,2"},
+      {"1, \n 2", "1,2"},
+      // Commas count as junk after a blank once something was dropped there.
+      {"1 x,2", "1 2"},
+      {"1 x ,2", "1 2"},
+      {"1 x, 2", "1 2"},
+      {"1 ,x2", "1,x2"},
+      {"", ""},
+  };
+  for (const auto& [raw, normalized] : cases) {
+    EXPECT_EQ(NormalizeCoordinateList(raw), normalized) << raw;
+  }
 }
 
 }  // namespace
