@@ -1,0 +1,248 @@
+#include "dump_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geodoc/geo_document.h"
+#include "geodoc/geo_time.h"
+#include "geodoc/html_text.h"
+
+namespace dump {
+namespace {
+
+using formats::ReaderFn;
+using formats::ReaderId;
+
+const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
+
+// A reader that builds a small document with the texts a JSON writer must
+// take care of.
+int BuildingReader(const std::string& path, geodoc::ReadTarget& target)
+{
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    mod.FileInfo().FormatName = "Test format";
+    mod.FileInfo().InternalType = "v1";
+    const geodoc::Element root = mod.NewGeoDocument();
+    mod.NewItemFor(root).Name = "GPS device";
+    const geodoc::Element wpts = mod.EnsureGroup(geodoc::ElementName::waypoints);
+    auto [wpt, point] = mod.AddItemElement(wpts, geodoc::ElementName::wpt, "Zürich \"HB\"");
+    point.Description = "line 1\r\nline 2\ttab\x01";
+    point.Coord = {"47.3782", "8.5402", "408"};
+    point.Time = geodoc::ParseIsoTime("2008-10-11T12:34:56.789+02:00");
+    const geodoc::Element rtes = mod.EnsureGroup(geodoc::ElementName::routes);
+    auto [rte, route] = mod.AddItemElement(rtes, geodoc::ElementName::rte, "Walk");
+    auto [rtewpt, routePoint] = mod.AddItemElement(rte, geodoc::ElementName::rtewpt, "");
+    routePoint.Coord = {"47.3", "8.5", "0"};
+    route.AddChild(routePoint);
+    mod.FillItemTree();
+    return geodoc::kReadOk;
+}
+
+int CorruptReader(const std::string& path, geodoc::ReadTarget& target)
+{
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    mod.FileInfo().FormatName = "Test format";
+    return geodoc::kReadCorrupt;
+}
+
+int TypeMismatchReader(const std::string&, geodoc::ReadTarget&)
+{
+    return -21;
+}
+
+int ThrowingReader(const std::string&, geodoc::ReadTarget&)
+{
+    geodoc::HtmlToPlainText("&#X41;");
+    return geodoc::kReadOk;
+}
+
+struct DumpRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    QJsonObject json;
+    std::vector<ReaderId> looked;  // readers asked for
+};
+
+DumpRun RunWith(const std::vector<std::string>& args, ReaderFn reader)
+{
+    DumpRun run;
+    std::ostringstream out;
+    std::ostringstream err;
+    run.status = RunDump(args, out, err, [&](ReaderId id) {
+        run.looked.push_back(id);
+        return reader;
+    });
+    run.out = out.str();
+    run.err = err.str();
+    if (!run.out.empty()) {
+        QJsonParseError error{};
+        run.json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    }
+    return run;
+}
+
+std::string Text(const QJsonValue& value)
+{
+    return value.toString().toStdString();
+}
+
+TEST(RunDump, PrintsTheTreeOfASuccessfulRead)
+{
+    const DumpRun run = RunWith({"--format", "5", kDir + "TRACK.GPX"}, BuildingReader);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.back(), '\n');
+    const QJsonObject& json = run.json;
+    EXPECT_EQ(json["result"].toInt(), 1);
+    EXPECT_TRUE(json["message"].isNull());
+    const QJsonObject info = json["fileInfo"].toObject();
+    EXPECT_EQ(Text(info["format"]), "Test format");
+    EXPECT_EQ(Text(info["internalType"]), "v1");
+    EXPECT_EQ(Text(info["name"]), "TRACK.GPX");
+    EXPECT_EQ(info["size"].toInt(), 29);
+
+    const QJsonObject root = json["tree"].toObject();
+    EXPECT_EQ(Text(root["label"]), "GPS device");
+    EXPECT_EQ(root["icon"].toInt(), 11);
+    EXPECT_EQ(root["item"].toObject()["kind"].toInt(), 1);
+    EXPECT_EQ(root["item"].toObject()["itemType"].toInt(), 4);
+    const QJsonArray top = root["children"].toArray();
+    ASSERT_EQ(top.size(), 3);
+
+    const QJsonObject wpt = top[0].toObject()["children"].toArray()[0].toObject();
+    EXPECT_EQ(Text(wpt["label"]), "Zürich \"HB\"");
+    EXPECT_EQ(wpt["icon"].toInt(), 1);
+    EXPECT_TRUE(wpt["children"].toArray().isEmpty());
+    const QJsonObject item = wpt["item"].toObject();
+    EXPECT_EQ(Text(item["name"]), "Zürich \"HB\"");
+    EXPECT_EQ(Text(item["description"]), "line 1\r\nline 2\ttab\x01");
+    EXPECT_EQ(item["kind"].toInt(), 0);
+    EXPECT_EQ(item["itemType"].toInt(), 0);
+    EXPECT_EQ(Text(item["lat"]), "47.3782");
+    EXPECT_EQ(Text(item["lon"]), "8.5402");
+    EXPECT_EQ(Text(item["alt"]), "408");
+    EXPECT_EQ(Text(item["time"]), "2008-10-11T12:34:56.789");
+    EXPECT_EQ(item["zoneMinutes"].toInt(), 120);
+
+    const QJsonObject route = top[1].toObject()["children"].toArray()[0].toObject();
+    EXPECT_EQ(Text(route["label"]), "Walk (1 point)");
+    EXPECT_EQ(route["icon"].toInt(), 2);
+    const QJsonObject routePoint = route["children"].toArray()[0].toObject();
+    EXPECT_EQ(Text(routePoint["label"]), "<noname>");
+    EXPECT_EQ(Text(routePoint["item"].toObject()["name"]), "");
+    EXPECT_TRUE(routePoint["item"].toObject()["time"].isNull());
+    EXPECT_TRUE(routePoint["item"].toObject()["zoneMinutes"].isNull());
+
+    const QJsonObject fileInfo = top[2].toObject();
+    EXPECT_EQ(Text(fileInfo["label"]), "File information");
+    EXPECT_EQ(fileInfo["icon"].toInt(), 9);
+    EXPECT_TRUE(fileInfo["item"].isNull());
+    const QJsonArray lines = fileInfo["children"].toArray();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(Text(lines[0].toObject()["label"]), "Format: Test format");
+    EXPECT_EQ(Text(lines[3].toObject()["label"]), "Size: 29Bytes");
+    EXPECT_EQ(lines[4].toObject()["icon"].toInt(), 8);
+    EXPECT_FALSE(json.contains("otherTopLevelNodes"));
+}
+
+TEST(RunDump, ChoosesTheReaderLikeTheOpenFileWindow)
+{
+    struct Case {
+        std::vector<std::string> args;
+        ReaderId reader;
+    };
+    const Case cases[] = {
+        {{kDir + "TRACK.GPX"}, ReaderId::Gpx},  // extension compared in lower case
+        {{kDir + "points.wpt"}, ReaderId::MapSend},
+        {{"--format", "17", kDir + "route.rte"}, ReaderId::NavigonMN5},
+        {{kDir + "route.rte", "--format=15"}, ReaderId::NavigonMN6},
+        {{"--format", "3", kDir + "notes.txt"}, ReaderId::Kml},  // the extension is not checked
+    };
+    for (const Case& c : cases) {
+        const DumpRun run = RunWith(c.args, BuildingReader);
+        EXPECT_EQ(run.status, 0) << c.args[0] << run.err;
+        EXPECT_EQ(run.looked, std::vector<ReaderId>{c.reader}) << c.args[0];
+    }
+}
+
+TEST(RunDump, ShowsTheDirectOpenNoticeWithoutReading)
+{
+    for (const char* file : {"route.rte", "notes.txt"}) {
+        const DumpRun run = RunWith({kDir + file}, BuildingReader);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.looked.empty());
+        const std::string extension = std::string(file).substr(std::string(file).find('.'));
+        EXPECT_EQ(Text(run.json["message"]), "Direct Open is not supported for \"" + extension + "\" files");
+        EXPECT_TRUE(run.json["result"].isNull());
+        EXPECT_TRUE(run.json["tree"].isNull());
+        EXPECT_EQ(Text(run.json["fileInfo"].toObject()["format"]), "unknown");
+        EXPECT_EQ(run.json["fileInfo"].toObject()["size"].toInt(), -1);
+    }
+}
+
+TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
+{
+    const DumpRun corrupt = RunWith({kDir + "TRACK.GPX"}, CorruptReader);
+    EXPECT_EQ(corrupt.status, 1);
+    EXPECT_EQ(corrupt.json["result"].toInt(), -2);
+    EXPECT_EQ(Text(corrupt.json["message"]), "File invalid or corrupt");
+    EXPECT_TRUE(corrupt.json["tree"].isNull());  // the reader left the tree alone
+    EXPECT_EQ(Text(corrupt.json["fileInfo"].toObject()["format"]), "Test format");
+
+    // MapSend's -21 names the expected type by extension, and is no error
+    // for other extensions.
+    const DumpRun wpt = RunWith({"--format", "8", kDir + "points.wpt"}, TypeMismatchReader);
+    EXPECT_EQ(wpt.status, 1);
+    EXPECT_EQ(Text(wpt.json["message"]), "File type mismatch (Waypoint/Route expected)");
+    const DumpRun dat = RunWith({"--format", "8", kDir + "points.dat"}, TypeMismatchReader);
+    EXPECT_EQ(dat.status, 0);
+    EXPECT_EQ(dat.json["result"].toInt(), -21);
+    EXPECT_TRUE(dat.json["message"].isNull());
+
+    const DumpRun thrown = RunWith({kDir + "TRACK.GPX"}, ThrowingReader);
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_TRUE(thrown.json["result"].isNull());
+    EXPECT_EQ(Text(thrown.json["message"]), "&#X41; is not a valid XmlCharRef value.");
+}
+
+TEST(RunDump, RefusesBadArguments)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--format"},
+        {"--format", "0", kDir + "TRACK.GPX"},
+        {"--format", "21", kDir + "TRACK.GPX"},
+        {"--format", "5x", kDir + "TRACK.GPX"},
+        {"--format=", kDir + "TRACK.GPX"},
+        {"--verbose", kDir + "TRACK.GPX"},
+        {kDir + "TRACK.GPX", kDir + "route.rte"},
+        {kDir + "no_such_file.gpx"},
+        {kDir},                            // a folder
+        {VELTRANO_FIXTURES "/geodoc/ten_bytes"},  // no such file either
+    };
+    for (const auto& args : cases) {
+        const DumpRun run = RunWith(args, BuildingReader);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(run.err.empty());
+        EXPECT_TRUE(run.looked.empty());
+    }
+    // A reader that is not built in cannot run.
+    const DumpRun missing = RunWith({kDir + "TRACK.GPX"}, nullptr);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("ReadGpxFile"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace dump

@@ -1,0 +1,99 @@
+// Runs the veltrano-dump program itself.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "formats/format_table.h"
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+Output RunTool(const std::string& args)
+{
+    Output result;
+    const std::string command = std::string("'") + VELTRANO_DUMP_EXE + "' " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+QJsonObject Parse(const std::string& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return doc.object();
+}
+
+const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
+
+TEST(VeltranoDump, ExitStatusesAndTheDirectOpenNotice)
+{
+    EXPECT_EQ(RunTool("").status, 2);
+    EXPECT_EQ(RunTool("--format 99 '" + kDir + "TRACK.GPX'").status, 2);
+    const Output notice = RunTool("'" + kDir + "notes.txt'");
+    EXPECT_EQ(notice.status, 1);
+    const QJsonObject json = Parse(notice.out);
+    EXPECT_EQ(json["message"].toString().toStdString(), "Direct Open is not supported for \".txt\" files");
+    EXPECT_TRUE(json["tree"].isNull());
+}
+
+TEST(VeltranoDump, DumpsAKmlFile)
+{
+    if (!formats::ReaderOf(formats::ReaderId::Kml))
+        GTEST_SKIP() << "the KML reader is not in the format table yet";
+    const Output run = RunTool("'" + kDir + "sample.kml'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject json = Parse(run.out);
+    EXPECT_EQ(json["result"].toInt(), 1);
+    EXPECT_TRUE(json["message"].isNull());
+    const QJsonObject info = json["fileInfo"].toObject();
+    EXPECT_EQ(info["format"].toString(), "Keyhole Markup Language");
+    EXPECT_EQ(info["internalType"].toString(), "XML ANSI");
+    EXPECT_EQ(info["name"].toString(), "sample.kml");
+
+    const QJsonObject root = json["tree"].toObject();
+    EXPECT_EQ(root["label"].toString(), "Dump sample");
+    EXPECT_EQ(root["icon"].toInt(), 10);
+    const QJsonArray children = root["children"].toArray();
+    ASSERT_EQ(children.size(), 3);
+    const QJsonObject pin = children[0].toObject();
+    EXPECT_EQ(pin["label"].toString(), QString::fromUtf8("Zürich \"HB\""));
+    EXPECT_EQ(pin["icon"].toInt(), 1);
+    const QJsonObject item = pin["item"].toObject();
+    EXPECT_EQ(item["description"].toString(), "Main station & hall");
+    EXPECT_EQ(item["lat"].toString(), "47.3782");
+    EXPECT_EQ(item["lon"].toString(), "8.5402");
+    EXPECT_EQ(item["alt"].toString(), "408");
+    EXPECT_EQ(item["time"].toString(), "2008-10-11T12:34:56.789");
+    EXPECT_EQ(item["zoneMinutes"].toInt(), 120);
+    const QJsonObject walk = children[1].toObject();
+    EXPECT_EQ(walk["label"].toString(), "Walk (2 points)");
+    EXPECT_EQ(walk["icon"].toInt(), 2);
+    const QJsonArray points = walk["children"].toArray();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points[1].toObject()["label"].toString(), "Point 2");
+    EXPECT_EQ(points[1].toObject()["icon"].toInt(), 4);
+    EXPECT_EQ(points[1].toObject()["item"].toObject()["alt"].toString(), "0");
+    EXPECT_EQ(children[2].toObject()["label"].toString(), "File information");
+}
+
+}  // namespace

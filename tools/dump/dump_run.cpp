@@ -1,0 +1,179 @@
+#include "dump_run.h"
+
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include <sys/stat.h>
+
+#include "geodoc/geo_document.h"
+#include "json_writer.h"
+#include "tree_json.h"
+
+namespace dump {
+namespace {
+
+constexpr int kExitQuiet = 0;
+constexpr int kExitMessage = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage = "usage: veltrano-dump [--format N] FILE\n"
+                                    "  N: 1-based entry of the open-file window's format list\n";
+
+struct Arguments {
+    std::string file;
+    int index = 1;
+};
+
+std::optional<int> ParseIndex(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !formats::FormatAt(value))
+        return std::nullopt;
+    return value;
+}
+
+// None after writing the reason to `err`.
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, std::ostream& err)
+{
+    Arguments parsed;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string_view> indexText;
+        if (arg == "--format") {
+            if (i + 1 == args.size()) {
+                err << "veltrano-dump: --format needs a number\n" << kUsage;
+                return std::nullopt;
+            }
+            indexText = args[++i];
+        } else if (arg.rfind("--format=", 0) == 0) {
+            indexText = std::string_view(arg).substr(9);
+        } else if (arg.rfind("--", 0) == 0 && arg != "--") {
+            err << "veltrano-dump: unknown option " << arg << "\n" << kUsage;
+            return std::nullopt;
+        } else {
+            if (haveFile) {
+                err << "veltrano-dump: one file only\n" << kUsage;
+                return std::nullopt;
+            }
+            parsed.file = arg;
+            haveFile = true;
+            continue;
+        }
+        const auto index = ParseIndex(*indexText);
+        if (!index) {
+            err << "veltrano-dump: the format must be a number from 1 to "
+                << formats::FileFormats().size() << "\n" << kUsage;
+            return std::nullopt;
+        }
+        parsed.index = *index;
+    }
+    if (!haveFile) {
+        err << kUsage;
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std::string> message,
+                 const geodoc::ReadTarget& target)
+{
+    out << "{\"result\":";
+    if (result)
+        out << *result;
+    else
+        out << "null";
+    out << ",\"message\":";
+    if (message)
+        WriteJsonString(out, *message);
+    else
+        out << "null";
+    const geodoc::TFileInfo& info = target.FileInfo;
+    out << ",\"fileInfo\":{\"format\":";
+    WriteJsonString(out, info.FormatName);
+    out << ",\"internalType\":";
+    WriteJsonString(out, info.InternalType);
+    out << ",\"name\":";
+    WriteJsonString(out, info.FileName);
+    out << ",\"size\":" << info.FileSize << "},\"tree\":";
+    const geodoc::TItemTree& tree = target.ItemTree;
+    if (tree.Empty()) {
+        out << "null";
+    } else {
+        WriteNodeJson(out, tree, tree.FirstNode());
+        // Only a document with elements that carry no item gives more than
+        // one top-level node; they are listed rather than dropped.
+        const std::size_t topLevel = tree.ChildCount(geodoc::TItemTree::kInvisibleRoot);
+        if (topLevel > 1) {
+            out << ",\"otherTopLevelNodes\":[";
+            for (std::size_t row = 1; row < topLevel; ++row) {
+                if (row > 1)
+                    out << ',';
+                WriteNodeJson(out, tree, tree.Child(geodoc::TItemTree::kInvisibleRoot, row));
+            }
+            out << ']';
+        }
+    }
+    out << "}\n";
+}
+
+}  // namespace
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const ReaderLookup& lookup)
+{
+    const auto parsed = ParseArguments(args, err);
+    if (!parsed)
+        return kExitUsage;
+    // The window silently ignores a missing file and a file without
+    // extension; here they are usage errors.
+    if (!IsExistingFile(parsed->file)) {
+        err << "veltrano-dump: no such file: " << parsed->file << "\n";
+        return kExitUsage;
+    }
+    const std::string extension = formats::LowerExtension(parsed->file);
+    if (extension.empty()) {
+        err << "veltrano-dump: the file has no extension, the open-file window would not read it: "
+            << parsed->file << "\n";
+        return kExitUsage;
+    }
+
+    geodoc::ReadTarget target;
+    int index = parsed->index;
+    if (index == 1)
+        index = formats::IndexForExtension(extension);
+    if (index == 1) {
+        WriteReport(out, std::nullopt, formats::DirectOpenInstruction(extension), target);
+        return kExitMessage;
+    }
+    const formats::FileFormat& format = *formats::FormatAt(index);
+    const formats::ReaderFn reader = lookup(format.Reader);
+    if (!reader) {
+        err << "veltrano-dump: " << formats::ReaderName(format.Reader)
+            << " is not built in, so \"" << format.DisplayName << "\" files cannot be read\n";
+        return kExitUsage;
+    }
+
+    int result = 0;
+    try {
+        result = reader(parsed->file, target);
+    } catch (const std::exception& e) {
+        // The window reports such a failure as an unexpected error.
+        WriteReport(out, std::nullopt, std::string(e.what()), target);
+        return kExitMessage;
+    }
+    const auto message = formats::ResultMessage(format.Reader, result, extension);
+    WriteReport(out, result, message ? std::optional<std::string>(*message) : std::nullopt, target);
+    return message ? kExitMessage : kExitQuiet;
+}
+
+}  // namespace dump

@@ -1,0 +1,18 @@
+#pragma once
+// The item tree as JSON: a node is {"label", "icon", "item", "children"}, an
+// item {"name", "description", "kind", "itemType", "lat", "lon", "alt",
+// "time", "zoneMinutes"} with its texts as stored.
+#include <ostream>
+
+#include "geodoc/geo_item.h"
+#include "geodoc/item_tree.h"
+
+namespace dump {
+
+void WriteItemJson(std::ostream& out, const geodoc::TGeoItem& item);
+
+// The node and everything below it. Walks without recursion, so any depth of
+// nesting is fine.
+void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node);
+
+}  // namespace dump
