@@ -6,8 +6,13 @@
 
 #include "formats/aba_reader.h"
 #include "formats/gpi_reader.h"
+#include "formats/delimited_reader.h"
 #include "formats/gpx_reader.h"
 #include "formats/kml_reader.h"
+#include "formats/lined_file_stream.h"
+#include "formats/navigon_reader.h"
+#include "formats/nmea_reader.h"
+#include "formats/sdf_reader.h"
 #include "formats/mapsend_reader.h"
 #include "formats/ov2_reader.h"
 
@@ -85,16 +90,16 @@ constexpr ReaderEntry kReaders[] = {
     {ReaderId::Kml, "ReadKmlFile", ReadKmlFile},
     {ReaderId::Gpx, "ReadGpxFile", ReadGpxFile},
     {ReaderId::Ov2, "ReadOv2File", ReadOv2File},
-    {ReaderId::Itinerary, "ReadItineraryFile", nullptr},
+    {ReaderId::Itinerary, "ReadItineraryFile", ReadItineraryFile},
     {ReaderId::MapSend, "ReadMapSendFile", ReadMapSendFile},
     {ReaderId::Gpi, "ReadGpiFile", ReadGpiFile},
     {ReaderId::AddressBook, "ReadAbaFile", ReadAbaFile},
-    {ReaderId::Delimited, "ReadDelimitedFile", nullptr},
-    {ReaderId::Nmea, "ReadNmeaFile", nullptr},
-    {ReaderId::Sdf, "ReadSdfFile", nullptr},
-    {ReaderId::NavigonMN6, "ReadNavigonMN6File", nullptr},
-    {ReaderId::NavigonMN5, "ReadNavigonMN5File", nullptr},
-    {ReaderId::NavigonMN4, "ReadNavigonMN4File", nullptr},
+    {ReaderId::Delimited, "ReadDelimitedFile", ReadDelimitedFile},
+    {ReaderId::Nmea, "ReadNmeaFile", ReadNmeaFile},
+    {ReaderId::Sdf, "ReadSdfFile", ReadSdfFile},
+    {ReaderId::NavigonMN6, "ReadNavigonMN6File", ReadNavigonMN6File},
+    {ReaderId::NavigonMN5, "ReadNavigonMN5File", ReadNavigonMN5File},
+    {ReaderId::NavigonMN4, "ReadNavigonMN4File", ReadNavigonMN4File},
 };
 
 const ReaderEntry* FindReader(ReaderId id)
@@ -164,6 +169,16 @@ std::optional<std::string_view> CommonMessage(int result, int lowestMapped)
     }
 }
 
+// The text readers' codes beyond the common ones.
+std::optional<std::string_view> TextReaderMessage(ReaderId reader, int result)
+{
+    if (result == kReadCannotOpen)
+        return "Cannot open source file";
+    if (reader == ReaderId::Sdf && result == kSdfBadDateTime)
+        return "Invalid date or time";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const FileFormat> FileFormats()
@@ -219,6 +234,20 @@ std::string_view ReaderName(ReaderId reader)
 std::optional<std::string_view> ResultMessage(ReaderId reader, int result,
                                               std::string_view lowerExtension)
 {
+    switch (reader) {
+    case ReaderId::Itinerary:
+    case ReaderId::Delimited:
+    case ReaderId::Nmea:
+    case ReaderId::Sdf:
+    case ReaderId::NavigonMN6:
+    case ReaderId::NavigonMN5:
+    case ReaderId::NavigonMN4:
+        if (const auto message = TextReaderMessage(reader, result))
+            return message;
+        break;
+    default:
+        break;
+    }
     switch (reader) {
     case ReaderId::Kml:
         return KmlMessage(result);
