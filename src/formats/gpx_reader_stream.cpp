@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <pugixml.hpp>
+
 namespace formats {
 namespace {
 
@@ -30,6 +32,17 @@ std::string DeclaredEncoding(std::string_view decl) {
   const auto end = decl.find(decl[i], i + 1);
   if (end == std::string_view::npos) return {};
   return Lower(decl.substr(i + 1, end - i - 1));
+}
+
+// Markup outside the root that the scanner steps over itself (the XML
+// declaration, comments) must be what the parser would accept there; with
+// `document` it is checked as the start of a document.
+bool ParserAccepts(std::string_view markup, bool document) {
+  std::string text(markup);
+  if (document) text += "<a/>";
+  pugi::xml_document doc;
+  const unsigned options = pugi::parse_default | (document ? 0u : pugi::parse_fragment);
+  return static_cast<bool>(doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8));
 }
 
 }  // namespace
@@ -120,8 +133,10 @@ bool XmlSubtreeStream::ReadProlog() {
   if (Matches(pos_, "<?xml") && IsBlank(At(pos_ + 5))) {
     const std::size_t end = FindSeq("?>", pos_);
     if (end == npos) return false;
-    const std::string encoding = DeclaredEncoding(std::string_view(buf_).substr(pos_, end - pos_));
+    const std::string_view decl = std::string_view(buf_).substr(pos_, end + 2 - pos_);
+    const std::string encoding = DeclaredEncoding(decl);
     if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") return false;
+    if (!ParserAccepts(decl, true)) return false;
     pos_ = end + 2;
   }
   pendingStart_ = pendingEnd_ = pos_;
@@ -160,6 +175,9 @@ XmlSubtreeStream::Event XmlSubtreeStream::Next() {
       if (open_.empty() && !Matches(lt, "<!--")) return Event::kFail;
       const std::size_t after = SkipMarkup(lt);
       if (after == npos) return Event::kFail;
+      if (open_.empty() && !ParserAccepts(std::string_view(buf_).substr(lt, after - lt), false)) {
+        return Event::kFail;
+      }
       pos_ = after;
       continue;
     }

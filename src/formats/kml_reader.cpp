@@ -60,7 +60,11 @@ class KmlWalker {
     for (;;) {
       if (!node) {
         if (open.empty()) return;
+        // A container left before the root was made, or the root document
+        // itself, has no parent to go back to: later features go below the
+        // root instead of nowhere.
         parent_ = open.back().parentAfter;
+        if (parent_ == Element::None && rootMade_) parent_ = mod_.DocumentElement();
         node = open.back().container.next_sibling();
         open.pop_back();
         continue;
@@ -68,11 +72,7 @@ class KmlWalker {
       if (node.first_child()) {
         if (NameIs(node, "document")) {
           const Element document = MakeDocumentItem(node);
-          // Back to the document's parent afterwards; the root has none, and
-          // later features then go below it.
-          Element after = mod_.Parent(document);
-          if (after == Element::None) after = document;
-          open.push_back({node, after});
+          open.push_back({node, mod_.Parent(document)});
           node = node.first_child();
           continue;
         }

@@ -13,7 +13,9 @@ char LowerAscii(char c) {
 
 std::string_view ElementText(pugi::xml_node element) {
   const pugi::xml_node first = element.first_child();
-  if (!first) return {};
+  // Empty texts are "" rather than a null view: copying a null pointer,
+  // even zero bytes of it, is undefined.
+  if (!first) return "";
   const auto type = first.type();
   if ((type != pugi::node_pcdata && type != pugi::node_cdata) || first.next_sibling()) {
     throw XmlTextError();
@@ -23,7 +25,7 @@ std::string_view ElementText(pugi::xml_node element) {
 
 std::string_view ChildText(pugi::xml_node element, const char* name) {
   const pugi::xml_node child = element.child(name);
-  return child ? ElementText(child) : std::string_view{};
+  return child ? ElementText(child) : std::string_view("");
 }
 
 bool NameIs(pugi::xml_node element, std::string_view lower) {

@@ -56,6 +56,9 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest) {
       {"truncated subtree", "<gpx><w><n>", "[]gpx( FAIL"},
       {"truncated container", "<gpx><trk>", "[]gpx( []trk( FAIL"},
       {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "FAIL"},
+      // The parser stops at a zero byte: markup it would refuse is refused.
+      {"zero byte in the declaration", std::string("<?xml version=\"1.0\"\0?><gpx/>", 26), "FAIL"},
+      {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "[]gpx/ FAIL"},
       {"other encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><gpx/>", "FAIL"},
       {"UTF-16", std::string("\xFF\xFE<\0g\0", 6), "FAIL"},
       {"text outside the root", "x<gpx/>", "FAIL"},

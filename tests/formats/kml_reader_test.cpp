@@ -92,8 +92,10 @@ TEST(ReadKmlFile, ReadsFixtures) {
        "    Point 5 [4] (48|9|0)\n"
        "    Point 6 [4] (2|1.5|0)\n",
        "XML ANSI"},
-      // A second top-level Document goes below the first instead of failing.
+      // Features after the container that made the root, and a second
+      // top-level Document, go below the root instead of failing.
       {"two_documents.kml", "First [10]\n  a [6]\n  Second [10]\n    b [6]\n", "XML ANSI"},
+      {"after_container.kml", "first [10]\n  first [6]\n  second [6]\n", "XML ANSI"},
       {"utf16.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [1] (47.4|8.5|0)\n", "XML UTF-16LE"},
       {"utf8_bom.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [6]\n", "XML UTF-8"},
       {"cp1252.kml", "\xE2\x82\xAC z\xC3\xBCrich [10]\n  \xE2\x82\xAC z\xC3\xBCrich [6]\n", "XML ANSI"},
