@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QOpenGLContext>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
