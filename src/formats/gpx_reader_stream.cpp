@@ -9,7 +9,7 @@
 namespace formats {
 namespace {
 
-constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 // Consumed input is dropped from the buffer once this much has piled up.
 constexpr std::size_t kCompactAt = std::size_t{4} << 20;
 constexpr auto npos = std::string::npos;
@@ -57,6 +57,9 @@ bool XmlSubtreeStream::Fill() {
   const auto got = static_cast<std::size_t>(in_.gcount());
   buf_.resize(old + got);
   if (got == 0) eof_ = true;
+  // The parser takes a zero byte for the end of the document; such files
+  // are left to the whole-file reading.
+  if (std::memchr(buf_.data() + old, 0, got)) sawZero_ = true;
   return got != 0;
 }
 
@@ -153,6 +156,11 @@ void XmlSubtreeStream::Compact() {
 }
 
 XmlSubtreeStream::Event XmlSubtreeStream::Next() {
+  const Event event = NextEvent();
+  return sawZero_ ? Event::kFail : event;
+}
+
+XmlSubtreeStream::Event XmlSubtreeStream::NextEvent() {
   if (!prologDone_) {
     if (!ReadProlog()) return Event::kFail;
     prologDone_ = true;

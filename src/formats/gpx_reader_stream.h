@@ -8,9 +8,9 @@
 // The scanner only finds element boundaries; it does not judge names,
 // attributes or text: pugixml does when parsing a batch or a start tag.
 // Whenever the file holds something the scanner does not handle plainly (a
-// DOCTYPE, a non-UTF-8 declaration, text outside the root, a malformed tag),
-// it fails, and the caller falls back to parsing the whole file, which then
-// decides what the file is.
+// DOCTYPE, a non-UTF-8 declaration, text outside the root, a zero byte, a
+// malformed tag), it fails, and the caller falls back to parsing the whole
+// file, which then decides what the file is.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -59,6 +59,7 @@ class XmlSubtreeStream {
   std::size_t SkipMarkup(std::size_t at);
   bool ReadProlog();
   void Compact();
+  Event NextEvent();
 
   std::istream& in_;
   std::string buf_;
@@ -66,6 +67,7 @@ class XmlSubtreeStream {
   std::size_t pendingStart_ = 0;  // the pending batch is [pendingStart_, pendingEnd_)
   std::size_t pendingEnd_ = 0;
   bool eof_ = false;
+  bool sawZero_ = false;
   bool prologDone_ = false;
   bool rootDone_ = false;
   std::vector<std::string> open_;  // names of the open containers

@@ -56,9 +56,10 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest) {
       {"truncated subtree", "<gpx><w><n>", "[]gpx( FAIL"},
       {"truncated container", "<gpx><trk>", "[]gpx( []trk( FAIL"},
       {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "FAIL"},
-      // The parser stops at a zero byte: markup it would refuse is refused.
+      // The parser stops at a zero byte: such files are left to it.
       {"zero byte in the declaration", std::string("<?xml version=\"1.0\"\0?><gpx/>", 26), "FAIL"},
-      {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "[]gpx/ FAIL"},
+      {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "FAIL"},
+      {"zero byte in text", std::string("<gpx><trk/>x\0</gpx>", 20), "FAIL"},
       {"other encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><gpx/>", "FAIL"},
       {"UTF-16", std::string("\xFF\xFE<\0g\0", 6), "FAIL"},
       {"text outside the root", "x<gpx/>", "FAIL"},
@@ -72,7 +73,7 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest) {
 }
 
 TEST(XmlSubtreeStream, SubtreesLongerThanTheReadChunk) {
-  // Subtrees and markers that straddle the 1 MiB read chunks.
+  // Subtrees and markers that straddle the read chunks.
   const std::string big(3 << 20, 'z');
   const std::string xml = "<gpx><w>" + big + "</w><!--" + big + "--><v a='" + big + "'/></gpx>";
   const std::string content = xml.substr(5, xml.size() - 5 - 6);  // inside <gpx>...</gpx>
