@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/tile_imagery.h"
 
@@ -68,29 +69,42 @@ QByteArray GenerateImageryTile(const QImage& world, int row, int col)
         across[c] = PairAt(gc * width / WorldPixelsAcross, width, true);
     }
 
-    QByteArray tile(SatBytes, Qt::Uninitialized);
-    auto* out = reinterpret_cast<std::uint8_t*>(tile.data());
+    // Blend along the few source rows the tile touches once, then blend
+    // those rows for each tile row: the same integer arithmetic as sampling
+    // each pixel's four neighbours, with half the work.
+    std::array<Pair, TilePixels> down{};
+    int firstSource = height;
+    int lastSource = -1;
     for (int s = 0; s < TilePixels; ++s) {
         // Stored row s counts from the tile's south edge.
         const double gr = static_cast<double>(row - 1) * TilePixels + (TilePixels - 1 - s) + 0.5;
-        const Pair down = PairAt(gr * height / WorldPixelsDown, height, false);
-        const std::uint8_t* north = rgb.constScanLine(down.First);
-        const std::uint8_t* south = rgb.constScanLine(down.Second);
-        const int wy = down.Weight;
+        down[s] = PairAt(gr * height / WorldPixelsDown, height, false);
+        firstSource = std::min(firstSource, down[s].First);
+        lastSource = std::max(lastSource, down[s].Second);
+    }
+    std::vector<int> across3(static_cast<std::size_t>(lastSource - firstSource + 1) * SatRowBytes);
+    for (int y = firstSource; y <= lastSource; ++y) {
+        const std::uint8_t* line = rgb.constScanLine(y);
+        int* out = &across3[static_cast<std::size_t>(y - firstSource) * SatRowBytes];
         for (int c = 0; c < TilePixels; ++c) {
             const Pair& x = across[c];
-            const int wx = x.Weight;
-            const std::uint8_t* nw = north + 3 * x.First;
-            const std::uint8_t* ne = north + 3 * x.Second;
-            const std::uint8_t* sw = south + 3 * x.First;
-            const std::uint8_t* se = south + 3 * x.Second;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int top = nw[ch] * (WeightOne - wx) + ne[ch] * wx;
-                const int bottom = sw[ch] * (WeightOne - wx) + se[ch] * wx;
-                *out++ = static_cast<std::uint8_t>((top * (WeightOne - wy) + bottom * wy + WeightOne * WeightOne / 2)
-                                                   / (WeightOne * WeightOne));
-            }
+            const std::uint8_t* west = line + 3 * x.First;
+            const std::uint8_t* east = line + 3 * x.Second;
+            for (int ch = 0; ch < 3; ++ch)
+                out[3 * c + ch] = west[ch] * (WeightOne - x.Weight) + east[ch] * x.Weight;
         }
+    }
+
+    QByteArray tile(SatBytes, Qt::Uninitialized);
+    auto* out = reinterpret_cast<std::uint8_t*>(tile.data());
+    for (int s = 0; s < TilePixels; ++s) {
+        const Pair& y = down[s];
+        const int* north = &across3[static_cast<std::size_t>(y.First - firstSource) * SatRowBytes];
+        const int* south = &across3[static_cast<std::size_t>(y.Second - firstSource) * SatRowBytes];
+        for (int i = 0; i < SatRowBytes; ++i)
+            *out++ = static_cast<std::uint8_t>(
+                (north[i] * (WeightOne - y.Weight) + south[i] * y.Weight + WeightOne * WeightOne / 2)
+                / (WeightOne * WeightOne));
     }
     return tile;
 }
