@@ -6,7 +6,7 @@
 //
 //   int ReadFooFile(const std::string& path, geodoc::ReadTarget& target)
 //   {
-//       if (path.empty() || !FileExists(path)) return geodoc::kReadNoFile;
+//       if (path.empty() || geodoc::FileSizeOf(path) < 0) return geodoc::kReadNoFile;
 //       geodoc::TGeoXmlMod mod(target);          // resets target.FileInfo
 //       mod.SetFileInfo(path);
 //       mod.FileInfo().FormatName = "Foo format";
