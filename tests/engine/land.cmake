@@ -8,3 +8,11 @@ veltrano_add_test(land_test
 veltrano_add_test(land_geometry_test
   SOURCES land_geometry_test.cpp user_wp_store_test.cpp
   LIBS veltrano_land)
+
+# The built-in world: needs the built-in resources.
+if(TARGET veltrano_resources)
+  veltrano_add_test(land_real_test
+    SOURCES land_real_test.cpp
+    LIBS veltrano_land veltrano_gl_text veltrano_resources Qt6::Gui Qt6::OpenGL
+    GUI)
+endif()
