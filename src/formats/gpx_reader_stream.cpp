@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include <pugixml.hpp>
 
@@ -23,14 +24,14 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// The value of encoding="..." in an XML declaration, empty when absent.
-std::string DeclaredEncoding(std::string_view decl) {
+// The value of encoding="..." in an XML declaration; none when absent.
+std::optional<std::string> DeclaredEncoding(std::string_view decl) {
   const auto at = decl.find("encoding");
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) return std::nullopt;
   auto i = decl.find_first_of("\"'", at);
-  if (i == std::string_view::npos) return {};
+  if (i == std::string_view::npos) return std::nullopt;
   const auto end = decl.find(decl[i], i + 1);
-  if (end == std::string_view::npos) return {};
+  if (end == std::string_view::npos) return std::nullopt;
   return Lower(decl.substr(i + 1, end - i - 1));
 }
 
@@ -137,8 +138,10 @@ bool XmlSubtreeStream::ReadProlog() {
     const std::size_t end = FindSeq("?>", pos_);
     if (end == npos) return false;
     const std::string_view decl = std::string_view(buf_).substr(pos_, end + 2 - pos_);
-    const std::string encoding = DeclaredEncoding(decl);
-    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") return false;
+    // Anything but UTF-8 (an empty name included) is transcoded by the
+    // whole-file reading.
+    const auto encoding = DeclaredEncoding(decl);
+    if (encoding && *encoding != "utf-8" && *encoding != "utf8") return false;
     if (!ParserAccepts(decl, true)) return false;
     pos_ = end + 2;
   }

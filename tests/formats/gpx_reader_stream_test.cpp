@@ -61,6 +61,7 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest) {
       {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "FAIL"},
       {"zero byte in text", std::string("<gpx><trk/>x\0</gpx>", 20), "FAIL"},
       {"other encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><gpx/>", "FAIL"},
+      {"empty encoding name", "<?xml version='1.0' encoding=''?><gpx/>", "FAIL"},
       {"UTF-16", std::string("\xFF\xFE<\0g\0", 6), "FAIL"},
       {"text outside the root", "x<gpx/>", "FAIL"},
       {"second root", "<gpx/><gpx/>", "[]gpx/ FAIL"},
