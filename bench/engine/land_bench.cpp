@@ -1,0 +1,230 @@
+// The terrain engine over the built-in world, drawn at 640 x 480 under the
+// frame loop's 25 ms tick:
+// - time from a move until all nine cells around the eye are drawn textured
+//   (the first move of a run also prepares the world's elevation grid and
+//   image; a later move to a new place does not);
+// - Update + Draw per frame while flying north at full speed across cells,
+//   median and 95th percentile;
+// - the longest tick of the main thread (hand-overs, Update, Draw) while
+//   cells are built;
+// - memory per loaded cell (heap in use, which includes llvmpipe's display
+//   lists and textures).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <algorithm>
+#include <clocale>
+#include <ctime>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+#include "land_harness.h"
+
+namespace {
+
+using enginetest::LandHarness;
+
+constexpr int TickMs = 25;
+
+// Made in main, after the application object, and freed before it.
+LandHarness* harness = nullptr;
+
+LandHarness& Harness()
+{
+    return *harness;
+}
+
+// Heap in use (engine data and llvmpipe's lists and textures alike), which
+// unlike resident memory does not hide memory freed and used again.
+double HeapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+bool BlockTextured(engine::cLand& land)
+{
+    if (land.CurrentRow == engine::NoCell)
+        return false;
+    std::lock_guard lock(land.CellLock);
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+            if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
+                return false;
+        }
+    return true;
+}
+
+int CellCount(engine::cLand& land)
+{
+    std::lock_guard lock(land.CellLock);
+    int n = 0;
+    for (int r = 0; r < engine::GridRows; ++r)
+        for (int c = 0; c < engine::GridCols; ++c) {
+            const engine::TWorldUnit* cell = land.CellAt(r, c);
+            n += cell && cell->MeshState == 5 && cell->TextureState == 5;
+        }
+    return n;
+}
+
+// CPU time of the whole process (the main thread, llvmpipe's threads and a
+// running loader), which unlike wall time does not count waiting for the
+// processors while other programs use them.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Tick {
+    double UpdateDrawMs = 0;  // Update and Draw
+    double UpdateDrawCpuMs = 0;
+    double BusyMs = 0;        // the whole tick: hand-overs taken, Update, Draw
+    bool Building = false;    // a loader was running during the tick
+};
+
+// One tick of the frame loop at its 25 ms pace: pending events (the loader's
+// hand-overs) are taken while waiting for the tick.
+Tick RunTick(LandHarness& h, QElapsedTimer& pace)
+{
+    Tick tick;
+    tick.Building = h.Land().LoaderBusy;
+    QElapsedTimer busy;
+    busy.start();
+    QCoreApplication::processEvents();
+    QElapsedTimer work;
+    work.start();
+    const double cpu = ProcessCpuMs();
+    h.MakeCurrent();
+    h.Camera().Step();
+    h.Land().Update();
+    h.Draw();
+    tick.UpdateDrawMs = work.nsecsElapsed() / 1e6;
+    tick.UpdateDrawCpuMs = ProcessCpuMs() - cpu;
+    tick.BusyMs = busy.nsecsElapsed() / 1e6;
+    while (pace.elapsed() < TickMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(TickMs - pace.elapsed()));
+    pace.restart();
+    return tick;
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * (v.size() - 1))];
+}
+
+void MoveUntilDrawn(benchmark::State& state, double lon, double lat)
+{
+    LandHarness& h = Harness();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer pace;
+        pace.start();
+        h.Land().MoveTo(lon, lat);
+        double longest = 0;
+        while (!BlockTextured(h.Land()) && clock.elapsed() < 60000)
+            longest = std::max(longest, RunTick(h, pace).BusyMs);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.counters["longest_tick_ms"] = longest;
+        state.counters["drawn"] = BlockTextured(h.Land()) ? 1 : 0;
+    }
+}
+
+void BM_FirstMoveUntilNineCellsDrawn(benchmark::State& state)
+{
+    MoveUntilDrawn(state, -69.5, -18.25);
+}
+BENCHMARK(BM_FirstMoveUntilNineCellsDrawn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MoveUntilNineCellsDrawn(benchmark::State& state)
+{
+    // A different place each time: nothing of it is loaded.
+    static int place = 0;
+    ++place;
+    MoveUntilDrawn(state, 10.5 + 4 * place, 45.5);
+}
+BENCHMARK(BM_MoveUntilNineCellsDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FlyingFrames(benchmark::State& state)
+{
+    LandHarness& h = Harness();
+    for (auto _ : state) {
+        h.Land().MoveTo(-69.5, -18.25);
+        QElapsedTimer pace;
+        pace.start();
+        while (!BlockTextured(h.Land()))
+            RunTick(h, pace);
+        // Full speed north: 10 units a frame, a cell every 240 frames.
+        h.Camera().KeyDown(VkUp);
+        const double before = HeapMiB();
+        std::vector<double> frames;
+        std::vector<double> cpuFrames;
+        double longestBuilding = 0;
+        double longestTick = 0;
+        const int count = static_cast<int>(state.range(0));
+        for (int i = 0; i < count; ++i) {
+            const Tick tick = RunTick(h, pace);
+            frames.push_back(tick.UpdateDrawMs);
+            cpuFrames.push_back(tick.UpdateDrawCpuMs);
+            longestTick = std::max(longestTick, tick.BusyMs);
+            if (tick.Building)
+                longestBuilding = std::max(longestBuilding, tick.BusyMs);
+        }
+        h.Camera().KeyUp(VkUp);
+        state.SetIterationTime(Percentile(frames, 0.5) / 1e3);
+        state.counters["median_ms"] = Percentile(frames, 0.5);
+        state.counters["p95_ms"] = Percentile(frames, 0.95);
+        state.counters["longest_update_draw_ms"] = Percentile(frames, 1.0);
+        state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
+        state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
+        state.counters["longest_tick_building_ms"] = longestBuilding;
+        state.counters["longest_tick_ms"] = longestTick;
+        state.counters["cells_crossed"] = (h.Land().CurrentRow == engine::NoCell) ? 0 : 108 - h.Land().CurrentRow;
+        state.counters["heap_growth_MiB"] = HeapMiB() - before;
+    }
+}
+BENCHMARK(BM_FlyingFrames)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MemoryPerCell(benchmark::State& state)
+{
+    LandHarness& h = Harness();
+    for (auto _ : state) {
+        // Nothing loaded, then one place settled: its cells hold meshes,
+        // images, display lists and textures.
+        h.Land().MoveTo(100.5, 60.5);
+        QCoreApplication::processEvents();
+        const double empty = HeapMiB();
+        h.Settle(60000);
+        const int cells = CellCount(h.Land());
+        const double loaded = HeapMiB();
+        state.counters["cells"] = cells;
+        state.counters["MiB_per_cell"] = cells > 0 ? (loaded - empty) / cells : 0;
+        state.SetIterationTime(1);
+    }
+}
+BENCHMARK(BM_MemoryPerCell)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    auto owned = std::make_unique<LandHarness>();
+    harness = owned.get();
+    benchmark::RunSpecifiedBenchmarks();
+    owned.reset();
+    benchmark::Shutdown();
+    return 0;
+}
