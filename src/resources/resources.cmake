@@ -98,7 +98,7 @@ add_custom_command(OUTPUT ${rcc_obj}
   COMMENT "Copying the built-in resources into the program" VERBATIM)
 
 add_library(veltrano_resources STATIC ${rcc_obj})
-set_target_properties(veltrano_resources PROPERTIES LINKER_LANGUAGE CXX)
+set_target_properties(veltrano_resources PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF AUTORCC OFF)
 target_link_libraries(veltrano_resources INTERFACE Qt6::Core)
 # The resources register themselves from a static initialiser in the object,
 # which nothing else refers to; a linker would leave such an archive member

@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QResource>
 
 #include <zlib.h>
 
@@ -18,6 +19,25 @@
 #include <string>
 
 namespace {
+
+// The data is zlib or JPEG already; rcc's own compression would only cost an
+// extra inflate on every read.
+TEST(BuiltinResources, AreStoredUncompressedUnderUpperCaseNames)
+{
+    int count = 0;
+    QDirIterator it(":/veltrano");
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QResource resource(path);
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << path.toStdString();
+        EXPECT_EQ(path, path.toUpper().replace(":/VELTRANO/", ":/veltrano/")) << path.toStdString();
+        EXPECT_GT(resource.size(), 0) << path.toStdString();
+        ++count;
+    }
+    EXPECT_GT(count, 4000);
+    for (const char* name : {"MAINLOGO", "EARTHJPG", "ETOPO5", "COUNTRIES", "ADMIN1CODES", "KMLSAMPLE"})
+        EXPECT_TRUE(resources::HasResource(name)) << name;
+}
 
 QImage DecodeResource(const char* name)
 {
@@ -143,7 +163,8 @@ TEST(BuiltinKmlSample, IsAZipWithOneDeflatedDocKml)
     ASSERT_EQ(U32(kmz, directory), 0x02014B50u);
     EXPECT_EQ(U32(kmz, directory + 16), crc);
     EXPECT_EQ(kmz.mid(directory + 46, U16(kmz, directory + 28)), "doc.kml");
-    const qsizetype end = directory + 46 + U16(kmz, directory + 28) + U16(kmz, directory + 30) + U16(kmz, directory + 32);
+    const qsizetype end =
+        directory + 46 + U16(kmz, directory + 28) + U16(kmz, directory + 30) + U16(kmz, directory + 32);
     ASSERT_EQ(U32(kmz, end), 0x06054B50u);
     EXPECT_EQ(U16(kmz, end + 10), 1);
     EXPECT_EQ(end + 22, kmz.size());

@@ -52,28 +52,4 @@ std::string ZlibCompress(std::string_view bytes)
     return out;
 }
 
-std::string ZlibInflate(std::string_view stream)
-{
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw std::runtime_error("zlib inflateInit failed");
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    zs.avail_in = static_cast<uInt>(stream.size());
-    std::string out;
-    char buffer[65536];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - zs.avail_out);
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
-            break;
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        throw std::runtime_error("damaged zlib stream");
-    return out;
-}
-
 }  // namespace databuild

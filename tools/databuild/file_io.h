@@ -17,7 +17,4 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // One zlib stream (RFC 1950) of the bytes at the best compression level.
 std::string ZlibCompress(std::string_view bytes);
 
-// The bytes of a zlib stream; throws when the stream is damaged.
-std::string ZlibInflate(std::string_view stream);
-
 }  // namespace databuild

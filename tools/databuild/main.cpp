@@ -66,7 +66,8 @@ void MakeLogo(const Args& args)
 void MakeElevation(const Args& args)
 {
     RequireArgs(args, 2, "etopo5 ETOPO5_CDF OUT");
-    databuild::WriteFileBytes(args[1], databuild::ZlibCompress(databuild::EtopoGridBytes(databuild::ReadFileBytes(args[0]))));
+    const std::string grid = databuild::EtopoGridBytes(databuild::ReadFileBytes(args[0]));
+    databuild::WriteFileBytes(args[1], databuild::ZlibCompress(grid));
 }
 
 void MakeTables(const Args& args)
@@ -101,7 +102,8 @@ void WriteTiles(const std::filesystem::path& folder, const std::vector<const dat
 void MakePlaceTiles(const Args& args)
 {
     if (args.size() < 4)
-        throw std::runtime_error("usage: veltrano-databuild places CITIES COUNTRY_INFO VOLCANOES OUT_FOLDER [FEATURES...]");
+        throw std::runtime_error(
+            "usage: veltrano-databuild places CITIES COUNTRY_INFO VOLCANOES OUT_FOLDER [FEATURES...]");
     const auto cities = databuild::ReadGazetteer(args[0]);
     const auto countries = databuild::ReadCountryInfo(args[1]);
     const databuild::NearestPlaces nearest(cities);

@@ -142,6 +142,8 @@ std::vector<float> ReadFloatVariable(std::string_view file, const NetcdfVariable
     for (const std::uint64_t length : variable.Shape) {
         if (length == 0)
             throw std::runtime_error("netCDF: record variable " + variable.Name + " is not supported");
+        if (count > file.size() / length)  // more values than the file has bytes
+            throw std::runtime_error("netCDF: data of " + variable.Name + " lies beyond the end of the file");
         count *= length;
     }
     if (variable.Begin > file.size() || count > (file.size() - variable.Begin) / 4)
@@ -149,7 +151,8 @@ std::vector<float> ReadFloatVariable(std::string_view file, const NetcdfVariable
     std::vector<float> values(static_cast<std::size_t>(count));
     const auto* p = reinterpret_cast<const unsigned char*>(file.data() + variable.Begin);
     for (auto& value : values) {
-        const std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+        const std::uint32_t bits =
+            (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
         value = std::bit_cast<float>(bits);
         p += 4;
     }
