@@ -1,11 +1,14 @@
 #include "geodoc/date_time.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTime>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace geodoc {
 namespace {
@@ -49,6 +52,26 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+
+// The local zone's offset at a moment; the last answer is kept, since the
+// lookup reads the zone files.
+int OffsetMinutesAt(std::time_t moment)
+{
+    thread_local std::time_t cachedMoment = -1;
+    thread_local int cachedMinutes = 0;
+    if (moment != cachedMoment) {
+        std::tm local{};
+        localtime_r(&moment, &local);
+        cachedMinutes = static_cast<int>(local.tm_gmtoff / 60);
+        cachedMoment = moment;
+    }
+    return cachedMinutes;
+}
+
+long long FloorDiv(long long a, long long b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 }  // namespace
 
@@ -101,11 +124,18 @@ std::string FormatIsoDateTime(double value)
 
 double CurrentLocalDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    return CombineDateTime(*EncodeDate(date.year(), date.month(), date.day()),
-                           time.msecsSinceStartOfDay());
+    const long long utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    const auto second = static_cast<std::time_t>(FloorDiv(utcMs, 1000));
+    const long long localMs = utcMs + OffsetMinutesAt(second) * 60'000LL;
+    const long long days = FloorDiv(localMs, kMsPerDay);
+    return CombineDateTime(static_cast<int>(days + kUnixEpochDays), localMs - days * kMsPerDay);
+}
+
+int CurrentUtcOffsetMinutes()
+{
+    return OffsetMinutesAt(std::time(nullptr));
 }
 
 std::string FormatLocalDateTime(double value)

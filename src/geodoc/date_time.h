@@ -36,6 +36,10 @@ std::string FormatIsoDateTime(double value);
 // The machine's current local date-time.
 double CurrentLocalDateTime();
 
+// The machine's current offset from UTC, minutes east. Cheap: the zone is
+// looked up at most once a second (time-stamp parsing asks per point).
+int CurrentUtcOffsetMinutes();
+
 // The user's short date format, a blank and the long time format without a
 // time-zone name, as UTF-8.
 std::string FormatLocalDateTime(double value);

@@ -1,7 +1,5 @@
 #include "geodoc/geo_time.h"
 
-#include <QDateTime>
-
 #include <cctype>
 #include <optional>
 
@@ -106,7 +104,7 @@ std::optional<long long> ParseClock(std::string_view text)
 
 int LocalZoneMinutes()
 {
-    return QDateTime::currentDateTime().offsetFromUtc() / 60;
+    return CurrentUtcOffsetMinutes();
 }
 
 TGeoTime ParseIsoTime(std::string_view input)

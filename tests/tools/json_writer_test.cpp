@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 
-#include <sstream>
 #include <string>
 
 namespace dump {
@@ -13,12 +12,13 @@ namespace {
 
 std::string Json(std::string_view text)
 {
-    std::ostringstream out;
-    WriteJsonString(out, text);
-    return out.str();
+    std::string out = "unchanged ";
+    AppendJsonString(out, text);
+    EXPECT_EQ(out.substr(0, 10), "unchanged ");
+    return out.substr(10);
 }
 
-TEST(WriteJsonString, EscapesWhatJsonRequires)
+TEST(AppendJsonString, EscapesWhatJsonRequires)
 {
     struct Case {
         std::string text;
@@ -40,7 +40,7 @@ TEST(WriteJsonString, EscapesWhatJsonRequires)
         EXPECT_EQ(Json(c.text), c.json) << c.text;
 }
 
-TEST(WriteJsonString, ReplacesBytesThatAreNotUtf8)
+TEST(AppendJsonString, ReplacesBytesThatAreNotUtf8)
 {
     struct Case {
         const char* text;
@@ -58,7 +58,7 @@ TEST(WriteJsonString, ReplacesBytesThatAreNotUtf8)
         EXPECT_EQ(Json(c.text), c.json) << c.text;
 }
 
-TEST(WriteJsonString, EveryCharacterRoundTripsThroughAJsonParser)
+TEST(AppendJsonString, EveryCharacterRoundTripsThroughAJsonParser)
 {
     std::string text;
     for (int c = 0; c < 128; ++c)

@@ -87,24 +87,22 @@ bool IsExistingFile(const std::string& path)
 void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std::string> message,
                  const geodoc::ReadTarget& target)
 {
-    out << "{\"result\":";
-    if (result)
-        out << *result;
-    else
-        out << "null";
-    out << ",\"message\":";
+    std::string head = "{\"result\":";
+    head += result ? std::to_string(*result) : "null";
+    head += ",\"message\":";
     if (message)
-        WriteJsonString(out, *message);
+        AppendJsonString(head, *message);
     else
-        out << "null";
+        head += "null";
     const geodoc::TFileInfo& info = target.FileInfo;
-    out << ",\"fileInfo\":{\"format\":";
-    WriteJsonString(out, info.FormatName);
-    out << ",\"internalType\":";
-    WriteJsonString(out, info.InternalType);
-    out << ",\"name\":";
-    WriteJsonString(out, info.FileName);
-    out << ",\"size\":" << info.FileSize << "},\"tree\":";
+    head += ",\"fileInfo\":{\"format\":";
+    AppendJsonString(head, info.FormatName);
+    head += ",\"internalType\":";
+    AppendJsonString(head, info.InternalType);
+    head += ",\"name\":";
+    AppendJsonString(head, info.FileName);
+    head += ",\"size\":" + std::to_string(info.FileSize) + "},\"tree\":";
+    out << head;
     const geodoc::TItemTree& tree = target.ItemTree;
     if (tree.Empty()) {
         out << "null";

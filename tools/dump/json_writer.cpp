@@ -41,56 +41,62 @@ std::size_t ValidSequenceLength(std::string_view text, std::size_t i)
 
 }  // namespace
 
-void WriteJsonString(std::ostream& out, std::string_view text)
+void AppendJsonString(std::string& out, std::string_view text)
 {
-    out << '"';
+    out += '"';
+    // Characters that need no escape are copied in runs.
+    std::size_t run = 0;
+    auto flush = [&](std::size_t end) { out.append(text, run, end - run); };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = ValidSequenceLength(text, i);
-            if (length == 0) {
-                out << "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out << text.substr(i, length);
+            if (length > 0) {
                 i += length;
+                continue;
             }
+            flush(i);
+            out += "\xEF\xBF\xBD";
+            run = ++i;
             continue;
         }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        flush(i);
         switch (c) {
         case '"':
-            out << "\\\"";
+            out += "\\\"";
             break;
         case '\\':
-            out << "\\\\";
+            out += "\\\\";
             break;
         case '\b':
-            out << "\\b";
+            out += "\\b";
             break;
         case '\f':
-            out << "\\f";
+            out += "\\f";
             break;
         case '\n':
-            out << "\\n";
+            out += "\\n";
             break;
         case '\r':
-            out << "\\r";
+            out += "\\r";
             break;
         case '\t':
-            out << "\\t";
+            out += "\\t";
             break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out << escaped;
-            } else {
-                out << static_cast<char>(c);
-            }
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
         }
-        ++i;
+        }
+        run = ++i;
     }
-    out << '"';
+    flush(text.size());
+    out += '"';
 }
 
 }  // namespace dump

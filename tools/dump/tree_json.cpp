@@ -9,67 +9,80 @@
 namespace dump {
 namespace {
 
-void WriteField(std::ostream& out, const char* name, std::string_view text)
+void AppendField(std::string& out, const char* name, std::string_view text)
 {
-    out << '"' << name << "\":";
-    WriteJsonString(out, text);
+    out += '"';
+    out += name;
+    out += "\":";
+    AppendJsonString(out, text);
 }
 
-void OpenNode(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node)
+void OpenNode(std::string& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node)
 {
-    out << '{';
-    WriteField(out, "label", tree.Label(node));
-    out << ",\"icon\":" << tree.Icon(node) << ",\"item\":";
+    out += '{';
+    AppendField(out, "label", tree.Label(node));
+    out += ",\"icon\":" + std::to_string(tree.Icon(node)) + ",\"item\":";
     if (const geodoc::TGeoItem* item = tree.Item(node))
-        WriteItemJson(out, *item);
+        AppendItemJson(out, *item);
     else
-        out << "null";
-    out << ",\"children\":[";
+        out += "null";
+    out += ",\"children\":[";
 }
 
 }  // namespace
 
-void WriteItemJson(std::ostream& out, const geodoc::TGeoItem& item)
+void AppendItemJson(std::string& out, const geodoc::TGeoItem& item)
 {
-    out << '{';
-    WriteField(out, "name", item.Name);
-    out << ',';
-    WriteField(out, "description", item.Description);
-    out << ",\"kind\":" << int{item.Kind} << ",\"itemType\":" << int{item.ItemType} << ',';
-    WriteField(out, "lat", item.Coord.Lat);
-    out << ',';
-    WriteField(out, "lon", item.Coord.Lon);
-    out << ',';
-    WriteField(out, "alt", item.Coord.Alt);
+    out += '{';
+    AppendField(out, "name", item.Name);
+    out += ',';
+    AppendField(out, "description", item.Description);
+    out += ",\"kind\":" + std::to_string(item.Kind) + ",\"itemType\":" + std::to_string(item.ItemType) + ',';
+    AppendField(out, "lat", item.Coord.Lat);
+    out += ',';
+    AppendField(out, "lon", item.Coord.Lon);
+    out += ',';
+    AppendField(out, "alt", item.Coord.Alt);
     if (item.Time.Valid) {
-        out << ',';
-        WriteField(out, "time", geodoc::FormatIsoDateTime(item.Time.Value));
-        out << ",\"zoneMinutes\":" << item.Time.ZoneMinutes;
+        out += ',';
+        AppendField(out, "time", geodoc::FormatIsoDateTime(item.Time.Value));
+        out += ",\"zoneMinutes\":" + std::to_string(item.Time.ZoneMinutes);
     } else {
-        out << ",\"time\":null,\"zoneMinutes\":null";
+        out += ",\"time\":null,\"zoneMinutes\":null";
     }
-    out << '}';
+    out += '}';
 }
 
 void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node)
 {
+    // The text is gathered in a buffer and written in large pieces.
+    constexpr std::size_t kFlushSize = 1 << 16;
+    std::string buffer;
+    auto flushIfFull = [&] {
+        if (buffer.size() >= kFlushSize) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    };
     // Each entry: a node whose children are being written, and the next row.
     std::vector<std::pair<geodoc::TItemTree::NodeId, std::size_t>> open;
-    OpenNode(out, tree, node);
+    OpenNode(buffer, tree, node);
     open.emplace_back(node, 0);
     while (!open.empty()) {
         auto& [parent, row] = open.back();
         if (row == tree.ChildCount(parent)) {
-            out << "]}";
+            buffer += "]}";
             open.pop_back();
             continue;
         }
         if (row > 0)
-            out << ',';
+            buffer += ',';
         const geodoc::TItemTree::NodeId child = tree.Child(parent, row++);
-        OpenNode(out, tree, child);
+        OpenNode(buffer, tree, child);
         open.emplace_back(child, 0);
+        flushIfFull();
     }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 }  // namespace dump

@@ -3,13 +3,14 @@
 // item {"name", "description", "kind", "itemType", "lat", "lon", "alt",
 // "time", "zoneMinutes"} with its texts as stored.
 #include <ostream>
+#include <string>
 
 #include "geodoc/geo_item.h"
 #include "geodoc/item_tree.h"
 
 namespace dump {
 
-void WriteItemJson(std::ostream& out, const geodoc::TGeoItem& item);
+void AppendItemJson(std::string& out, const geodoc::TGeoItem& item);
 
 // The node and everything below it. Walks without recursion, so any depth of
 // nesting is fine.
