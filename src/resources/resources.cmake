@@ -103,4 +103,6 @@ target_link_libraries(veltrano_resources INTERFACE Qt6::Core)
 # The resources register themselves from a static initialiser in the object,
 # which nothing else refers to; a linker would leave such an archive member
 # out. Asking for its init function pulls it in wherever the library is linked.
-target_link_options(veltrano_resources INTERFACE "LINKER:--undefined=_Z23qInitResources_${rcc_name}v")
+set(init_function qInitResources_${rcc_name})
+string(LENGTH ${init_function} init_length)
+target_link_options(veltrano_resources INTERFACE "LINKER:--undefined=_Z${init_length}${init_function}v")
