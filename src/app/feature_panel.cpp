@@ -1,0 +1,80 @@
+#include "app/feature_panel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/panel_drag.h"
+#include "app/panel_style.h"
+
+namespace app {
+
+TFeaturePanel::TFeaturePanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FeaturePanel"));
+    SetPanelLook(*this, 162, 290);
+
+    Label2 = MakeTitle(*this, "Select features to show");
+    FeaturePanelHideBt = MakeHideButton(*this);
+    CapitalCheck = MakeCheck(*this, "Capital", 8, 28, true);
+    PopulationCheck = MakeCheck(*this, "Populated places", 8, 48, true);
+
+    PopulationTrack = new QSlider(Qt::Horizontal, this);
+    PopulationTrack->setGeometry(8, 70, 146, 24);
+    PopulationTrack->setRange(0, static_cast<int>(std::size(PopulationSteps)) - 1);
+    PopulationTrack->setPageStep(1);
+    PopulationTrack->setValue(0);
+    PopulationTrack->setTickPosition(QSlider::TicksBelow);
+    PopulationTrack->setTickInterval(1);
+    PopulationTrack->setCursor(Qt::PointingHandCursor);
+    PopulationTrack->setToolTip(QStringLiteral("Population over 0, 100, 1000, 5000, 10000 inhabitants"));
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Geographic features "), this);
+    GroupBox1->setGeometry(6, 102, 150, 180);
+    HydroCheck = MakeCheck(*GroupBox1, "Water related", 8, 20, false);
+    LocalityCheck = MakeCheck(*GroupBox1, "Locality", 8, 42, false);
+    RoadCheck = MakeCheck(*GroupBox1, "Road", 8, 64, false);
+    StructureCheck = MakeCheck(*GroupBox1, "Structure", 8, 86, false);
+    TerrFeat1Check = MakeCheck(*GroupBox1, "Terrain (primary)", 8, 108, false);
+    TerrFeat2Check = MakeCheck(*GroupBox1, "Terrain (secondary)", 8, 130, false);
+    VegetationCheck = MakeCheck(*GroupBox1, "Vegetation", 8, 152, false);
+
+    connect(FeaturePanelHideBt, &QToolButton::clicked, this, [this] {
+        if (FeaturesBtClick)
+            FeaturesBtClick();
+    });
+    for (QCheckBox* check : {CapitalCheck, PopulationCheck, HydroCheck, LocalityCheck, RoadCheck, StructureCheck,
+                             TerrFeat1Check, TerrFeat2Check, VegetationCheck})
+        connect(check, &QCheckBox::clicked, this, &TFeaturePanel::ApplyFeatureFilter);
+    connect(PopulationTrack, &QSlider::valueChanged, this, &TFeaturePanel::PopulationTrackChange);
+    new PanelDrag(this, {this, Label2});
+    hide();
+}
+
+void TFeaturePanel::ApplyFeatureFilter()
+{
+    engine::TFeatureFilter* filter = Filter ? Filter() : nullptr;
+    if (!filter)
+        return;
+    filter->ShowCapitals = CapitalCheck->isChecked();
+    filter->ShowPopulated = PopulationCheck->isChecked();
+    filter->MinPopulation = PopulationSteps[PopulationTrack->value()];
+    filter->ShowClassH = HydroCheck->isChecked();
+    filter->ShowClassL = LocalityCheck->isChecked();
+    filter->ShowClassR = RoadCheck->isChecked();
+    filter->ShowClassS = StructureCheck->isChecked();
+    filter->ShowClassT = TerrFeat1Check->isChecked();
+    filter->ShowClassU = TerrFeat2Check->isChecked();
+    filter->ShowClassV = VegetationCheck->isChecked();
+}
+
+void TFeaturePanel::PopulationTrackChange()
+{
+    if (engine::TFeatureFilter* filter = Filter ? Filter() : nullptr)
+        filter->MinPopulation = PopulationSteps[PopulationTrack->value()];
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// The panel that chooses which kinds of place names the terrain engine
+// labels: capitals, populated places above a population, and seven classes
+// of geographic features.
+#include <QFrame>
+#include <functional>
+
+#include "engine/land.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QSlider;
+class QToolButton;
+
+namespace app {
+
+// Least population of a labelled populated place, by track bar position.
+inline constexpr int PopulationSteps[] = {0, 100, 1000, 5000, 10000};
+
+class TFeaturePanel : public QFrame {
+public:
+    explicit TFeaturePanel(QWidget* parent);
+
+    // Copies every control into the engine's filter (CheckClick).
+    void ApplyFeatureFilter();
+    void PopulationTrackChange();
+
+    QLabel* Label2;
+    QToolButton* FeaturePanelHideBt;
+    QCheckBox* CapitalCheck;
+    QCheckBox* PopulationCheck;
+    QSlider* PopulationTrack;
+    QGroupBox* GroupBox1;
+    QCheckBox* HydroCheck;
+    QCheckBox* LocalityCheck;
+    QCheckBox* RoadCheck;
+    QCheckBox* StructureCheck;
+    QCheckBox* TerrFeat1Check;
+    QCheckBox* TerrFeat2Check;
+    QCheckBox* VegetationCheck;
+
+    // The engine's filter, or none while there is no engine.
+    std::function<engine::TFeatureFilter*()> Filter;
+    std::function<void()> FeaturesBtClick;  // toggles this panel
+};
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "app/position_panel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/app_state.h"
+#include "app/message_box.h"
+#include "app/panel_drag.h"
+#include "app/panel_style.h"
+#include "util/coord_text.h"
+
+namespace app {
+
+TPositionPanel::TPositionPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PositionPanel"));
+    SetPanelLook(*this, 162, 120);
+
+    Label1 = MakeTitle(*this, "Specify desired location");
+    PositionPanelHideBt = MakeHideButton(*this);
+    Label15 = MakeLabel(*this, "Latitude", 8, 32);
+    LatEdit = MakeField(*this, "LatEdit", 66, 28);
+    Label13 = MakeLabel(*this, "Longitude", 8, 58);
+    LonEdit = MakeField(*this, "LonEdit", 66, 54);
+
+    SelectBt = new QPushButton(QStringLiteral("Select"), this);
+    SelectBt->setGeometry(8, 86, 70, 25);
+    SelectBt->setEnabled(false);
+    ResetBt = new QPushButton(QStringLiteral("Reset"), this);
+    ResetBt->setGeometry(84, 86, 70, 25);
+    ResetBt->setToolTip(QStringLiteral("Reset user position"));
+    ResetBt->setEnabled(false);
+
+    connect(PositionPanelHideBt, &QToolButton::clicked, this, [this] {
+        if (PositionBtClick)
+            PositionBtClick();
+    });
+    connect(LatEdit, &QLineEdit::textChanged, this, &TPositionPanel::EditChange);
+    connect(LonEdit, &QLineEdit::textChanged, this, &TPositionPanel::EditChange);
+    connect(SelectBt, &QPushButton::clicked, this, &TPositionPanel::SelectBtClick);
+    connect(ResetBt, &QPushButton::clicked, this, &TPositionPanel::ResetBtClick);
+    LatEdit->installEventFilter(this);
+    LonEdit->installEventFilter(this);
+    new PanelDrag(this, {this, Label1, Label15, Label13});
+    hide();
+}
+
+void TPositionPanel::ShowPosition(double lat, double lon)
+{
+    LatEdit->setText(QString::fromStdString(util::FormatDegMin(util::CoordKind::Latitude, lat)));
+    LonEdit->setText(QString::fromStdString(util::FormatDegMin(util::CoordKind::Longitude, lon)));
+    ResetBt->setEnabled(true);
+}
+
+void TPositionPanel::EditChange()
+{
+    SelectBt->setEnabled(!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty());
+}
+
+void TPositionPanel::SelectBtClick()
+{
+    if (ApplyFeatureFilter)
+        ApplyFeatureFilter();
+    const auto lat = util::ParseCoordinate(LatEdit->text().toStdString(), util::CoordKind::Latitude);
+    const auto lon = lat ? util::ParseCoordinate(LonEdit->text().toStdString(), util::CoordKind::Longitude)
+                         : std::nullopt;
+    if (!lat || !lon) {
+        ShowMessageBox(window(), QString::fromUtf8(ApplicationTitle),
+                       QStringLiteral("Wrong coordinate format, please verify..."), MbOk, 0, QString());
+        return;
+    }
+    if (GoToPosition)
+        GoToPosition(lat->degrees, lon->degrees);
+}
+
+void TPositionPanel::ResetBtClick()
+{
+    if (ResetCamera)
+        ResetCamera();
+    if (PositionBtClick)
+        PositionBtClick();
+}
+
+bool TPositionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == LatEdit || watched == LonEdit))
+        return EditKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
+    return QFrame::eventFilter(watched, event);
+}
+
+bool TPositionPanel::EditKeyDown(QLineEdit* edit, int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Taken here, so that it reaches no other control.
+        if (edit == LatEdit)
+            LonEdit->setFocus();
+        else if (!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty())
+            SelectBt->click();
+        else
+            LatEdit->setFocus();
+        return true;
+    case Qt::Key_Escape:
+        edit->clear();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The camera sees the key too (the main window previews keys).
+        hide();
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace app
