@@ -1,11 +1,11 @@
 #include "gazetteer_rows.h"
 
 #include "file_io.h"
+#include "text_fields.h"
 #include "util/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace databuild {
@@ -37,15 +37,7 @@ GazetteerRow ParseGazetteerLine(std::string_view line)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    std::vector<std::string_view> columns;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        columns.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            break;
-        start = tab + 1;
-    }
+    const std::vector<std::string_view> columns = SplitTabs(line);
     if (columns.size() != kColumns)
         throw std::runtime_error(std::to_string(columns.size()) + " columns instead of 19");
 
@@ -75,16 +67,10 @@ std::vector<GazetteerRow> ReadGazetteer(const std::filesystem::path& file)
 {
     const std::string text = ReadFileBytes(file);
     std::vector<GazetteerRow> rows;
-    std::size_t start = 0;
     int lineNumber = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+    for (const std::string_view line : SplitLines(text)) {
         ++lineNumber;
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (line.empty() || line == "\r")
+        if (line.empty())
             continue;
         try {
             rows.push_back(ParseGazetteerLine(line));

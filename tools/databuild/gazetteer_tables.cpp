@@ -1,6 +1,7 @@
 #include "gazetteer_tables.h"
 
 #include "file_io.h"
+#include "text_fields.h"
 #include "util/number_text.h"
 
 #include <QJsonArray>
@@ -14,36 +15,6 @@
 
 namespace databuild {
 namespace {
-
-std::vector<std::string> SplitTabs(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool SameText(std::string_view a, std::string_view b)
 {
@@ -101,14 +72,15 @@ std::vector<CountryInfo> ReadCountryInfo(const std::filesystem::path& file)
     const std::string text = ReadFileBytes(file);
     std::vector<CountryInfo> countries;
     int lineNumber = 0;
-    for (const std::string_view line : Lines(text)) {
+    for (const std::string_view line : SplitLines(text)) {
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
         const auto f = SplitTabs(line);
         if (f.size() < 12 || f[0].size() != 2)
             throw std::runtime_error(file.string() + ":" + std::to_string(lineNumber) + ": not a country line");
-        countries.push_back({f[0], f[4], f[8], f[5], f[6], f[7], f[11], f[10]});
+        countries.push_back({std::string(f[0]), std::string(f[4]), std::string(f[8]), std::string(f[5]),
+                             std::string(f[6]), std::string(f[7]), std::string(f[11]), std::string(f[10])});
     }
     return countries;
 }
@@ -162,14 +134,14 @@ std::map<std::string, std::string> ReadRegionNames(const std::filesystem::path& 
     }
     const std::string text = ReadFileBytes(admin1Codes);
     int lineNumber = 0;
-    for (const std::string_view line : Lines(text)) {
+    for (const std::string_view line : SplitLines(text)) {
         ++lineNumber;
         if (line.empty())
             continue;
         const auto f = SplitTabs(line);
         if (f.size() < 3 || f[0].find('.') == std::string::npos)
             throw std::runtime_error(admin1Codes.string() + ":" + std::to_string(lineNumber) + ": not a region line");
-        const std::string& name = f[1].empty() ? f[2] : f[1];
+        const std::string_view name = f[1].empty() ? f[2] : f[1];
         if (!name.empty())
             regions.emplace(f[0], name);
     }
