@@ -91,12 +91,6 @@ std::string_view TLinedFileStream::ReadLine() {
   }
 }
 
-std::string_view TrimLine(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 namespace {
 
 // Length of the UTF-8 sequence starting at text[i], 0 when it is malformed

@@ -64,6 +64,10 @@ class TLinedFileStream {
 std::string LineTextToUtf8(std::string_view text);
 
 // Blanks and control characters (bytes up to 32) removed at both ends.
-std::string_view TrimLine(std::string_view text);
+inline std::string_view TrimLine(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace formats

@@ -28,6 +28,9 @@ enum NmeaKind : std::uint8_t {
   kNothingYet = 5,
 };
 
+// The altitude of points whose sentences give none.
+constexpr std::string_view kNoAltitude = "0";
+
 // One parsed sentence, or one collected fix or waypoint. Coordinates stay
 // numbers until the document is built: a "GPGGA" or "GPGLL" sentence only
 // lends its altitude and time, and formatting every coordinate read would
@@ -38,7 +41,7 @@ struct TNmeaItem {
   std::uint8_t Kind = kNothingYet;
   float Lat = 0;
   float Lon = 0;
-  std::string Alt = "0";
+  std::string Alt{kNoAltitude};
 };
 
 int HexDigit(char c) {
@@ -75,8 +78,8 @@ class FieldReader {
   explicit FieldReader(std::string_view fields) : rest_(fields) {}
 
   std::string_view Next() {
-    const std::size_t at = rest_.find(',');
-    if (at == std::string_view::npos) {
+    const std::size_t at = Comma();
+    if (at == rest_.size()) {
       const std::string_view last = rest_;
       rest_ = {};
       return last;
@@ -87,12 +90,19 @@ class FieldReader {
   }
 
   void Skip(int count) {
-    for (int i = 0; i < count; ++i) Next();
+    for (int i = 0; i < count; ++i) rest_.remove_prefix(std::min(Comma() + 1, rest_.size()));
   }
 
   std::string_view Rest() const { return rest_; }
 
  private:
+  // Fields are short: a plain scan beats a library search here.
+  std::size_t Comma() const {
+    std::size_t at = 0;
+    while (at < rest_.size() && rest_[at] != ',') ++at;
+    return at;
+  }
+
   std::string_view rest_;
 };
 
@@ -150,6 +160,31 @@ TGeoTime TimeOn(int days, std::string_view clock) {
   return time;
 }
 
+// A number as util::ParseDouble reads it. Plain digits with at most one
+// "." and up to 15 digits, the form of every coordinate a receiver writes,
+// are read here: the digits as an integer divided by a power of ten is
+// exactly the correctly rounded value, as from a full parser.
+std::optional<double> ParseDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::int64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9' && count < 15) {
+      digits = digits * 10 + (c - '0');
+      ++count;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return util::ParseDouble(text);
+    }
+  }
+  if (count == 0) return util::ParseDouble(text);
+  return static_cast<double>(digits) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+}
+
 bool IsLetter(std::string_view field, char lower) {
   return field.size() == 1 && (field[0] | 0x20) == lower;
 }
@@ -178,7 +213,7 @@ void ParseRmc(FieldReader fields, TNmeaItem& slot) {
   slot.Kind = kRmcFix;
   slot.Lat = *latitude;
   slot.Lon = *longitude;
-  slot.Alt = "0";
+  slot.Alt = kNoAltitude;
   slot.Time = {};
   const std::optional<long long> millis = ParseTimeOfDay(clock);
   if (!millis) return;
@@ -242,9 +277,24 @@ void ParseWpl(FieldReader fields, TNmeaItem& slot) {
   slot.Kind = kWaypoint;
   slot.Lat = *latitude;
   slot.Lon = *longitude;
-  slot.Alt = "0";
+  slot.Alt = kNoAltitude;
   slot.Time = {};
   slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
+}
+
+// The 15 significant digits of a value, correctly rounded, and the decimal
+// exponent of the first.
+int SignificantDigits(double magnitude, char (&digits)[15]) {
+  // "d.dddddddddddddde+XX"
+  char text[40];
+  const char* end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14).ptr;
+  const char* const e = text + 16;
+  int exponent = 0;
+  std::from_chars(e + 2, end, exponent);
+  digits[0] = text[0];
+  std::copy(static_cast<const char*>(text) + 2, e, digits + 1);
+  return e[1] == '-' ? -exponent : exponent;
 }
 
 // A position rounded to five decimals, as the repeated-position test
@@ -401,8 +451,8 @@ class SentenceCollector {
 std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_view hemisphere) {
   const std::size_t dot = value.find('.');
   if (dot == std::string_view::npos || dot < 3) return std::nullopt;
-  const std::optional<double> degrees = util::ParseDouble(value.substr(0, dot - 2));
-  const std::optional<double> minutes = util::ParseDouble(value.substr(dot - 2));
+  const std::optional<double> degrees = ParseDecimal(value.substr(0, dot - 2));
+  const std::optional<double> minutes = ParseDecimal(value.substr(dot - 2));
   if (!degrees || !minutes) return std::nullopt;
   auto coordinate = static_cast<float>(*degrees + *minutes / 60.0);
   if (!std::isfinite(coordinate)) return std::nullopt;
@@ -420,23 +470,14 @@ std::string_view FormatNmeaCoordinate(float value, std::array<char, 32>& buffer)
     *out = '0';
     return {buffer.data(), 1};
   }
-  // 15 significant digits, correctly rounded: "d.dddddddddddddde+XX".
-  char scientific[40];
-  const char* end = std::to_chars(scientific, scientific + sizeof scientific,
-                                  static_cast<double>(std::fabs(value)),
-                                  std::chars_format::scientific, 14).ptr;
-  const char* const e = scientific + 16;  // behind the 15 digits and the point
-  int exponent = 0;
-  std::from_chars(e + 2, end, exponent);
-  if (e[1] == '-') exponent = -exponent;
+  const double magnitude = std::fabs(static_cast<double>(value));
   char digits[15];
-  digits[0] = scientific[0];
-  std::copy(static_cast<const char*>(scientific) + 2, e, digits + 1);
+  const int exponent = SignificantDigits(magnitude, digits);
   int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 
   if (value < 0) *out++ = '-';
-  if (exponent >= 15 || std::fabs(static_cast<double>(value)) < 0.00001) {
+  if (exponent >= 15 || magnitude < 0.00001) {
     *out++ = digits[0];
     if (count > 1) {
       *out++ = '.';

@@ -22,9 +22,9 @@ int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target);
 // floating point; none when either field is malformed.
 std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_view hemisphere);
 
-// The text of such a coordinate: general format with 15 significant digits
-// (util::FormatGeneral), written into `buffer` without the cost of a
-// general-purpose formatter.
+// The text of such a coordinate: general format with 15 significant digits,
+// the text of util::FormatGeneral at a fraction of its cost (two texts per
+// fix of a log of a million fixes), written into `buffer`.
 std::string_view FormatNmeaCoordinate(float value, std::array<char, 32>& buffer);
 
 }  // namespace formats

@@ -155,6 +155,25 @@ TEST(ParseNmeaCoordinate, ValueAndHemisphere) {
   }
 }
 
+// Receivers write coordinates in many lengths; whatever the length, the
+// value is degrees + minutes / 60 of the numbers as the general parser
+// reads them.
+TEST(ParseNmeaCoordinate, SameValueAsTheGeneralParser) {
+  std::mt19937 random(777);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int i = 0; i < 100000; ++i) {
+    std::string degrees(static_cast<std::size_t>(1 + length(random) % 4), '0');
+    for (char& c : degrees) c = static_cast<char>('0' + digit(random));
+    std::string minutes = {static_cast<char>('0' + digit(random) % 6),
+                           static_cast<char>('0' + digit(random)), '.'};
+    for (int n = length(random) + length(random); n > 0; --n) minutes += static_cast<char>('0' + digit(random));
+    const auto expected = static_cast<float>(*util::ParseDouble(degrees) +
+                                             *util::ParseDouble(minutes) / 60.0);
+    ASSERT_EQ(ParseNmeaCoordinate(degrees + minutes, "N"), expected) << degrees + minutes;
+  }
+}
+
 // The fast formatter must write exactly what the general formatter writes.
 TEST(FormatNmeaCoordinate, SameTextAsFormatGeneral) {
   std::vector<float> values = {0.0f,      -0.0f,   1.0f,      -180.0f, 48.1172981262207f,

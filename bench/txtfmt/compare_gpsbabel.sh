@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Reads an NMEA log of one million GPRMC+GPGGA pairs (about 143 MB, made
+# here) with our reader into the geo-document and item tree, and with
+# GPSBabel (parsing only: gpsbabel -i nmea -f FILE), in the same run;
+# reports wall time, peak RSS per fix and the speed ratio. GPSBabel runs
+# twice: with the machine's time-zone setting and with TZ=UTC.
+#
+#   bench/txtfmt/compare_gpsbabel.sh [FIXES] [RUNS]     (defaults 1000000 and 3)
+#
+# GPSBabel (Debian's package) is installed only for this comparison.
+# Environment: BENCH_BUILD_DIR (default build-txtfmt-bench), BENCH_WORK_DIR
+# (default a new temporary folder, removed afterwards).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+FIXES="${1:-1000000}"
+RUNS="${2:-3}"
+BUILD="${BENCH_BUILD_DIR:-$ROOT/build-txtfmt-bench}"
+
+need=()
+command -v gpsbabel >/dev/null || need+=(gpsbabel)
+[ -x /usr/bin/time ] || need+=(time)
+if [ "${#need[@]}" -gt 0 ]; then
+  apt-get update -qq
+  apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
+  -DVELTRANO_BENCH=ON >/dev/null
+cmake --build "$BUILD" -j2 --target bench_txtfmt_make_nmea bench_txtfmt_read >/dev/null
+
+WORK="${BENCH_WORK_DIR:-}"
+if [ -z "$WORK" ]; then
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+fi
+FILE="$WORK/log.nmea"
+[ -s "$FILE" ] || "$BUILD/bin/bench_txtfmt_make_nmea" "$FILE" "$FIXES"
+
+# Best wall time (s) and its peak RSS (KiB) over $RUNS runs of a command.
+best_of() {
+  local best_t="" best_m=""
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f '%e %M' -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
+      { echo "failed: $*" >&2; cat "$WORK/err.txt" >&2; exit 1; }
+    read -r t m <"$WORK/time.txt"
+    if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
+      best_t=$t best_m=$m
+    fi
+  done
+  echo "$best_t $best_m"
+}
+
+read -r ours_t ours_m < <(best_of "$BUILD/bin/bench_txtfmt_read" "$FILE")
+read -r babel_t babel_m < <(best_of gpsbabel -i nmea -f "$FILE")
+read -r babel_utc_t babel_utc_m < <(best_of env TZ=UTC gpsbabel -i nmea -f "$FILE")
+echo "  reader: $("$BUILD/bin/bench_txtfmt_read" "$FILE")"
+awk -v size="$(stat -c %s "$FILE")" -v n="$FIXES" -v runs="$RUNS" \
+    -v ot="$ours_t" -v om="$ours_m" -v bt="$babel_t" -v bm="$babel_m" \
+    -v ut="$babel_utc_t" -v um="$babel_utc_m" -v tz="${TZ:-unset}" 'BEGIN {
+  printf "NMEA log: %d GPRMC+GPGGA pairs, %.1f MB; best of %d runs, wall time of the process\n", n, size / 1e6, runs
+  printf "  veltrano:             %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", ot, om / 1024, om * 1024 / n
+  printf "  gpsbabel (TZ %s): %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", tz, bt, bm / 1024, bm * 1024 / n
+  printf "  gpsbabel (TZ=UTC):    %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", ut, um / 1024, um * 1024 / n
+  printf "  speed ratio: %.1fx (TZ %s), %.1fx (TZ=UTC)\n", bt / ot, tz, ut / ot
+}'
