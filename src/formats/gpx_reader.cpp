@@ -1,5 +1,6 @@
 #include "formats/gpx_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -191,7 +192,7 @@ class StreamedGpx {
     if (stream_.Next() != Event::kChild) return false;
     std::string rootName(stream_.ChildName());
     bool empty = false;
-    if (!IsNamed(rootName, "gpx") || !Enter(empty)) return false;
+    if (!NameIs(rootName, "gpx") || !Enter(empty)) return false;
     builder_.BeginDocument();
     if (!empty && !ReadChildren(Level::kGpx)) return false;
     return stream_.Next() == Event::kDone;
@@ -202,13 +203,6 @@ class StreamedGpx {
   enum class Level { kGpx, kRoute, kTrack, kSegment };
   // Batches are parsed once this much content is pending.
   static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-
-  static bool IsNamed(std::string_view name, std::string_view lower) {
-    return name.size() == lower.size() &&
-           std::equal(name.begin(), name.end(), lower.begin(), [](char a, char b) {
-             return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-           });
-  }
 
   // The start tag must parse as well; its attributes are not used.
   bool Enter(bool& empty) {
@@ -229,9 +223,9 @@ class StreamedGpx {
       if (event != Event::kChild) return false;
       const std::string_view name = stream_.ChildName();
       std::optional<Level> inner;
-      if (level == Level::kGpx && IsNamed(name, "rte")) inner = Level::kRoute;
-      if (level == Level::kGpx && IsNamed(name, "trk")) inner = Level::kTrack;
-      if (level == Level::kTrack && IsNamed(name, "trkseg")) inner = Level::kSegment;
+      if (level == Level::kGpx && NameIs(name, "rte")) inner = Level::kRoute;
+      if (level == Level::kGpx && NameIs(name, "trk")) inner = Level::kTrack;
+      if (level == Level::kTrack && NameIs(name, "trkseg")) inner = Level::kSegment;
       if (!inner) {
         if (!stream_.SkipChild()) return false;
         if (stream_.Pending().size() >= kBatchBytes && !Flush(level)) return false;

@@ -28,8 +28,7 @@ std::string_view ChildText(pugi::xml_node element, const char* name) {
   return child ? ElementText(child) : std::string_view("");
 }
 
-bool NameIs(pugi::xml_node element, std::string_view lower) {
-  const std::string_view name = element.name();
+bool NameIs(std::string_view name, std::string_view lower) {
   return name.size() == lower.size() &&
          std::equal(name.begin(), name.end(), lower.begin(),
                     [](char a, char b) { return LowerAscii(a) == b; });

@@ -23,8 +23,11 @@ std::string_view ElementText(pugi::xml_node element);
 // is none.
 std::string_view ChildText(pugi::xml_node element, const char* name);
 
-// The element's name compared without regard to ASCII case; `lower` must be
-// lower case.
-bool NameIs(pugi::xml_node element, std::string_view lower);
+// A name, or the element's name, compared without regard to ASCII case;
+// `lower` must be lower case.
+bool NameIs(std::string_view name, std::string_view lower);
+inline bool NameIs(pugi::xml_node element, std::string_view lower) {
+  return NameIs(element.name(), lower);
+}
 
 }  // namespace formats
