@@ -1,10 +1,10 @@
 #include "formats/ov2_reader.h"
 
+#include <charconv>
 #include <filesystem>
 
 #include "formats/binary_file.h"
 #include "util/cp1252.h"
-#include "util/number_text.h"
 
 namespace formats {
 namespace {
@@ -23,9 +23,6 @@ constexpr std::int32_t kSkippedFixed = 5;   // type, length
 constexpr std::uint64_t kSkipperSize = 21;  // type, five 4-byte values
 constexpr std::int32_t kPoiFixed = 14;      // type, length, lon, lat, terminating byte
 
-// Coordinates are stored in 1/100000 degrees.
-std::string Degrees(std::int32_t value) { return util::FormatGeneral(value / 100000.0); }
-
 enum class Step { kNext, kEnd, kCorrupt };
 
 // Reads one point-of-interest record after its type byte.
@@ -42,8 +39,8 @@ Step ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoint
   if (!name) return Step::kEnd;
   file.Skip(1);  // the terminating zero byte
   auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
-  made.item.Coord.Lat = Degrees(*lat);
-  made.item.Coord.Lon = Degrees(*lon);
+  made.item.Coord.Lat = Ov2DegreesText(*lat);
+  made.item.Coord.Lon = Ov2DegreesText(*lon);
   made.item.Coord.Alt = "0";
   return Step::kNext;
 }
@@ -57,6 +54,26 @@ Step SkipRecord(BinaryFile& file) {
 }
 
 }  // namespace
+
+std::string Ov2DegreesText(std::int32_t value) {
+  const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
+  char text[24];
+  char* end = text;
+  if (value < 0) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, magnitude / 100000).ptr;
+  int fraction = static_cast<int>(magnitude % 100000);
+  if (fraction != 0) {
+    *end++ = '.';
+    int digits = 5;
+    while (fraction % 10 == 0) {  // no trailing zeros
+      fraction /= 10;
+      --digits;
+    }
+    for (int i = digits - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    end += digits;
+  }
+  return std::string(text, end);
+}
 
 geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target) {
   std::error_code error;

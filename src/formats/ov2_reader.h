@@ -1,6 +1,7 @@
 #pragma once
 // TomTom Navigator overlay files (.ov2): a sequence of records, each point
 // of interest among them becoming one waypoint.
+#include <cstdint>
 #include <string>
 
 #include "geodoc/geo_document.h"
@@ -12,5 +13,11 @@ namespace formats {
 // unknown type, or a record whose length is smaller than its fixed part;
 // 0 the file cannot be opened.
 geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target);
+
+// A coordinate stored in 1/100000 degrees as decimal text: the text that
+// util::FormatGeneral gives for value / 100000 ("4.89123", "-74", "0.00001"),
+// made with integer arithmetic, which is exact and a large part of the time
+// saved on files of a million points.
+std::string Ov2DegreesText(std::int32_t value);
 
 }  // namespace formats

@@ -4,6 +4,7 @@
 
 #include "formats/binary_samples.h"
 #include "formats/item_dump.h"
+#include "util/number_text.h"
 
 namespace formats {
 namespace {
@@ -128,6 +129,30 @@ TEST(ReadOv2File, SkippedRecordLongerThanTheFileEndsTheRead) {
       dir.Write("long.ov2", Ov2Poi(0, 0, "Before") + Ov2Skipped(100, 0x7FFFFFFF, "") + Ov2Poi(0, 0, "Hidden"));
   ASSERT_EQ(ReadOv2File(path, target), 1);
   EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    Before [1] (0|0|0)\n");
+}
+
+TEST(Ov2DegreesText, Examples) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {489123, "4.89123"},  {-7400000, "-74"},     {1, "0.00001"},   {-10, "-0.0001"},
+      {0, "0"},             {18000000, "180"},     {120, "0.0012"},  {2147483647, "21474.83647"},
+      {-2147483647 - 1, "-21474.83648"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(Ov2DegreesText(value), text) << value;
+}
+
+// The integer formatting stands in for the general format of the quotient:
+// both must agree on every value, whatever its digits.
+TEST(Ov2DegreesText, IsTheGeneralFormatOfTheQuotient) {
+  const auto agrees = [](std::int32_t value) {
+    return Ov2DegreesText(value) == util::FormatGeneral(value / 100000.0);
+  };
+  for (std::int32_t value = -200000; value <= 200000; ++value) ASSERT_TRUE(agrees(value)) << value;
+  for (std::int64_t value = INT32_MIN; value <= INT32_MAX; value += 104729) {
+    ASSERT_TRUE(agrees(static_cast<std::int32_t>(value))) << value;
+  }
+  for (const std::int32_t value : {INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1}) {
+    EXPECT_TRUE(agrees(value)) << value;
+  }
 }
 
 }  // namespace
