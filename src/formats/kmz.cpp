@@ -164,14 +164,17 @@ TZipFileInfo MakeFileInfo(const CentralHeader& header) {
   TZipFileInfo info;
   std::string path = header.name;
   std::replace(path.begin(), path.end(), '/', '\\');
+  // The folder starts with a backslash; the top of the archive is just "\".
+  std::string folder(1, '\\');
   const auto slash = path.rfind('\\');
   if (slash == std::string::npos) {
-    info.name = path;
-    info.folder = "\\";
+    info.name = std::move(path);
   } else {
     info.name = path.substr(slash + 1);
-    info.folder = (path.front() == '\\' ? "" : "\\") + path.substr(0, slash + 1);
+    const std::size_t from = path.front() == '\\' ? 1 : 0;
+    folder.append(path, from, slash + 1 - from);
   }
+  info.folder = std::move(folder);
   info.compressedSize = header.compressedSize;
   info.uncompressedSize = header.uncompressedSize;
   info.date = DosDateTime(header.dosDate, header.dosTime);
