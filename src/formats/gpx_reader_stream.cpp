@@ -100,16 +100,19 @@ bool XmlSubtreeStream::Matches(std::size_t at, std::string_view text) {
 // From inside a tag, the position of its closing ">", stepping over quoted
 // attribute values (which may hold ">").
 std::size_t XmlSubtreeStream::TagEnd(std::size_t from) {
-  for (std::size_t i = from;;) {
-    const int c = At(i);
-    if (c < 0) return npos;
-    if (c == '>') return i;
-    if (c == '"' || c == '\'') {
-      const std::size_t close = Find(static_cast<char>(c), i + 1);
+  std::size_t i = from;
+  for (;;) {
+    // Scans what has been read; Find and Fill may move the buffer.
+    const char* const data = buf_.data();
+    const std::size_t size = buf_.size();
+    while (i < size && data[i] != '>' && data[i] != '"' && data[i] != '\'') ++i;
+    if (i < size && data[i] == '>') return i;
+    if (i < size) {
+      const std::size_t close = Find(data[i], i + 1);
       if (close == npos) return npos;
       i = close + 1;
-    } else {
-      ++i;
+    } else if (!Fill()) {
+      return npos;
     }
   }
 }
