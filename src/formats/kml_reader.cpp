@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/format_table.h"
 #include "formats/kml_reader_xml.h"
 #include "formats/kmz.h"
 #include "geodoc/html_text.h"
@@ -35,12 +36,6 @@ std::string_view Trim(std::string_view text) {
 
 std::string_view KmlChildText(pugi::xml_node element, const char* name) {
   return Trim(ChildText(element, name));
-}
-
-std::string LowerExtension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ext;
 }
 
 // Walks the KML feature tree into the geo-document.
