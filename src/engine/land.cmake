@@ -3,6 +3,7 @@
 add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/land_hand_over.h
   ${CMAKE_CURRENT_LIST_DIR}/land_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_of_detail.cpp

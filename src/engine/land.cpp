@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "camera/camera.h"
+#include "engine/land_hand_over.h"
 #include "engine/land_thread.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
 #include "engine/mesh.h"
+#include "engine/thread_marks.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -44,6 +46,7 @@ cLand::cLand(cCamera& camera, LandHost host, const TileChain& tiles)
       host_(std::move(host)),
       tiles_(tiles),
       cells_(static_cast<std::size_t>(GridRows) * GridCols),
+      handOver_(std::make_unique<LandHandOver>(*this)),
       mainThread_(std::make_unique<QObject>())
 {
     MakeCurrent();
@@ -387,6 +390,21 @@ bool cLand::BuildCells(int budgetMs)
 // ---------------------------------------------------------------------------
 // The tile loader
 
+namespace {
+
+// Time one build slice may take on the main thread.
+constexpr int BuildSliceMs = 40;
+
+}  // namespace
+
+void LandHandOver::BuildSlice()
+{
+    MarkTakenOver(this);
+    const cLandThread* loader = land_.TileLoader.get();
+    More = loader && !loader->isInterruptionRequested() && land_.BuildCells(BuildSliceMs);
+    MarkHandedOver(this);
+}
+
 void cLand::StartTileLoader()
 {
     if (!app::TerrainReady) {
@@ -413,6 +431,7 @@ void cLand::TileLoaderDone(std::uint64_t run)
     if (run != loaderRun_ || !TileLoader)
         return;
     TileLoader->wait();
+    MarkTakenOver(TileLoader.get());
     TileLoader.reset();
     LoaderBusy = false;
     if (Places)
@@ -431,8 +450,8 @@ void cLand::StopTileLoader()
         // taking it here (it builds nothing once a stop is requested) lets the
         // loader end instead of both threads waiting for each other.
         while (!TileLoader->wait(QDeadlineTimer(5)))
-            QCoreApplication::sendPostedEvents(mainThread_.get(), QEvent::MetaCall);
-        QCoreApplication::sendPostedEvents(mainThread_.get(), QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(handOver_.get(), QEvent::MetaCall);
+        MarkTakenOver(TileLoader.get());
     }
     TileLoader.reset();
     LoaderBusy = false;

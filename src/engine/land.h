@@ -27,6 +27,7 @@ class cCamera;
 namespace engine {
 
 class cLandThread;
+class LandHandOver;
 
 // The regions around the eye by key (country code "." region code, e.g.
 // "BO.04"), with their records of the region table.
@@ -167,6 +168,7 @@ public:
 
 private:
     friend class cLandThread;
+    friend class LandHandOver;
 
     void MakeCurrent() const;
     void TileLoaderDone(std::uint64_t run);
@@ -206,8 +208,9 @@ private:
     LandHost host_;
     const TileChain& tiles_;
     std::vector<std::unique_ptr<TWorldUnit>> cells_;  // GridRows x GridCols
-    // Receives the loader's hand-over and end on the main thread; pending
-    // calls die with it.
+    // Receive the loader's hand-over and its end on the main thread;
+    // pending calls die with them.
+    std::unique_ptr<LandHandOver> handOver_;
     std::unique_ptr<QObject> mainThread_;
     std::unique_ptr<cLandThread> TileLoader;
     std::uint64_t loaderRun_ = 0;

@@ -6,9 +6,11 @@
 #include <exception>
 
 #include "engine/land.h"
+#include "engine/land_hand_over.h"
 #include "engine/tile_elevation.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_names.h"
+#include "engine/thread_marks.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -20,8 +22,6 @@ constexpr int LoadRadius = 2;
 constexpr int ImageLift = 25;
 // Time the main thread gets to draw a frame between two build slices.
 constexpr int BuildPauseMs = 10;
-// Time one build slice may take on the main thread.
-constexpr int BuildSliceMs = 40;
 
 }  // namespace
 
@@ -54,6 +54,7 @@ void cLandThread::run()
     requests_.shrink_to_fit();
     if (!isInterruptionRequested())
         HandOver();
+    MarkHandedOver(this);
 }
 
 void cLandThread::HandOver()
@@ -61,18 +62,14 @@ void cLandThread::HandOver()
     // Building GL objects is main-thread work; it is done in slices with a
     // pause between them so that frames keep coming while many cells wait.
     // A stop request cancels the remaining slices, also one already queued.
-    bool more = true;
-    while (more && !isInterruptionRequested()) {
-        more = false;
-        QMetaObject::invokeMethod(
-            land_.mainThread_.get(),
-            [this, &more] {
-                if (!isInterruptionRequested())
-                    more = land_.BuildCells(BuildSliceMs);
-            },
-            Qt::BlockingQueuedConnection);
-        if (more)
-            msleep(BuildPauseMs);
+    LandHandOver& desk = *land_.handOver_;
+    while (!isInterruptionRequested()) {
+        MarkHandedOver(&desk);
+        QMetaObject::invokeMethod(&desk, "BuildSlice", Qt::BlockingQueuedConnection);
+        MarkTakenOver(&desk);
+        if (!desk.More)
+            break;
+        msleep(BuildPauseMs);
     }
 }
 

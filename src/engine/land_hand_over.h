@@ -1,0 +1,24 @@
+#pragma once
+// The main-thread side of the tile loader's hand-over: the loader calls
+// BuildSlice on the main thread and waits for it.
+#include <QObject>
+
+namespace engine {
+
+class cLand;
+
+class LandHandOver : public QObject {
+    Q_OBJECT
+public:
+    explicit LandHandOver(cLand& land) : land_(land) {}
+
+    // Builds loaded cells for one slice of time, unless the running loader
+    // is being stopped; More tells the loader whether cells are left.
+    Q_INVOKABLE void BuildSlice();
+    bool More = false;
+
+private:
+    cLand& land_;
+};
+
+}  // namespace engine
