@@ -1,0 +1,82 @@
+#include "places/feature_filter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "util/coord_text.h"
+
+namespace places {
+namespace {
+
+constexpr std::array<std::int32_t, 5> PopulationSteps{0, 100, 1000, 5000, 10000};
+constexpr std::int32_t LeastNearDistance = 500;
+constexpr double NearDistancePerLift = 16;
+
+// Whether features of a class are shown: the class must be exactly one of
+// the seven letters.
+bool ClassShown(const engine::TFeatureFilter& filter, const std::string& featureClass)
+{
+    if (featureClass == "H")
+        return filter.ShowClassH;
+    if (featureClass == "L")
+        return filter.ShowClassL;
+    if (featureClass == "R")
+        return filter.ShowClassR;
+    if (featureClass == "S")
+        return filter.ShowClassS;
+    if (featureClass == "T")
+        return filter.ShowClassT;
+    if (featureClass == "U")
+        return filter.ShowClassU;
+    if (featureClass == "V")
+        return filter.ShowClassV;
+    return false;
+}
+
+}  // namespace
+
+std::int32_t MinPopulationOf(int trackPosition)
+{
+    const int last = static_cast<int>(PopulationSteps.size()) - 1;
+    return PopulationSteps[static_cast<std::size_t>(std::clamp(trackPosition, 0, last))];
+}
+
+void ApplyFeatureFilter(engine::TFeatureFilter& filter, const FeatureChoices& choices)
+{
+    filter.ShowCapitals = choices.Capital;
+    filter.ShowPopulated = choices.Populated;
+    filter.MinPopulation = MinPopulationOf(choices.PopulationPosition);
+    filter.ShowClassH = choices.WaterRelated;
+    filter.ShowClassL = choices.Locality;
+    filter.ShowClassR = choices.Road;
+    filter.ShowClassS = choices.Structure;
+    filter.ShowClassT = choices.TerrainPrimary;
+    filter.ShowClassU = choices.TerrainSecondary;
+    filter.ShowClassV = choices.Vegetation;
+}
+
+std::int32_t LabelNearDistance(double labelLift)
+{
+    return std::max(util::TruncToInt(labelLift * NearDistancePerLift), LeastNearDistance);
+}
+
+std::optional<float> LabelAlpha(const engine::TFeatureFilter& filter, const engine::TWayPoint& point,
+                                const engine::TPatchState& patch, std::int32_t nearDistance)
+{
+    if (!point.Important && !patch.Near)
+        return std::nullopt;
+    const float nearAlpha = patch.EyeDist < nearDistance ? 1.0f : FaintAlpha;
+    if (point.PointKind == engine::KindCity) {
+        if (point.Important)
+            return filter.ShowCapitals ? std::optional<float>(1.0f) : std::nullopt;
+        const std::int32_t population = point.City ? point.City->Population : 0;
+        if (filter.ShowPopulated && population >= filter.MinPopulation)
+            return nearAlpha;
+        return std::nullopt;
+    }
+    if (point.PointKind == engine::KindFeature && point.City && ClassShown(filter, point.City->FeatureClass))
+        return nearAlpha;
+    return std::nullopt;
+}
+
+}  // namespace places

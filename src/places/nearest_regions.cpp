@@ -1,0 +1,73 @@
+#include "places/nearest_regions.h"
+
+#include <mutex>
+#include <string>
+
+namespace places {
+namespace {
+
+constexpr std::uint8_t PlacesReady = 5;
+
+// Region codes the gazetteer leaves unknown.
+bool KnownCode(const std::string& code)
+{
+    return !code.empty() && code != "nul";
+}
+
+}  // namespace
+
+void CountNearestRegions(const std::vector<const engine::TWorldUnit*>& cells, TRegionList& regions,
+                         engine::TNearestRegions& nearest)
+{
+    nearest.clear();
+    for (const engine::TWorldUnit* cell : cells) {
+        for (const auto& place : cell->Places) {
+            const engine::TWayPoint& p = *place;
+            if (p.PointKind != engine::KindCity || !p.City || !cell->Patches[p.Patch].Near)
+                continue;
+            const engine::TCityData& c = *p.City;
+            if (!KnownCode(c.Country) || !KnownCode(c.Region))
+                continue;
+            const std::string key = c.Country + "." + c.Region;
+            if (const auto seen = nearest.find(key); seen != nearest.end()) {
+                ++seen->second->Count;
+            } else if (const auto region = regions.find(key); region != regions.end()) {
+                // The first city of a region lists it; only the later ones
+                // count.
+                nearest.emplace(region->first, region->second.get());
+            }
+        }
+    }
+    if (nearest.size() >= 2) {
+        for (auto it = nearest.begin(); it != nearest.end();) {
+            if (it->second->Count == 0) {
+                it = nearest.erase(it);
+            } else {
+                it->second->Count = 0;
+                ++it;
+            }
+        }
+    } else {
+        for (auto& [key, region] : nearest)
+            region->Count = 0;
+    }
+}
+
+void UpdateNearestRegions(engine::cLand& land, TRegionList& regions)
+{
+    std::vector<const engine::TWorldUnit*> cells;
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int row = land.CurrentRow + dr, col = land.CurrentCol + dc;
+            if (!engine::IsCellInGrid(row, col))
+                continue;
+            std::lock_guard lock(land.CellLock);
+            const engine::TWorldUnit* cell = land.CellAt(row, col);
+            if (cell && cell->PlaceState == PlacesReady)
+                cells.push_back(cell);
+        }
+    }
+    CountNearestRegions(cells, regions, land.TerrainReadout.NearestRegions);
+}
+
+}  // namespace places

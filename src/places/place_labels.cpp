@@ -1,0 +1,57 @@
+#include "places/place_labels.h"
+
+#include <GL/gl.h>
+
+#include <mutex>
+
+#include "app/gl_text.h"
+#include "engine/land.h"
+#include "places/feature_filter.h"
+
+namespace places {
+namespace {
+
+constexpr std::uint8_t PlacesReady = 5;
+
+}  // namespace
+
+void DrawPlaceLabels(engine::cLand& land, engine::TWorldUnit& cell)
+{
+    {
+        // Until the loader is done with the cell its list may still grow.
+        std::lock_guard lock(land.CellLock);
+        if (cell.PlaceState != PlacesReady)
+            return;
+    }
+    const double lift = land.TerrainReadout.LabelLift;
+    const std::int32_t nearDistance = LabelNearDistance(lift);
+    glEnable(GL_BLEND);
+    for (const auto& place : cell.Places) {
+        engine::TWayPoint& p = *place;
+        if (!p.Visible)
+            continue;
+        if (!p.Placed || !p.Clamped) {
+            land.ClampPoint(p);
+            continue;
+        }
+        const std::optional<float> alpha =
+            LabelAlpha(land.Filter, p, cell.Patches[p.Patch], nearDistance);
+        if (!alpha)
+            continue;
+        const auto x = static_cast<float>(p.X);
+        const auto y = static_cast<float>(p.Y);
+        const auto top = static_cast<float>(p.Y + lift);
+        const auto z = static_cast<float>(p.Z);
+        glColor4f(p.Red, p.Green, p.Blue, *alpha);
+        app::TextOut3D(p.Name, x, top, z);
+        glColor4f(p.Red, p.Green, p.Blue, FaintAlpha);
+        glBegin(GL_LINE_STRIP);
+        glVertex3f(x, top, z);
+        glColor4f(1, 1, 1, 1);
+        glVertex3f(x, y, z);
+        glEnd();
+    }
+    glDisable(GL_BLEND);
+}
+
+}  // namespace places

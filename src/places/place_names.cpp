@@ -1,0 +1,84 @@
+#include "places/place_names.h"
+
+#include <QThread>
+
+#include "app/app_state.h"
+#include "engine/tile_names.h"
+#include "places/nearest_regions.h"
+#include "places/place_labels.h"
+#include "places/wpt_thread.h"
+
+namespace places {
+namespace {
+
+std::string PatternOf(engine::TileKind kind)
+{
+    return std::string(engine::TileNamePatterns[static_cast<std::size_t>(kind)]);
+}
+
+}  // namespace
+
+cPlaceNames::cPlaceNames(engine::cLand& land, TRegionList& regions, const engine::TileChain& tiles)
+    : land_(land), regions_(regions), tiles_(tiles), mainThread_(std::make_unique<QObject>())
+{
+    land_.Places = this;
+}
+
+cPlaceNames::~cPlaceNames()
+{
+    StopPlaceLoader();
+    if (land_.Places == this)
+        land_.Places = nullptr;
+}
+
+void cPlaceNames::StartPlaceLoader()
+{
+    if (!app::TerrainReady || busy_)
+        return;
+    busy_ = true;
+    PlaceLoader = std::make_unique<cWptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol, land_.Frame,
+                                               PatternOf(engine::TileKind::Cities),
+                                               PatternOf(engine::TileKind::Features));
+    const std::uint64_t run = ++run_;
+    QObject::connect(PlaceLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { PlaceLoaderDone(run); },
+                     Qt::QueuedConnection);
+    // As for the tile loader: the lowest ordinary priority keeps frames
+    // first without starving the loader, as an idle one would be while other
+    // programs keep the processors busy.
+    PlaceLoader->start(QThread::LowestPriority);
+}
+
+void cPlaceNames::PlaceLoaderDone(std::uint64_t run)
+{
+    if (run != run_ || !PlaceLoader)
+        return;
+    PlaceLoader->wait();
+    PlaceLoader.reset();
+    busy_ = false;
+}
+
+void cPlaceNames::StopPlaceLoader()
+{
+    if (busy_ && PlaceLoader) {
+        ++run_;  // its end event, queued or not, is no longer wanted
+        QObject::disconnect(PlaceLoader.get(), &QThread::finished, mainThread_.get(), nullptr);
+        if (PlaceLoader->isRunning())
+            PlaceLoader->setPriority(QThread::NormalPriority);
+        PlaceLoader->requestInterruption();
+        PlaceLoader->wait();
+    }
+    PlaceLoader.reset();
+    busy_ = false;
+}
+
+void cPlaceNames::DrawPlaceLabels(engine::TWorldUnit& cell)
+{
+    places::DrawPlaceLabels(land_, cell);
+}
+
+void cPlaceNames::UpdateNearestRegions()
+{
+    places::UpdateNearestRegions(land_, regions_);
+}
+
+}  // namespace places

@@ -1,0 +1,56 @@
+#pragma once
+// The place names of the terrain engine: the place-name loader run after
+// each tile loader run, the labels drawn in every frame and the nearest
+// regions counted as a housekeeping task. Made right after the engine and
+// freed before it; while it exists the engine calls it through cLand::Places.
+#include <QObject>
+#include <cstdint>
+#include <memory>
+
+#include "engine/land.h"
+#include "engine/tile_reading.h"
+#include "places/country_tables.h"
+
+namespace places {
+
+class cWptThread;
+
+class cPlaceNames final : public engine::PlaceNames {
+public:
+    // Attaches itself to the engine. `regions` is the region table, which
+    // outlives this object; `tiles` is where the city and feature tiles are
+    // read (the engine's chain).
+    cPlaceNames(engine::cLand& land, TRegionList& regions,
+                const engine::TileChain& tiles = engine::DefaultTileChain());
+    // Stops a running loader and detaches from the engine.
+    ~cPlaceNames() override;
+    cPlaceNames(const cPlaceNames&) = delete;
+    cPlaceNames& operator=(const cPlaceNames&) = delete;
+
+    // Starts a loader for the block around the eye unless the engine is
+    // not placed or one runs already (the cells then wait for the end of
+    // the next tile loader run).
+    void StartPlaceLoader() override;
+    // Waits until a running loader has ended; its end event is dropped.
+    void StopPlaceLoader() override;
+    bool PlaceLoaderBusy() const override { return busy_; }
+    void DrawPlaceLabels(engine::TWorldUnit& cell) override;
+    void UpdateNearestRegions() override;
+
+private:
+    // The loader's end, on the main thread.
+    void PlaceLoaderDone(std::uint64_t run);
+
+    engine::cLand& land_;
+    TRegionList& regions_;
+    const engine::TileChain& tiles_;
+    std::unique_ptr<cWptThread> PlaceLoader;
+    bool busy_ = false;
+    // Numbers the runs so that the end event of a stopped run, still queued,
+    // is told apart from that of a later one.
+    std::uint64_t run_ = 0;
+    // Receives the loader's end on the main thread; pending events die with it.
+    std::unique_ptr<QObject> mainThread_;
+};
+
+}  // namespace places

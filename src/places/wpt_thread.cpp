@@ -1,0 +1,158 @@
+#include "places/wpt_thread.h"
+
+#include <QByteArray>
+#include <exception>
+#include <mutex>
+
+#include "engine/ground.h"
+#include "engine/land.h"
+#include "engine/tile_names.h"
+#include "engine/tile_places.h"
+#include "places/place_points.h"
+
+namespace places {
+namespace {
+
+using engine::TWorldUnit;
+
+// The block of cells a run looks at: one cell in every direction.
+constexpr int BlockRadius = 1;
+constexpr std::uint8_t MeshBuilt = 5;
+
+// Cities pass: 0 -> 1 -> 2; features pass: 2 -> 3 -> 5.
+constexpr std::uint8_t PlacesNone = 0;
+constexpr std::uint8_t CitiesClaimed = 1;
+constexpr std::uint8_t CitiesRead = 2;
+constexpr std::uint8_t FeaturesClaimed = 3;
+constexpr std::uint8_t PlacesReady = 5;
+
+// A record whose coordinates are not a place on the Earth (damaged data)
+// belongs to no cell.
+bool OnTheEarth(const engine::TCityData& record)
+{
+    return record.Lat >= -90 && record.Lat <= 90 && record.Lon >= -180 && record.Lon <= 180;
+}
+
+}  // namespace
+
+cWptThread::cWptThread(engine::cLand& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+                       const engine::TLandFrame& frame, std::string cityPattern, std::string featurePattern)
+    : land_(land),
+      tiles_(tiles),
+      centreCol_(centreCol),
+      centreRow_(centreRow),
+      frame_(frame),
+      cityPattern_(std::move(cityPattern)),
+      featurePattern_(std::move(featurePattern))
+{
+}
+
+void cWptThread::run()
+{
+    if (isInterruptionRequested())
+        return;
+    // The passes do not look at a stop request: a stopped run still
+    // finishes, and the cells are freed after it.
+    try {
+        if (LoadCities())
+            LoadFeatures();
+    } catch (const std::exception& error) {
+        qWarning("Place-name loader run ended early: %s", error.what());
+    }
+}
+
+bool cWptThread::LoadCities()
+{
+    return LoadPass(cityPattern_, engine::KindCity, PlacesNone, CitiesClaimed, CitiesRead);
+}
+
+bool cWptThread::LoadFeatures()
+{
+    return LoadPass(featurePattern_, engine::KindFeature, CitiesRead, FeaturesClaimed, PlacesReady);
+}
+
+bool cWptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from, std::uint8_t claimed,
+                          std::uint8_t done)
+{
+    for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
+        for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
+            const int row = centreRow_ + dr;
+            const int col = centreCol_ + dc;
+            if (!engine::IsCellInGrid(row, col))
+                continue;
+            // The first cell of a tile claims all of its cells that are
+            // ready, so the tile is read once; the tile's other cells of the
+            // block then find nothing left to claim.
+            const int tileRow = row / 2;
+            const int tileCol = col / 2;
+            const TileCells cells = ClaimTile(tileRow, tileCol, from, claimed);
+            if (cells == TileCells{})
+                continue;
+            if (!ReadTileInto(pattern, tileRow, tileCol, kind, cells))
+                return false;
+            Release(cells, claimed, done);
+        }
+    }
+    return true;
+}
+
+cWptThread::TileCells cWptThread::ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed)
+{
+    TileCells cells{};
+    for (int i = 0; i <= 1; ++i) {
+        for (int j = 0; j <= 1; ++j) {
+            const int row = 2 * tileRow + i;
+            const int col = 2 * tileCol + j;
+            if (!engine::IsCellInGrid(row, col))
+                continue;
+            std::lock_guard lock(land_.CellLock);
+            TWorldUnit* cell = land_.CellAt(row, col);
+            if (cell && cell->MeshState == MeshBuilt && cell->PlaceState == from) {
+                cell->PlaceState = claimed;
+                cells[static_cast<std::size_t>(2 * i + j)] = cell;
+            }
+        }
+    }
+    return cells;
+}
+
+bool cWptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
+                              const TileCells& cells)
+{
+    const std::string name = engine::TileName(pattern, tileRow + 1, tileCol + 1);
+    QByteArray data;
+    const engine::TileReadStatus status = tiles_.Read(name, data);
+    if (status == engine::TileReadStatus::Damaged) {
+        qWarning("Place-name tile %s is damaged; the place-name loader run ends.", name.c_str());
+        return false;
+    }
+    // A missing tile adds nothing; its cells still move on.
+    for (const engine::TCityData& record : engine::DecodePlaceTile(data)) {
+        if (!OnTheEarth(record))
+            continue;
+        const engine::CellIndex cell = engine::PointCellOf(record.Lat, record.Lon);
+        const int i = cell.Row - 2 * tileRow;
+        const int j = cell.Col - 2 * tileCol;
+        if (i < 0 || i > 1 || j < 0 || j > 1)
+            continue;
+        // Records of cells not claimed in this pass (terrain not yet built,
+        // or names already loaded) wait for a later pass.
+        TWorldUnit* target = cells[static_cast<std::size_t>(2 * i + j)];
+        if (target)
+            target->Places.push_back(MakePlacePoint(record, kind, frame_));
+    }
+    return true;
+}
+
+void cWptThread::Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done)
+{
+    for (TWorldUnit* cell : cells) {
+        if (!cell)
+            continue;
+        std::lock_guard lock(land_.CellLock);
+        if (cell->PlaceState == claimed)
+            cell->PlaceState = done;
+    }
+}
+
+}  // namespace places

@@ -1,0 +1,68 @@
+#pragma once
+// The place-name loader: one run reads the city tiles and then the feature
+// tiles of the cells around a centre whose terrain is built, and fills the
+// cells' place lists.
+//
+// The cells' PlaceState is the claim protocol shared with the main thread,
+// always changed under the engine's CellLock:
+//   0 -> 1  claimed for its city tile (only when MeshState is 5)
+//   1 -> 2  its city tile has been read (or does not exist)
+//   2 -> 3  claimed for its feature tile (only when MeshState is 5)
+//   3 -> 5  its feature tile has been read; the main thread may read Places
+// While a cell is in state 1 or 3 this thread appends to its Places without
+// the lock; nobody else touches that list then.
+#include <QThread>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/tile_grid.h"
+#include "engine/tile_source.h"
+
+namespace engine {
+class cLand;
+struct TWorldUnit;
+}  // namespace engine
+
+namespace places {
+
+class cWptThread : public QThread {
+public:
+    // The centre, frame and name patterns are copies taken when the run
+    // starts; the cells are reached through the engine's table.
+    cWptThread(engine::cLand& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+               const engine::TLandFrame& frame, std::string cityPattern, std::string featurePattern);
+
+protected:
+    void run() override;  // Execute
+
+private:
+    // The two passes. False when a tile could not be read: the run ends
+    // there, and the cells that pass claimed in that tile keep their claim.
+    bool LoadCities();
+    bool LoadFeatures();
+
+    // The four cells of a 2-degree tile, indexed 2 x sub-row + sub-column;
+    // null where nothing was claimed.
+    using TileCells = std::array<engine::TWorldUnit*, 4>;
+
+    // One pass over the 3 x 3 block: claims built cells in state `from`
+    // (setting `claimed`), reads each tile once for all the cells it
+    // claimed, makes points of `kind` and moves the cells to `done`.
+    bool LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from, std::uint8_t claimed,
+                  std::uint8_t done);
+    TileCells ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed);
+    bool ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
+                      const TileCells& cells);
+    void Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done);
+
+    engine::cLand& land_;
+    const engine::TileChain& tiles_;
+    const int centreCol_;
+    const int centreRow_;
+    const engine::TLandFrame frame_;
+    const std::string cityPattern_;
+    const std::string featurePattern_;
+};
+
+}  // namespace places

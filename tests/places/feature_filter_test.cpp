@@ -1,0 +1,182 @@
+// The feature filter: population steps of the track bar, the panel's
+// controls copied into the engine's filter, and which place labels are
+// drawn how opaque.
+#include "places/feature_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/level_of_detail.h"
+#include "place_test_tiles.h"
+#include "places/place_points.h"
+
+namespace places {
+namespace {
+
+using engine::TFeatureFilter;
+
+TEST(FeatureFilter, PopulationStepsOfTheTrackBar)
+{
+    const std::pair<int, std::int32_t> steps[] = {{0, 0},     {1, 100},  {2, 1000}, {3, 5000},
+                                                  {4, 10000}, {-1, 0},   {5, 10000}};
+    for (const auto& [position, population] : steps)
+        EXPECT_EQ(MinPopulationOf(position), population) << "position " << position;
+}
+
+TEST(FeatureFilter, EachControlSetsItsOwnField)
+{
+    struct Control {
+        const char* name;
+        std::function<void(FeatureChoices&)> set;  // moves the control away from its start
+        std::function<bool(const TFeatureFilter&)> changed;
+    };
+    const Control controls[] = {
+        {"CapitalCheck", [](FeatureChoices& c) { c.Capital = false; }, [](const TFeatureFilter& f) { return !f.ShowCapitals; }},
+        {"PopulationCheck", [](FeatureChoices& c) { c.Populated = false; }, [](const TFeatureFilter& f) { return !f.ShowPopulated; }},
+        {"PopulationTrack", [](FeatureChoices& c) { c.PopulationPosition = 2; }, [](const TFeatureFilter& f) { return f.MinPopulation == 1000; }},
+        {"HydroCheck", [](FeatureChoices& c) { c.WaterRelated = true; }, [](const TFeatureFilter& f) { return f.ShowClassH; }},
+        {"LocalityCheck", [](FeatureChoices& c) { c.Locality = true; }, [](const TFeatureFilter& f) { return f.ShowClassL; }},
+        {"RoadCheck", [](FeatureChoices& c) { c.Road = true; }, [](const TFeatureFilter& f) { return f.ShowClassR; }},
+        {"StructureCheck", [](FeatureChoices& c) { c.Structure = true; }, [](const TFeatureFilter& f) { return f.ShowClassS; }},
+        {"TerrFeat1Check", [](FeatureChoices& c) { c.TerrainPrimary = true; }, [](const TFeatureFilter& f) { return f.ShowClassT; }},
+        {"TerrFeat2Check", [](FeatureChoices& c) { c.TerrainSecondary = true; }, [](const TFeatureFilter& f) { return f.ShowClassU; }},
+        {"VegetationCheck", [](FeatureChoices& c) { c.Vegetation = true; }, [](const TFeatureFilter& f) { return f.ShowClassV; }},
+    };
+    // The panel's start state is the engine's default filter.
+    TFeatureFilter fromStart;
+    ApplyFeatureFilter(fromStart, FeatureChoices{});
+    const TFeatureFilter defaults;
+    for (const Control& c : controls)
+        EXPECT_FALSE(c.changed(fromStart)) << c.name;
+    EXPECT_EQ(fromStart.MinPopulation, defaults.MinPopulation);
+
+    for (const Control& moved : controls) {
+        FeatureChoices choices;
+        moved.set(choices);
+        TFeatureFilter filter;
+        ApplyFeatureFilter(filter, choices);
+        for (const Control& other : controls)
+            EXPECT_EQ(other.changed(filter), &other == &moved) << "moving " << moved.name << ", " << other.name;
+    }
+}
+
+TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
+{
+    EXPECT_EQ(LabelNearDistance(2), 500);
+    EXPECT_EQ(LabelNearDistance(31.25), 500);
+    EXPECT_EQ(LabelNearDistance(40), 640);
+    EXPECT_EQ(LabelNearDistance(50), 800);
+    // Seen from 20,000 m above the ground labels stand 50 units up and are
+    // opaque within 800 units of the eye.
+    const double lift = engine::LabelLiftOf(20000, engine::MetresPerUnit);
+    EXPECT_DOUBLE_EQ(lift, 50);
+    EXPECT_EQ(LabelNearDistance(lift), 800);
+}
+
+struct LabelCase {
+    const char* what;
+    std::function<void(TFeatureFilter&)> filter;
+    std::uint8_t kind;
+    std::string codeOrClass;  // feature code of a city, class of a feature
+    std::int32_t population;
+    bool nearPatch;
+    std::int32_t eyeDist;
+    std::optional<float> alpha;
+};
+
+std::shared_ptr<engine::TWayPoint> PointOf(const LabelCase& c)
+{
+    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::TCityData record =
+        c.kind == engine::KindFeature ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
+                                      : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
+    auto point = MakePlacePoint(record, c.kind == engine::KindFeature ? engine::KindFeature : engine::KindCity, frame);
+    point->PointKind = c.kind;
+    return point;
+}
+
+TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
+{
+    constexpr std::int32_t nearDistance = 800;
+    const auto none = [](TFeatureFilter&) {};
+    const auto min100 = [](TFeatureFilter& f) { f.MinPopulation = 100; };
+    const std::optional<float> hidden;
+    const std::optional<float> opaque = 1.0f;
+    const std::optional<float> faint = FaintAlpha;
+    const LabelCase cases[] = {
+        {"PPL of 99 with the bar at 100", min100, engine::KindCity, "PPL", 99, true, 10, hidden},
+        {"PPL of 100 with the bar at 100", min100, engine::KindCity, "PPL", 100, true, 10, opaque},
+        {"PPL of 0 with the bar at 0", none, engine::KindCity, "PPL", 0, true, 10, opaque},
+        {"PPL just inside the near distance", none, engine::KindCity, "PPL", 5000, true, 799, opaque},
+        {"PPL at the near distance", none, engine::KindCity, "PPL", 5000, true, 800, faint},
+        {"PPL far in a near patch", none, engine::KindCity, "PPL", 5000, true, 3000, faint},
+        {"PPL outside near patches", none, engine::KindCity, "PPL", 1000000, false, 10, hidden},
+        {"PPL with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
+         "PPL", 5000, true, 10, hidden},
+        {"PPL with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPL",
+         5000, true, 10, opaque},
+        {"PPLC far away outside near patches", none, engine::KindCity, "PPLC", 0, false, 5000, opaque},
+        {"PPLC below the population bar", [](TFeatureFilter& f) { f.MinPopulation = 10000; }, engine::KindCity,
+         "PPLC", 10, true, 3000, opaque},
+        {"PPLC with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPLC",
+         1000000, true, 10, hidden},
+        {"PPLC with capitals off and populated places off",
+         [](TFeatureFilter& f) { f.ShowCapitals = false; f.ShowPopulated = false; }, engine::KindCity, "PPLC",
+         1000000, true, 10, hidden},
+        {"PPLC with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
+         "PPLC", 1000000, false, 10, opaque},
+        {"terrain feature with the default filter", none, engine::KindFeature, "T", 0, true, 10, hidden},
+        {"terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; }, engine::KindFeature,
+         "T", 0, true, 10, opaque},
+        {"far terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; },
+         engine::KindFeature, "T", 0, true, 900, faint},
+        {"terrain feature outside near patches", [](TFeatureFilter& f) { f.ShowClassT = true; },
+         engine::KindFeature, "T", 0, false, 10, hidden},
+        {"user waypoint kind", none, engine::KindUserWaypoint, "PPL", 5000, true, 10, hidden},
+    };
+    for (const LabelCase& c : cases) {
+        TFeatureFilter filter;
+        c.filter(filter);
+        const auto point = PointOf(c);
+        engine::TPatchState patch;
+        patch.Near = c.nearPatch;
+        patch.EyeDist = c.eyeDist;
+        EXPECT_EQ(LabelAlpha(filter, *point, patch, nearDistance), c.alpha) << c.what;
+    }
+}
+
+TEST(FeatureFilter, EachClassLetterHasItsOwnBoxAndOtherClassesNone)
+{
+    using Field = bool TFeatureFilter::*;
+    const std::pair<const char*, Field> classes[] = {
+        {"H", &TFeatureFilter::ShowClassH}, {"L", &TFeatureFilter::ShowClassL}, {"R", &TFeatureFilter::ShowClassR},
+        {"S", &TFeatureFilter::ShowClassS}, {"T", &TFeatureFilter::ShowClassT}, {"U", &TFeatureFilter::ShowClassU},
+        {"V", &TFeatureFilter::ShowClassV},
+    };
+    engine::TPatchState patch;
+    patch.Near = 1;
+    patch.EyeDist = 10;
+    TFeatureFilter all;
+    for (const auto& [letter, field] : classes)
+        all.*field = true;
+    for (const auto& [letter, field] : classes) {
+        LabelCase c{letter, nullptr, engine::KindFeature, letter, 0, true, 10, {}};
+        const auto point = PointOf(c);
+        TFeatureFilter only;
+        only.*field = true;
+        TFeatureFilter allBut = all;
+        allBut.*field = false;
+        EXPECT_TRUE(LabelAlpha(only, *point, patch, 800)) << letter;
+        EXPECT_FALSE(LabelAlpha(allBut, *point, patch, 800)) << letter;
+    }
+    // Classes outside the seven letters are never labelled, whatever is on.
+    for (const char* other : {"P", "A", "X", "", "TT", "t", "h", " T"}) {
+        LabelCase c{other, nullptr, engine::KindFeature, other, 0, true, 10, {}};
+        EXPECT_FALSE(LabelAlpha(all, *PointOf(c), patch, 800)) << "class \"" << other << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace places

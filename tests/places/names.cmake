@@ -1,0 +1,14 @@
+# Place names: place points, the feature filter and the nearest regions
+# without a display; the loader and the labels in a running engine over
+# made-up tiles; La Paz in the built-in world.
+veltrano_add_test(places_names_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/place_points_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/feature_filter_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/nearest_regions_test.cpp
+  LIBS veltrano_place_names)
+
+veltrano_add_test(places_engine_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wpt_thread_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/place_labels_test.cpp
+  LIBS veltrano_place_names veltrano_gl_text Qt6::Gui Qt6::OpenGL OpenGL::GLU
+  GUI)
