@@ -33,8 +33,8 @@ constexpr std::string_view kNoAltitude = "0";
 
 // One parsed sentence, or one collected fix or waypoint. Coordinates stay
 // numbers until the document is built: a "GPGGA" or "GPGLL" sentence only
-// lends its altitude and time, and formatting every coordinate read would
-// cost more than all the parsing.
+// lends its altitude and time, and formatting is the dearest step of a read,
+// so only the coordinates of points are formatted.
 struct TNmeaItem {
   std::string Name;  // "GPWPL" only
   TGeoTime Time;     // zone offset 0 (UTC)
@@ -243,7 +243,7 @@ void ParseGga(FieldReader fields, int today, TNmeaItem& slot) {
     return;
   }
   slot.Kind = kGgaFix;
-  slot.Alt = altitude;
+  slot.Alt = LineTextToUtf8(altitude);
   slot.Time = TimeOn(today, clock);
 }
 

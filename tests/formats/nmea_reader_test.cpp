@@ -130,6 +130,22 @@ TEST(ReadNmeaFile, UsableAndUnusableFixes) {
                 FileInfoLines("mixed.nmea"));
 }
 
+// Texts taken from the file (altitude, name) are Windows-1252 unless they
+// are UTF-8. The waypoint comes first: the fix before it is closed only by
+// the end of the file.
+TEST(ReadNmeaFile, TextsOfTheFileBecomeUtf8) {
+  EXPECT_EQ(ReadDump("windows1252.nmea"),
+            "GPS device [11]\n"
+            "  Waypoints [0]\n"
+            "    Caf\xC3\xA9 [1] (-48.1172981262207|-11.5166664123535|0)\n"
+            "  Tracks [0]\n"
+            "    Track 1 (1 segment) [3]\n"
+            "      Segment 1 (1 point) [5]\n"
+            "        Point 1 [4] (48.1172981262207|11.5166664123535|545\xC2\xB7" "4) "
+            "@1994-03-23T12:35:19.000/0\n" +
+                FileInfoLines("windows1252.nmea"));
+}
+
 TEST(ParseNmeaCoordinate, ValueAndHemisphere) {
   const struct {
     const char* value;
