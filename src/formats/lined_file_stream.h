@@ -2,6 +2,7 @@
 // The buffered line reader of the text formats (CSV, ITN, NMEA, SDF,
 // Navigon). Lines end at CR LF only: a lone LF or CR is an ordinary byte of
 // the line, so a file whose lines end in LF alone reads as one long line.
+// A UTF-8 byte-order mark at the start of the file is skipped.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -70,6 +70,13 @@ TEST_F(LinedFileStreamTest, CrAtTheEndOfTheFileStaysInTheLastLine) {
   EXPECT_EQ(ReadAll(stream), expected);
 }
 
+TEST_F(LinedFileStreamTest, ByteOrderMarkIsNoPartOfTheFirstLine) {
+  TLinedFileStream stream(Write("\xEF\xBB\xBF" "ab\r\n\xEF\xBB\xBF"), 2);
+  const std::vector<std::pair<std::string, std::int64_t>> expected = {{"ab", 7},
+                                                                      {"\xEF\xBB\xBF", 10}};
+  EXPECT_EQ(ReadAll(stream), expected);
+}
+
 TEST_F(LinedFileStreamTest, LongLinesAreReturnedWhole) {
   const std::string line(3000, 'x');
   TLinedFileStream stream(Write(line + "\r\n" + line + "y"), 1024);

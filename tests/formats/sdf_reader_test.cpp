@@ -39,6 +39,17 @@ TEST(ReadSdfFile, HeaderAndEveryKindOfPoint) {
                 FileInfoLines("4 (M9 TrackLog, Suunto Sail Manager)", "track.sdf"));
 }
 
+// As saved by an editor in UTF-8: the mark before "[HEADER]" is skipped.
+TEST(ReadSdfFile, ByteOrderMark) {
+  geodoc::ReadTarget target;
+  ASSERT_EQ(ReadSdfFile(kDir + "utf8_bom.sdf", target), 1);
+  EXPECT_EQ(testing::Dump(target.ItemTree),
+            "GPS device [11]\n"
+            "  Waypoints [0]\n"
+            "    Start [1] (60.1|24.6|2)\n" +
+                FileInfoLines("4 (M9 TrackLog, Suunto Sail Manager)", "utf8_bom.sdf"));
+}
+
 TEST(ReadSdfFile, EmptyDateIsToday) {
   geodoc::ReadTarget target;
   ASSERT_EQ(ReadSdfFile(kDir + "empty_date.sdf", target), 1);
