@@ -99,6 +99,10 @@ inline constexpr std::int32_t NoCell = -9999;
 // when that leaves nothing.
 std::string PointName(std::string_view name, double lat, double lon);
 
+// The point of a group for a point item: cyan with a sphere at the ends of
+// the line, light blue without a symbol between them.
+std::unique_ptr<TWayPoint> MakeItemPoint(const std::shared_ptr<geodoc::TGeoItem>& item, bool first, bool last);
+
 class cLand {
 public:
     // Create: needs the GL context current; builds the marker and icon lists

@@ -4,14 +4,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "camera/camera.h"
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
+#include "engine/markers.h"
 #include "engine/mesh.h"
 #include "app/gl_text.h"
-#include "util/coord_text.h"
 
 namespace engine {
 namespace {
@@ -20,11 +19,7 @@ namespace {
 // around the cell under the eye.
 constexpr int OutlineRadius = 5;
 constexpr float OutlineHeight = 10;
-// Markers and texts shrink only within this distance of the eye.
-constexpr double FullSizeDistance = 800;
 constexpr double CornerLabelHeight = 150;
-// The ground marker is full size at this height above the ground.
-constexpr double FullSizeMarkerAgl = 10000;
 
 void CallPatchLists(const TWorldUnit& cell)
 {
@@ -111,14 +106,10 @@ void cLand::DrawCornerMarker(double z, double y, double x)
 {
     const CameraPoint3& eye = Camera.Eye;
     const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
-    const double s = std::clamp(d / FullSizeDistance, 0.02, 1.0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%d\u00B0, %d\u00B0",
-                  util::TruncToInt(x / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLatInt),
-                  util::TruncToInt(z / Frame.UnitsPerDegree) + util::TruncToInt(Frame.OriginLonInt));
+    const double s = DistanceScale(d, 0.02);
     glColor3f(0, 1, 0);
-    app::TextOut3D(text, static_cast<float>(x), static_cast<float>(y + CornerLabelHeight * s),
-                              static_cast<float>(z));
+    app::TextOut3D(CornerLabel(Frame, x, z), static_cast<float>(x), static_cast<float>(y + CornerLabelHeight * s),
+                   static_cast<float>(z));
     glPushMatrix();
     glTranslated(x, y, z);
     glScaled(s, s, s);
@@ -129,7 +120,7 @@ void cLand::DrawCornerMarker(double z, double y, double x)
 
 void cLand::DrawGroundMarker()
 {
-    const double s = std::clamp(TerrainReadout.Agl / FullSizeMarkerAgl, 0.005, 1.0);
+    const double s = GroundMarkerScale(TerrainReadout.Agl);
     glPushMatrix();
     glTranslated(Camera.Eye.X, TerrainReadout.GroundElevation / Frame.MetresPerUnit, Camera.Eye.Z);
     glScaled(s, s, s);

@@ -2,9 +2,12 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "engine/way_point.h"
+#include "util/coord_text.h"
 
 namespace engine {
 namespace {
@@ -107,7 +110,29 @@ void BuildIcon(GLuint list, std::uint8_t icon, GLUquadric* q)
     glEndList();
 }
 
+constexpr double FullSizeDistance = 800;
+constexpr double FullSizeMarkerAgl = 10000;
+
 }  // namespace
+
+std::string CornerLabel(const TLandFrame& frame, double x, double z)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d\u00B0, %d\u00B0",
+                  util::TruncToInt(x / frame.UnitsPerDegree) + util::TruncToInt(frame.OriginLatInt),
+                  util::TruncToInt(z / frame.UnitsPerDegree) + util::TruncToInt(frame.OriginLonInt));
+    return text;
+}
+
+double GroundMarkerScale(double aglMetres)
+{
+    return std::clamp(aglMetres / FullSizeMarkerAgl, 0.005, 1.0);
+}
+
+double DistanceScale(double distance, double least)
+{
+    return std::clamp(distance / FullSizeDistance, least, 1.0);
+}
 
 MarkerLists BuildMarkerLists()
 {

@@ -9,6 +9,7 @@
 
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
+#include "engine/markers.h"
 #include "app/gl_text.h"
 #include "engine/user_wp_store.h"
 #include "util/coord_text.h"
@@ -57,7 +58,7 @@ std::int16_t ToInt16(int value)
 
 double SizeScale(const TWayPoint& p, double least)
 {
-    return std::clamp(p.DisplaySize / FullSize, least, 1.0);
+    return DistanceScale(p.DisplaySize, least);
 }
 
 }  // namespace

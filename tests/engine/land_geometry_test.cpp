@@ -4,6 +4,7 @@
 
 #include "engine/ground.h"
 #include "engine/level_of_detail.h"
+#include "engine/markers.h"
 #include "engine/mesh.h"
 
 namespace engine {
@@ -195,6 +196,40 @@ TEST(HeightColour, BandsFromGreenBlueToRed)
         EXPECT_NEAR(rgb.Green, c.G, 1e-4) << c.X;
         EXPECT_NEAR(rgb.Blue, c.B, 1e-4) << c.X;
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Markers, CornerLabelsAreSignedWholeDegrees)
+{
+    const TLandFrame frame = MakeLandFrame(-18.25, -69.5);
+    struct Case {
+        double X, Z;
+        const char* Label;
+    } cases[] = {
+        {0, -2400, "-18\u00B0, -70\u00B0"},   // north-west corner of the cell 108/110
+        {2400, 0, "-17\u00B0, -69\u00B0"},
+        {-2400, 2400, "-19\u00B0, -68\u00B0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CornerLabel(frame, c.X, c.Z), c.Label);
+    EXPECT_EQ(CornerLabel(MakeLandFrame(45.5, 10.5), 2400, -2400), "46\u00B0, 9\u00B0");
+}
+
+TEST(Markers, SizesByHeightAndDistance)
+{
+    EXPECT_DOUBLE_EQ(GroundMarkerScale(10000), 1);
+    EXPECT_DOUBLE_EQ(GroundMarkerScale(250000), 1);
+    EXPECT_DOUBLE_EQ(GroundMarkerScale(50), 0.005);
+    EXPECT_DOUBLE_EQ(GroundMarkerScale(5000), 0.5);
+    EXPECT_DOUBLE_EQ(DistanceScale(800, 0.02), 1);
+    EXPECT_DOUBLE_EQ(DistanceScale(400, 0.02), 0.5);
+    EXPECT_DOUBLE_EQ(DistanceScale(1, 0.02), 0.02);
+    EXPECT_DOUBLE_EQ(DistanceScale(1, 0.2), 0.2);
 }
 
 }  // namespace

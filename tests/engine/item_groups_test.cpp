@@ -1,0 +1,193 @@
+// Lines of loaded routes and tracks: their points, colours, symbols and
+// names, and what is drawn of them.
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+
+#include "fake_tiles.h"
+#include "geodoc/item_store.h"
+#include "land_harness.h"
+
+namespace enginetest {
+namespace {
+
+using engine::TItemGroup;
+using geodoc::ItemRef;
+using geodoc::TGeoItem;
+
+constexpr std::uint32_t Cyan = engine::ColourOf(0, 255, 255);
+constexpr std::uint32_t LightBlue = engine::ColourOf(166, 202, 240);
+
+// Items of one made-up read, shared the way the open-file window shares them.
+class Items {
+public:
+    ItemRef Point(const char* name, const char* lat, const char* lon, const char* alt = "0")
+    {
+        TGeoItem& item = store_->At(store_->New());
+        item.Name = name;
+        item.Coord = {lat, lon, alt};
+        item.ItemType = geodoc::kTypeRoutePoint;
+        return Ref(item);
+    }
+    ItemRef Container(std::uint8_t type, const std::vector<ItemRef>& children)
+    {
+        TGeoItem& item = store_->At(store_->New());
+        item.Kind = geodoc::kKindContainer;
+        item.ItemType = type;
+        for (const ItemRef& child : children)
+            item.AddChild(*child);
+        return Ref(item);
+    }
+    // A route of n points going north from -18.3, -69.5.
+    ItemRef Route(int n)
+    {
+        std::vector<ItemRef> points;
+        for (int i = 0; i < n; ++i) {
+            const std::string lat = std::to_string(-18.3 + i * 0.0005);
+            points.push_back(Point(("p" + std::to_string(i)).c_str(), lat.c_str(), "-69.5"));
+        }
+        return Container(geodoc::kTypeRoute, points);
+    }
+
+private:
+    ItemRef Ref(TGeoItem& item) { return ItemRef(store_, &item); }
+    std::shared_ptr<geodoc::ItemStore> store_ = std::make_shared<geodoc::ItemStore>();
+};
+
+class ItemGroups : public testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    FakeTiles tiles;
+    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    Items items;
+};
+
+TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
+{
+    LandHarness h(*chain);
+    for (const auto& [n, all] : {std::pair{199, 1}, std::pair{200, 0}, std::pair{2, 1}}) {
+        const ItemRef route = items.Route(n);
+        const TItemGroup* group = h.Land().AddItemGroup(route);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->Points.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(group->ShowAllNames, all) << n;
+        EXPECT_EQ(group->Source, route);
+        // Ends cyan with spheres, the rest light blue without symbols.
+        EXPECT_EQ(group->Points.front()->Colour, Cyan);
+        EXPECT_EQ(group->Points.front()->Icon, engine::IconSphere);
+        EXPECT_EQ(group->Points.back()->Colour, Cyan);
+        if (n > 2) {
+            EXPECT_EQ(group->Points[1]->Colour, LightBlue);
+            EXPECT_EQ(group->Points[1]->Icon, engine::IconNone);
+        }
+        for (const TGeoItem* child : *route->Children)
+            ASSERT_EQ(child->OnMap, 1);
+    }
+    EXPECT_EQ(h.Land().ItemGroups.size(), 3u);
+}
+
+TEST_F(ItemGroups, TrackEndsFollowTheSegments)
+{
+    LandHarness h(*chain);
+    auto segment = [&](int n) {
+        std::vector<ItemRef> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back(items.Point("t", "-18.3", "-69.5"));
+        return items.Container(geodoc::kTypeSegment, points);
+    };
+    // One segment: every point is first and last.
+    const ItemRef single = items.Container(geodoc::kTypeTrack, {segment(4)});
+    const TItemGroup* one = h.Land().AddItemGroup(single);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->ShowAllNames, 0);
+    for (const auto& p : one->Points) {
+        EXPECT_EQ(p->Colour, Cyan);
+        EXPECT_EQ(p->Icon, engine::IconSphere);
+        EXPECT_EQ(p->PointKind, engine::KindGroupPoint);
+    }
+    // Three segments: the first and the last are cyan throughout.
+    const ItemRef three = items.Container(geodoc::kTypeTrack, {segment(2), segment(3), segment(2)});
+    const TItemGroup* group = h.Land().AddItemGroup(three);
+    ASSERT_EQ(group->Points.size(), 7u);
+    const std::uint32_t expected[] = {Cyan, Cyan, LightBlue, LightBlue, LightBlue, Cyan, Cyan};
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(group->Points[i]->Colour, expected[i]) << i;
+    for (const TGeoItem* s : *three->Children) {
+        EXPECT_EQ(s->OnMap, 1);
+        for (const TGeoItem* p : *s->Children)
+            EXPECT_EQ(p->OnMap, 1);
+    }
+}
+
+TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
+{
+    LandHarness h(*chain);
+    const ItemRef route = items.Container(
+        geodoc::kTypeRoute, {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
+    const TItemGroup* group = h.Land().AddItemGroup(route);
+    ASSERT_NE(group, nullptr);
+    const engine::TWayPoint& camp = *group->Points[0];
+    EXPECT_EQ(camp.Name, "Camp");
+    EXPECT_DOUBLE_EQ(camp.Alt, 3500.5);
+    EXPECT_EQ(camp.AltKind, engine::AltAboveSea);
+    const engine::TWayPoint& bad = *group->Points[1];
+    EXPECT_EQ(bad.Lat, 0);
+    EXPECT_EQ(bad.Lon, 0);
+    EXPECT_EQ(bad.Alt, 0);
+    EXPECT_EQ(bad.Name, "0\u00B0 0.0' N 0\u00B0 0.0' E");
+    EXPECT_EQ(h.Land().AddItemGroup(items.Container(geodoc::kTypeRoute, {})), nullptr);
+    EXPECT_EQ(h.Land().ItemGroups.size(), 1u);
+}
+
+TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
+{
+    LandHarness h(*chain);
+    std::weak_ptr<TGeoItem> watch;
+    {
+        const ItemRef route = items.Route(3);
+        watch = route;
+        h.Land().AddItemGroup(route);
+        items = Items();  // the window lets go of the read
+    }
+    EXPECT_FALSE(watch.expired());
+    h.Land().ClearItemGroups();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
+{
+    LandHarness h(*chain);
+    engine::cLand& land = h.Land();
+    land.ClearPoints();
+    // A route across the view, 0.1 degree north of the target.
+    std::vector<ItemRef> points;
+    for (int i = 0; i <= 10; ++i) {
+        const std::string lon = std::to_string(-69.55 + i * 0.01);
+        points.push_back(items.Point("", "-18.15", lon.c_str()));
+    }
+    land.AddItemGroup(items.Container(geodoc::kTypeRoute, points));
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    h.Frame();
+    h.Frame();
+    const TItemGroup& group = *land.ItemGroups[0];
+    for (const auto& p : group.Points) {
+        ASSERT_EQ(p->Clamped, 1);
+        EXPECT_NEAR(p->Y * engine::MetresPerUnit, 3000, 1e-9);
+        EXPECT_EQ(p->OnGround, 1);
+    }
+    h.SaveShot("route_on_ground");
+    const QImage image = h.Image();
+    int lightBlue = 0, cyan = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            lightBlue += c.red() == 166 && c.green() == 202 && c.blue() == 240;
+            cyan += c.red() == 0 && c.green() == 255 && c.blue() == 255;
+        }
+    EXPECT_GT(lightBlue, 100);  // the line between the ends
+    EXPECT_GT(cyan, 10);        // stems and names at the two ends
+}
+
+}  // namespace
+}  // namespace enginetest
