@@ -12,3 +12,11 @@ veltrano_add_test(places_engine_test
           ${CMAKE_CURRENT_LIST_DIR}/place_labels_test.cpp
   LIBS veltrano_place_names veltrano_gl_text Qt6::Gui Qt6::OpenGL OpenGL::GLU
   GUI)
+
+# The built-in world: needs the built-in resources.
+if(TARGET veltrano_resources)
+  veltrano_add_test(places_real_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/places_real_test.cpp
+    LIBS veltrano_place_names veltrano_gl_text veltrano_resources Qt6::Gui Qt6::OpenGL OpenGL::GLU
+    GUI)
+endif()
