@@ -1,5 +1,6 @@
 #include "formats/mapsend_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
