@@ -231,5 +231,26 @@ TEST_F(LandLoad, StopWhileTheHandOverWaitsDoesNotHang)
     EXPECT_EQ(StatesOf(land, 108, 110).Mesh, 5);
 }
 
+TEST_F(LandLoad, ClosingDuringALoadStopsTheLoaderAndFreesEverything)
+{
+    tiles.ReadGate = std::make_shared<Gate>();
+    LandHarness h(*chain);
+    h.Land().MoveTo(-69.5, -18.25);
+    h.Frame();
+    ASSERT_TRUE(h.Land().LoaderBusy);
+    tiles.ReadGate->AwaitReader();
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        tiles.ReadGate->Open();
+    });
+    // The engine goes while its loader reads; it waits for the read, builds
+    // nothing and frees the cells (a leak checker run sees none left).
+    h.DestroyLand();
+    opener.join();
+    EXPECT_FALSE(app::TerrainReady);
+    // Events the loader left behind find no engine.
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace enginetest
