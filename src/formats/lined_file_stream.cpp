@@ -27,8 +27,8 @@ TLinedFileStream::TLinedFileStream(const std::string& path, std::size_t bufferSi
   // Text editors and spreadsheets begin UTF-8 files with a byte-order
   // mark; it belongs to no line.
   char mark[3];
-  if (size_ >= 3 && ::pread(fd_, mark, sizeof mark, 0) == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 &&
-      ::lseek(fd_, 3, SEEK_SET) == 3) {
+  if (size_ >= 3 && ::pread(fd_, mark, sizeof mark, 0) == 3 &&
+      std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 && ::lseek(fd_, 3, SEEK_SET) == 3) {
     position_ = loaded_ = 3;
   }
 }
