@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "app/app_state.h"
+#include "engine/thread_marks.h"
 #include "engine/tile_names.h"
 #include "places/nearest_regions.h"
 #include "places/place_labels.h"
@@ -33,9 +34,17 @@ cPlaceNames::~cPlaceNames()
 
 void cPlaceNames::StartPlaceLoader()
 {
-    if (!app::TerrainReady || busy_)
+    if (!app::TerrainReady)
         return;
+    if (busy_) {
+        // Cells built by the tile loader run that just ended may lie outside
+        // the running loader's block, or be built after it passed them: one
+        // more run when it ends looks at them.
+        startAgain_ = true;
+        return;
+    }
     busy_ = true;
+    startAgain_ = false;
     PlaceLoader = std::make_unique<cWptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol, land_.Frame,
                                                PatternOf(engine::TileKind::Cities),
                                                PatternOf(engine::TileKind::Features));
@@ -53,8 +62,11 @@ void cPlaceNames::PlaceLoaderDone(std::uint64_t run)
     if (run != run_ || !PlaceLoader)
         return;
     PlaceLoader->wait();
+    engine::MarkTakenOver(PlaceLoader.get());
     PlaceLoader.reset();
     busy_ = false;
+    if (startAgain_)
+        StartPlaceLoader();
 }
 
 void cPlaceNames::StopPlaceLoader()
@@ -66,9 +78,11 @@ void cPlaceNames::StopPlaceLoader()
             PlaceLoader->setPriority(QThread::NormalPriority);
         PlaceLoader->requestInterruption();
         PlaceLoader->wait();
+        engine::MarkTakenOver(PlaceLoader.get());
     }
     PlaceLoader.reset();
     busy_ = false;
+    startAgain_ = false;
 }
 
 void cPlaceNames::DrawPlaceLabels(engine::TWorldUnit& cell)

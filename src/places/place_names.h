@@ -28,8 +28,7 @@ public:
     cPlaceNames& operator=(const cPlaceNames&) = delete;
 
     // Starts a loader for the block around the eye unless the engine is
-    // not placed or one runs already (the cells then wait for the end of
-    // the next tile loader run).
+    // not placed; while one runs, another starts when it ends.
     void StartPlaceLoader() override;
     // Waits until a running loader has ended; its end event is dropped.
     void StopPlaceLoader() override;
@@ -46,6 +45,7 @@ private:
     const engine::TileChain& tiles_;
     std::unique_ptr<cWptThread> PlaceLoader;
     bool busy_ = false;
+    bool startAgain_ = false;  // a start was asked for while a loader ran
     // Numbers the runs so that the end event of a stopped run, still queued,
     // is told apart from that of a later one.
     std::uint64_t run_ = 0;

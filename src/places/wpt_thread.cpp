@@ -8,6 +8,7 @@
 #include "engine/land.h"
 #include "engine/tile_names.h"
 #include "engine/tile_places.h"
+#include "engine/thread_marks.h"
 #include "places/place_points.h"
 
 namespace places {
@@ -49,16 +50,18 @@ cWptThread::cWptThread(engine::cLand& land, const engine::TileChain& tiles, int 
 
 void cWptThread::run()
 {
-    if (isInterruptionRequested())
-        return;
     // The passes do not look at a stop request: a stopped run still
     // finishes, and the cells are freed after it.
-    try {
-        if (LoadCities())
-            LoadFeatures();
-    } catch (const std::exception& error) {
-        qWarning("Place-name loader run ended early: %s", error.what());
+    if (!isInterruptionRequested()) {
+        try {
+            if (LoadCities())
+                LoadFeatures();
+        } catch (const std::exception& error) {
+            qWarning("Place-name loader run ended early: %s", error.what());
+        }
     }
+    // Whoever waits for this thread to end takes over everything it did.
+    engine::MarkHandedOver(this);
 }
 
 bool cWptThread::LoadCities()

@@ -251,19 +251,37 @@ TEST_F(PlaceLoaderTest, NoLoaderBeforeTheEngineIsPlacedOrWhileOneRuns)
     world_.PlaceGate = std::make_shared<Gate>();
     Names().StartPlaceLoader();
     ASSERT_TRUE(world_.PlaceGate->AwaitReader());
-    Names().StartPlaceLoader();  // one runs: nothing more
+    Names().StartPlaceLoader();  // one runs: no second one beside it
     world_.PlaceGate->Open();
     ASSERT_TRUE(harness_->WaitFor([this] { return !Names().PlaceLoaderBusy(); }));
     EXPECT_EQ(world_.ReadsOf("CIT054056"), 1);
     EXPECT_EQ(NamesIn(106, 111), Labels{"Built"});
 }
 
-// Opens a gate once a read waits at it and the caller had time to start
+TEST_F(PlaceLoaderTest, CellsBuiltWhileALoaderRunsGetTheirNamesFromARunAfterIt)
+{
+    MakeBlock();
+    world_.Add("CIT053056", City("Row 105", -15.5, -68.5));
+    world_.Add("CIT054058", City("Far east", -16.5, -65.5));  // cell 106/114
+    world_.PlaceGate = std::make_shared<Gate>();
+    Names().StartPlaceLoader();
+    ASSERT_TRUE(world_.PlaceGate->AwaitReader());
+    // Meanwhile the eye moved two cells east and a tile loader run built a
+    // cell outside the running loader's block; its end asks for a loader.
+    Land().CurrentCol = CentreCol + 2;
+    MakeCell(106, 114);
+    Names().StartPlaceLoader();
+    world_.PlaceGate->Open();
+    ASSERT_TRUE(harness_->WaitFor([this] { return !Names().PlaceLoaderBusy(); }));
+    EXPECT_EQ(State(106, 114), 5);
+    EXPECT_EQ(NamesIn(106, 114), Labels{"Far east"});
+}
+
+// Opens a gate, where a read waits, once the caller had time to start
 // waiting for the loader.
 std::thread OpenLater(const std::shared_ptr<Gate>& gate)
 {
     return std::thread([gate] {
-        EXPECT_TRUE(gate->AwaitReader());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         gate->Open();
     });
@@ -275,6 +293,8 @@ TEST_F(PlaceLoaderTest, StopWaitsForTheRunAndDropsItsEndEvent)
     world_.Add("CIT054056", City("Built", -16.5, -68.5));
     world_.PlaceGate = std::make_shared<Gate>();
     Names().StartPlaceLoader();
+    // Stopped while it reads (a stop before it begins would end it at once).
+    ASSERT_TRUE(world_.PlaceGate->AwaitReader());
     std::thread opener = OpenLater(world_.PlaceGate);
     Names().StopPlaceLoader();
     opener.join();
@@ -330,6 +350,7 @@ TEST_F(PlaceLoaderTest, FreeingTheEngineDuringALoadWaitsForTheLoader)
     world_.Add("CIT054056", City("City", -16.5, -68.5));
     world_.PlaceGate = std::make_shared<Gate>();
     Names().StartPlaceLoader();
+    ASSERT_TRUE(world_.PlaceGate->AwaitReader());
     std::thread opener = OpenLater(world_.PlaceGate);
     harness_->Destroy();
     opener.join();
