@@ -8,6 +8,7 @@
 #include "app/splash.h"
 #include "camera/camera.h"
 #include "engine/texture_loader.h"
+#include "places/place_tables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -193,6 +194,9 @@ TMainForm::TMainForm()
     Camera->MinAltitudeOn = true;
     Camera->MaxAltitudeOn = true;
     app::Camera = Camera.get();
+
+    PlaceTables = std::make_unique<places::TPlaceTables>();
+    places::LoadPlaceTables(*PlaceTables);
 
     JoystickTimer = new QTimer(this);
     JoystickTimer->setInterval(10);

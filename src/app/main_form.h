@@ -18,6 +18,9 @@ class QTimer;
 class QToolButton;
 class TMainForm;
 class cCamera;
+namespace places {
+struct TPlaceTables;
+}
 
 // The OpenGL surface; its GL and mouse events are the main window's.
 class TOpenGLPanel : public QOpenGLWidget {
@@ -85,6 +88,9 @@ public:
     ToolWindowFactory MakeMapForm;
 
     std::unique_ptr<cCamera> Camera;
+    // The country and region tables, loaded once at start; the place names
+    // of the terrain engine count and name regions with them.
+    std::unique_ptr<places::TPlaceTables> PlaceTables;
     GLuint LogoTexture = 0;
     // Start-screen fade counter: raised by one per start-screen frame.
     int FadeCounter;
