@@ -84,6 +84,7 @@ double ProcessCpuMs()
 struct Tick {
     double UpdateDrawMs = 0;  // Update and Draw
     double UpdateDrawCpuMs = 0;
+    double UpdateMs = 0;
     double BusyMs = 0;        // the whole tick: hand-overs taken, Update, Draw
     bool Building = false;    // a loader was running during the tick
 };
@@ -103,6 +104,7 @@ Tick RunTick(LandHarness& h, QElapsedTimer& pace)
     h.MakeCurrent();
     h.Camera().Step();
     h.Land().Update();
+    tick.UpdateMs = work.nsecsElapsed() / 1e6;
     h.Draw();
     tick.UpdateDrawMs = work.nsecsElapsed() / 1e6;
     tick.UpdateDrawCpuMs = ProcessCpuMs() - cpu;
@@ -168,13 +170,18 @@ void BM_FlyingFrames(benchmark::State& state)
         const double before = HeapMiB();
         std::vector<double> frames;
         std::vector<double> cpuFrames;
+        std::vector<double> updates;
         double longestBuilding = 0;
         double longestTick = 0;
         const int count = static_cast<int>(state.range(0));
+        double halfway = 0;
         for (int i = 0; i < count; ++i) {
+            if (i == count / 2)
+                halfway = HeapMiB();
             const Tick tick = RunTick(h, pace);
             frames.push_back(tick.UpdateDrawMs);
             cpuFrames.push_back(tick.UpdateDrawCpuMs);
+            updates.push_back(tick.UpdateMs);
             longestTick = std::max(longestTick, tick.BusyMs);
             if (tick.Building)
                 longestBuilding = std::max(longestBuilding, tick.BusyMs);
@@ -185,14 +192,17 @@ void BM_FlyingFrames(benchmark::State& state)
         state.counters["p95_ms"] = Percentile(frames, 0.95);
         state.counters["longest_update_draw_ms"] = Percentile(frames, 1.0);
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
+        state.counters["median_update_ms"] = Percentile(updates, 0.5);
         state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
         state.counters["longest_tick_building_ms"] = longestBuilding;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["cells_crossed"] = (h.Land().CurrentRow == engine::NoCell) ? 0 : 108 - h.Land().CurrentRow;
+        // Flat memory: the second half of the flight adds nothing.
         state.counters["heap_growth_MiB"] = HeapMiB() - before;
+        state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;
     }
 }
-BENCHMARK(BM_FlyingFrames)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlyingFrames)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryPerCell(benchmark::State& state)
 {

@@ -22,14 +22,25 @@ public:
             colours_[i] = HeightColour(cell.Grid[i].Y / 100);
     }
 
-    // One triangle strip along sample row m, pairing it with row m + step,
-    // over the columns from `first` to `last` in steps of `step`.
-    void Strip(int m, int step, int first, int last) const
+    // The strips along sample rows `first`..`last` (step `step`) of one
+    // patch or cell, each pairing row m with row m + step over the columns
+    // `left`..`right`. They are joined into a single GL strip by repeating
+    // the last vertex of one and the first of the next: the triangles in
+    // between have no area and draw nothing, and each part keeps its
+    // winding, as every part has an even number of vertices. One draw per
+    // list instead of one per row is what software renderers need.
+    void Strips(int firstRow, int lastRow, int step, int left, int right) const
     {
         glBegin(GL_TRIANGLE_STRIP);
-        for (int a = first; a <= last; a += step) {
-            Emit(m, a);
-            Emit(m + step, a);
+        for (int m = firstRow; m <= lastRow; m += step) {
+            if (m != firstRow)
+                Emit(m, left);  // joins the previous strip to this one
+            for (int a = left; a <= right; a += step) {
+                Emit(m, a);
+                Emit(m + step, a);
+            }
+            if (m + step <= lastRow)
+                Emit(m + step, right);
         }
         glEnd();
     }
@@ -94,8 +105,7 @@ void BuildCellLists(TWorldUnit& cell)
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
-            for (int m = PatchSamples * k; m < PatchSamples * (k + 1); ++m)
-                writer.Strip(m, 1, PatchSamples * l, PatchSamples * (l + 1));
+            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l, PatchSamples * (l + 1));
             glEndList();
         }
     }
@@ -103,15 +113,14 @@ void BuildCellLists(TWorldUnit& cell)
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
             BeginList(cell.MediumLists + PatchesPerSide * k + l, cell.Texture);
-            for (int m = PatchSamples * k; m < PatchSamples * (k + 1); m += MediumStep)
-                writer.Strip(m, MediumStep, PatchSamples * l, PatchSamples * (l + 1));
+            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - MediumStep, MediumStep, PatchSamples * l,
+                          PatchSamples * (l + 1));
             glEndList();
         }
     }
     cell.CoarseList = glGenLists(1);
     BeginList(cell.CoarseList, cell.Texture);
-    for (int m = 0; m < LastSample; m += CoarseStep)
-        writer.Strip(m, CoarseStep, 0, LastSample);
+    writer.Strips(0, LastSample - CoarseStep, CoarseStep, 0, LastSample);
     glEndList();
 }
 
