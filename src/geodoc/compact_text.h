@@ -3,8 +3,12 @@
 // million track points, each with a name and three coordinate texts, so the
 // field size matters: texts of up to 15 bytes are stored inline (no heap),
 // longer ones in one exact-size heap block. Holds UTF-8 text.
+//
+// The short-text paths (construct, assign, move, destroy) are inline: a
+// reader makes four or more of them per point.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,7 +24,7 @@ public:
     CompactText(const char* text) { Assign(text); }          // NOLINT(google-explicit-constructor)
     CompactText(const std::string& text) { Assign(text); }   // NOLINT(google-explicit-constructor)
     CompactText(const CompactText& other) { Assign(other.view()); }
-    CompactText(CompactText&& other) noexcept;
+    CompactText(CompactText&& other) noexcept { Take(other); }
     ~CompactText() { Release(); }
 
     CompactText& operator=(const CompactText& other);
@@ -56,13 +60,84 @@ private:
     static constexpr unsigned char kHeapTag = 0xFF;
 
     bool IsHeap() const noexcept { return static_cast<unsigned char>(bytes_[15]) == kHeapTag; }
-    char* HeapPtr() const noexcept;
-    void SetInlineSize(std::size_t size) noexcept;
-    void Assign(std::string_view text);
-    void Release() noexcept;
+    char* HeapPtr() const noexcept
+    {
+        char* ptr = nullptr;
+        std::memcpy(&ptr, bytes_, sizeof ptr);
+        return ptr;
+    }
+    void SetInlineSize(std::size_t size) noexcept
+    {
+        bytes_[size] = '\0';
+        bytes_[15] = static_cast<char>(kInlineCapacity - size);
+    }
+    // `text` must not lie in this object's own storage.
+    void Assign(std::string_view text)
+    {
+        if (text.size() > kInlineCapacity) {
+            AssignHeap(text);
+            return;
+        }
+        // An empty view may carry a null pointer, which memcpy must not get.
+        if (!text.empty())
+            std::memcpy(bytes_, text.data(), text.size());
+        SetInlineSize(text.size());
+    }
+    void AssignHeap(std::string_view text);
+    // Takes the other's text and leaves it empty; this object holds none.
+    void Take(CompactText& other) noexcept
+    {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.SetInlineSize(0);
+    }
+    void Release() noexcept
+    {
+        if (IsHeap())
+            FreeHeap();
+    }
+    void FreeHeap() noexcept;
 
     alignas(8) char bytes_[16];
 };
+
+inline std::size_t CompactText::size() const noexcept
+{
+    if (!IsHeap())
+        return kInlineCapacity - static_cast<unsigned char>(bytes_[15]);
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes_ + 8, sizeof size);
+    return size;
+}
+
+inline CompactText& CompactText::operator=(CompactText&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        Take(other);
+    }
+    return *this;
+}
+
+inline CompactText& CompactText::operator=(std::string_view text)
+{
+    if (text.size() <= kInlineCapacity && !IsHeap()) {
+        // `text` may be a part of this very text: memmove allows the overlap.
+        if (!text.empty())
+            std::memmove(bytes_, text.data(), text.size());
+        SetInlineSize(text.size());
+        return *this;
+    }
+    // Build first: `text` may point into this object's own heap block.
+    CompactText fresh(text);
+    return *this = std::move(fresh);
+}
+
+inline CompactText& CompactText::operator=(const CompactText& other)
+{
+    if (this != &other)
+        *this = other.view();
+    return *this;
+}
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text);
 

@@ -58,6 +58,54 @@ TEST(CompactText, AssignsFromAPartOfItself)
     EXPECT_EQ(u, "23456789abcdefghij");
 }
 
+// std::string_view{} carries a null pointer, and copying from a null pointer
+// is undefined even for zero bytes (UBSan reports it).
+TEST(CompactText, TakesAnEmptyViewWithoutData)
+{
+    const std::string_view none;
+    ASSERT_EQ(none.data(), nullptr);
+    const CompactText made(none);
+    EXPECT_TRUE(made.empty());
+    EXPECT_STREQ(made.c_str(), "");
+    for (const std::string& before : {std::string(), std::string("short"), std::string(40, 'L')}) {
+        CompactText t(before);
+        t = none;
+        EXPECT_TRUE(t.empty()) << before;
+        EXPECT_STREQ(t.c_str(), "") << before;
+    }
+}
+
+// Every change of storage: inline to inline (also from an overlapping part
+// of itself), inline to heap, heap to inline, heap to heap.
+TEST(CompactText, AssignsAcrossInlineAndHeapStorage)
+{
+    const std::string shortText = "0123456789abc";
+    const std::string longText = "0123456789abcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        std::string before;
+        std::size_t from;  // the new text is before.substr(from, count) of itself
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {shortText, 0, 3},  {shortText, 2, 11}, {shortText, 13, 0}, {shortText, 0, 13},
+        {longText, 20, 15}, {longText, 1, 16},  {longText, 0, 36},  {longText, 36, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.before.substr(c.from, c.count);
+        SCOPED_TRACE(c.before + " -> " + expected);
+        CompactText self(c.before);
+        self = self.view().substr(c.from, c.count);
+        EXPECT_EQ(self, expected);
+        EXPECT_EQ(std::strlen(self.c_str()), expected.size());
+        for (const std::string& other : {shortText, longText}) {
+            CompactText t(other);
+            t = std::string_view(expected);
+            EXPECT_EQ(t, expected);
+            EXPECT_EQ(std::strlen(t.c_str()), expected.size());
+        }
+    }
+}
+
 TEST(CompactText, TakesEveryKindOfText)
 {
     struct Pair {
