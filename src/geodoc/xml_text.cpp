@@ -148,14 +148,29 @@ void DeclareUtf8(std::string& text)
         text.replace(declared->start, declared->length, "UTF-8");
 }
 
+// A name of XML's EncName production: a letter, then letters, digits, ".",
+// "_" and "-". iconv must get nothing else: it reads an empty name as the
+// locale's character set and "/" as the start of its options
+// ("//TRANSLIT"), and the text must not depend on either.
+bool IsEncodingName(std::string_view name)
+{
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return !name.empty() && letter(name[0])
+           && std::all_of(name.begin() + 1, name.end(), [&](char c) {
+                  return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+              });
+}
+
 // An 8-bit text that declares an encoding other than UTF-8 is transcoded.
+// An empty declaration counts as none (UTF-8), as does a name that is not
+// an encoding name at all.
 std::string FromDeclaredEncoding(std::string bytes)
 {
     const auto declared = FindDeclaredEncoding(bytes);
     if (!declared)
         return bytes;
     const std::string encoding = bytes.substr(declared->start, declared->length);
-    if (LeaveUnchanged(encoding))
+    if (!IsEncodingName(encoding) || LeaveUnchanged(encoding))
         return bytes;
     auto utf8 = ToUtf8(bytes, encoding);
     if (!utf8)
@@ -174,14 +189,22 @@ XmlText Failure(int result)
     return {result, {}, {}};
 }
 
-// `complete`: all bytes of the file were read.
-XmlText Decode(std::string_view bytes, bool complete)
+// `complete`: all bytes of the file were read. `owner`, when given, is the
+// string that `bytes` views: texts passed on as they are take its memory
+// instead of a copy, since a large file is read only once.
+XmlText Decode(std::string_view bytes, bool complete, std::string* owner)
 {
     auto b = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
+    auto keep = [&](std::size_t skip) {
+        if (!owner)
+            return std::string(bytes.substr(skip));
+        owner->erase(0, skip);
+        return std::move(*owner);
+    };
     if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
         if (!complete)
             return Failure(kXmlUtf8ShortRead);
-        std::string text(bytes.substr(3));
+        std::string text = keep(3);
         DeclareUtf8(text);
         return Success(kXmlUtf8, std::move(text), "XML UTF-8");
     }
@@ -206,7 +229,7 @@ XmlText Decode(std::string_view bytes, bool complete)
     }
     if (!complete)
         return Failure(kXmlAnsiShortRead);
-    return Success(kXmlAnsi, FromDeclaredEncoding(std::string(bytes)), "XML ANSI");
+    return Success(kXmlAnsi, FromDeclaredEncoding(keep(0)), "XML ANSI");
 }
 
 }  // namespace
@@ -224,12 +247,12 @@ XmlText ReadXmlText(const std::string& path)
     file.read(bytes.data(), static_cast<std::streamsize>(size));
     const auto got = static_cast<std::size_t>(file.gcount());
     bytes.resize(got);
-    return Decode(bytes, got == size);
+    return Decode(bytes, got == size, &bytes);
 }
 
 XmlText DecodeXmlBytes(std::string_view bytes)
 {
-    return Decode(bytes, true);
+    return Decode(bytes, true, nullptr);
 }
 
 int KmlResultOfXmlText(int xmlTextResult)

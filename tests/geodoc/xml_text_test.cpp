@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <clocale>
 #include <string>
 
 namespace geodoc {
@@ -47,6 +48,8 @@ TEST(ReadXmlText, RecognisesEveryEncodingBranch)
         {"latin1.kml", kXmlAnsi, "XML ANSI", "Zürich"},
         {"windows1252_undefined_byte.kml", kXmlAnsi, "XML ANSI", "A\uFFFDB €"},
         {"unknown_encoding.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        // An empty declaration is none: UTF-8, not the locale's character set.
+        {"empty_encoding.kml", kXmlAnsi, "XML ANSI", "Zürich"},
         {"empty.kml", kXmlAnsi, "XML ANSI", nullptr},
         {"no_such_file.kml", kXmlCannotOpen, "", nullptr},
         {"", kXmlCannotOpen, "", nullptr},  // the folder itself
@@ -75,6 +78,44 @@ TEST(ReadXmlText, ConvertedTextsDeclareUtf8)
     // Texts passed on unchanged keep their declaration.
     const std::string unknown = ReadXmlText(kDir + "unknown_encoding.kml").Text;
     EXPECT_NE(unknown.find("x-no-such-encoding"), std::string::npos);
+}
+
+// Sets LC_CTYPE for one scope; false from Set when the system lacks it.
+class CtypeLocale {
+public:
+    CtypeLocale() : saved_(std::setlocale(LC_CTYPE, nullptr)) {}
+    CtypeLocale(const CtypeLocale&) = delete;
+    CtypeLocale& operator=(const CtypeLocale&) = delete;
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+    bool Set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string saved_;
+};
+
+// iconv takes an empty name, or one that is only options ("//TRANSLIT"),
+// as the locale's character set: such declarations must give the same text
+// in every locale, the UTF-8 that a missing declaration gives.
+TEST(DecodeXmlBytes, DeclarationsNamingNoEncodingReadAsUtf8InEveryLocale)
+{
+    const std::string file = ReadXmlText(kDir + "empty_encoding.kml").Text;
+    CtypeLocale locale;
+    for (const char* name : {"C", "C.UTF-8"}) {
+        if (!locale.Set(name)) {
+            ADD_FAILURE() << "no locale " << name;  // C.UTF-8 is part of glibc
+            continue;
+        }
+        for (const char* encoding : {"", "//TRANSLIT", "/", "-", " latin1"}) {
+            SCOPED_TRACE(std::string(name) + " encoding=\"" + encoding + "\"");
+            const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + encoding
+                                     + "\"?><kml><name>Zürich</name></kml>";
+            const XmlText xml = DecodeXmlBytes(text);
+            EXPECT_EQ(xml.Result, kXmlAnsi);
+            EXPECT_EQ(xml.Text, text);
+        }
+        EXPECT_EQ(ReadXmlText(kDir + "empty_encoding.kml").Text, file) << name;
+        EXPECT_EQ(ParsedName(file), "Zürich");
+    }
 }
 
 TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
