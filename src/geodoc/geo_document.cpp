@@ -94,7 +94,7 @@ Element TGeoXmlMod::DocumentElement() const
 
 void TGeoXmlMod::CloseGeoDocument()
 {
-    std::deque<ElementRecord>().swap(elements_);  // frees the memory, not just the size
+    elements_.clear();
     groups_.fill(Element::None);
     active_ = false;
 }
@@ -121,6 +121,11 @@ Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item
     Record(parent);  // checks the handle before anything changes
     if (item != ItemHandle::None)
         store_->At(item);
+    return Link(parent, name, item);
+}
+
+Element TGeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
+{
     if (elements_.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many elements in one file");
     const Element element{static_cast<std::uint32_t>(elements_.size())};
@@ -128,11 +133,12 @@ Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item
     record.item = item;
     record.parent = parent;
     record.name = name;
-    ElementRecord& parentRecord = Record(parent);
+    // Records never move, and `parent` was checked by the caller.
+    ElementRecord& parentRecord = elements_[Index(parent)];
     if (parentRecord.lastChild == Element::None)
         parentRecord.firstChild = element;
     else
-        Record(parentRecord.lastChild).nextSibling = element;
+        elements_[Index(parentRecord.lastChild)].nextSibling = element;
     parentRecord.lastChild = element;
     return element;
 }
@@ -140,8 +146,15 @@ Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item
 TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName name,
                                                   std::string_view itemName)
 {
-    const Element element = AddElement(parent, name);
-    TGeoItem& item = NewItemFor(element);
+    // The one call a reader makes per point: the parent is checked once and
+    // the new item needs no lookup.
+    Record(parent);
+    const ItemHandle handle = store_->New();
+    const Element element = Link(parent, name, handle);
+    TGeoItem& item = store_->At(handle);
+    const Vocabulary& v = VocabularyOf(name);
+    item.Kind = v.kind;
+    item.ItemType = v.itemType;
     item.Name = itemName;
     return {element, item};
 }
@@ -173,16 +186,9 @@ Element TGeoXmlMod::EnsureGroup(ElementName group)
     return groups_[slot];
 }
 
-const TGeoXmlMod::ElementRecord& TGeoXmlMod::Record(Element element) const
+void TGeoXmlMod::ThrowNoSuchElement()
 {
-    if (!active_ || Index(element) >= elements_.size())
-        throw std::out_of_range("no such element");
-    return elements_[Index(element)];
-}
-
-TGeoXmlMod::ElementRecord& TGeoXmlMod::Record(Element element)
-{
-    return const_cast<ElementRecord&>(std::as_const(*this).Record(element));
+    throw std::out_of_range("no such element");
 }
 
 void TGeoXmlMod::FillItemTree()
@@ -195,11 +201,12 @@ void TGeoXmlMod::FillItemTree()
     const Element root{0};
     // Depth first, parent before children, children in order. `parentNodes`
     // holds the tree node of each element on the way down; an element without
-    // item has no node, and its children become top-level nodes.
+    // item has no node, and its children become top-level nodes. The links
+    // were checked as they were made, so the records are read unchecked.
     std::vector<TItemTree::NodeId> parentNodes{builder.AddRootNode(ItemOf(root), DocumentIcon)};
-    Element element = FirstChild(root);
+    Element element = elements_[0].firstChild;
     while (element != Element::None) {
-        const ElementRecord& record = Record(element);
+        const ElementRecord& record = elements_[Index(element)];
         const TItemTree::NodeId node =
             builder.AddItemNode(store_->Find(record.item), record.name == ElementName::document,
                                 DocumentIcon, parentNodes.back());
@@ -209,7 +216,7 @@ void TGeoXmlMod::FillItemTree()
             continue;
         }
         while (element != Element::None) {
-            const ElementRecord& current = Record(element);
+            const ElementRecord& current = elements_[Index(element)];
             if (current.nextSibling != Element::None) {
                 element = current.nextSibling;
                 break;

@@ -41,15 +41,16 @@
 // std::out_of_range, never touches foreign memory.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "geodoc/file_info.h"
 #include "geodoc/geo_item.h"
 #include "geodoc/item_store.h"
 #include "geodoc/item_tree.h"
+#include "geodoc/stable_array.h"
 
 namespace geodoc {
 
@@ -149,12 +150,24 @@ private:
         ElementName name = ElementName::document;
     };
 
-    const ElementRecord& Record(Element element) const;
-    ElementRecord& Record(Element element);
+    const ElementRecord& Record(Element element) const
+    {
+        const auto index = static_cast<std::uint32_t>(element);
+        if (!active_ || index >= elements_.size())
+            ThrowNoSuchElement();
+        return elements_[index];
+    }
+    ElementRecord& Record(Element element)
+    {
+        return const_cast<ElementRecord&>(std::as_const(*this).Record(element));
+    }
+    [[noreturn]] static void ThrowNoSuchElement();
+    // Appends an element below a parent already checked.
+    Element Link(Element parent, ElementName name, ItemHandle item);
 
     ReadTarget& target_;
     std::shared_ptr<ItemStore> store_;
-    std::deque<ElementRecord> elements_;  // element 0 is the root
+    StableArray<ElementRecord> elements_;  // element 0 is the root
     std::array<Element, 3> groups_{Element::None, Element::None, Element::None};
     bool active_ = false;
 };

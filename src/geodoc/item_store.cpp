@@ -13,22 +13,9 @@ ItemHandle ItemStore::New()
     return static_cast<ItemHandle>(items_.size());
 }
 
-TGeoItem& ItemStore::At(ItemHandle handle)
+void ItemStore::ThrowNoSuchItem()
 {
-    const auto index = static_cast<std::uint32_t>(handle);
-    if (index == 0 || index > items_.size())
-        throw std::out_of_range("no such item");
-    return items_[index - 1];
-}
-
-const TGeoItem& ItemStore::At(ItemHandle handle) const
-{
-    return const_cast<ItemStore*>(this)->At(handle);
-}
-
-TGeoItem* ItemStore::Find(ItemHandle handle)
-{
-    return handle == ItemHandle::None ? nullptr : &At(handle);
+    throw std::out_of_range("no such item");
 }
 
 }  // namespace geodoc

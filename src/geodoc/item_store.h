@@ -4,9 +4,9 @@
 // module during the read and by the item tree afterwards.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include "geodoc/geo_item.h"
+#include "geodoc/stable_array.h"
 
 namespace geodoc {
 
@@ -20,14 +20,22 @@ public:
     // Children, OnMap 0).
     ItemHandle New();
     // Throws std::out_of_range for None or a handle of another store.
-    TGeoItem& At(ItemHandle handle);
-    const TGeoItem& At(ItemHandle handle) const;
+    TGeoItem& At(ItemHandle handle)
+    {
+        const auto index = static_cast<std::uint32_t>(handle);
+        if (index == 0 || index > items_.size())
+            ThrowNoSuchItem();
+        return items_[index - 1];
+    }
+    const TGeoItem& At(ItemHandle handle) const { return const_cast<ItemStore*>(this)->At(handle); }
     // Null for None.
-    TGeoItem* Find(ItemHandle handle);
+    TGeoItem* Find(ItemHandle handle) { return handle == ItemHandle::None ? nullptr : &At(handle); }
     std::size_t Size() const { return items_.size(); }
 
 private:
-    std::deque<TGeoItem> items_;  // a deque: growing it never moves an item
+    [[noreturn]] static void ThrowNoSuchItem();
+
+    StableArray<TGeoItem> items_;
 };
 
 }  // namespace geodoc

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "geodoc/tree_outline.h"
 
@@ -143,6 +144,48 @@ TEST(GeoXmlMod, KeepsChildrenInTheOrderAdded)
     EXPECT_EQ(read.mod.FirstChild(a), a1);
     EXPECT_EQ(read.mod.Parent(a1), a);
     EXPECT_EQ(read.mod.FindChild(read.root, ElementName::wpt), b);
+}
+
+// Items and elements are stored in blocks of 4096: a track longer than
+// that keeps every item where its Children entry and tree node point.
+TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
+{
+    constexpr int kPoints = 2 * 4096 + 7;
+    ReadTarget target;
+    {
+        Read read(target);
+        const Element trks = read.mod.EnsureGroup(ElementName::tracks);
+        auto [trk, track] = read.mod.AddItemElement(trks, ElementName::trk, "Long");
+        auto [seg, segment] = read.mod.AddItemElement(trk, ElementName::trkseg, "Segment 1");
+        track.AddChild(segment);
+        std::vector<Element> elements;
+        for (int i = 1; i <= kPoints; ++i) {
+            auto [pt, point] = read.mod.AddItemElement(seg, ElementName::trkwpt, "Point " + std::to_string(i));
+            point.Coord = {std::to_string(i), "8.5", "0"};
+            segment.AddChild(point);
+            elements.push_back(pt);
+        }
+        for (int i = 0; i < kPoints; i += 997) {
+            EXPECT_EQ(read.mod.ItemOf(elements[i]), (*segment.Children)[i]);
+            EXPECT_EQ(read.mod.Parent(elements[i]), seg);
+        }
+        EXPECT_EQ(read.mod.NextSibling(elements.back()), Element::None);
+        // One past the last item and element is refused.
+        EXPECT_THROW(read.mod.Item(ItemHandle{kPoints + 5}), std::out_of_range);
+        EXPECT_THROW(read.mod.NameOf(Element{kPoints + 4}), std::out_of_range);
+        read.mod.FillItemTree();
+    }
+    const TItemTree& tree = target.ItemTree;
+    const TItemTree::NodeId segmentNode = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
+    EXPECT_EQ(tree.Label(segmentNode), "Segment 1 (" + std::to_string(kPoints) + " points)");
+    ASSERT_EQ(tree.ChildCount(segmentNode), static_cast<std::size_t>(kPoints));
+    const std::vector<TGeoItem*>& points = *tree.Item(segmentNode)->Children;
+    for (int i = 0; i < kPoints; ++i) {
+        const TItemTree::NodeId node = tree.Child(segmentNode, i);
+        ASSERT_EQ(tree.Item(node), points[i]) << i;
+        ASSERT_EQ(points[i]->Coord.Lat, std::to_string(i + 1)) << i;
+    }
+    EXPECT_EQ(tree.Label(tree.Child(segmentNode, kPoints - 1)), "Point " + std::to_string(kPoints));
 }
 
 TEST(FillItemTree, NoElementsGiveTheRootAndFileInformation)
