@@ -1,6 +1,6 @@
 #include "geodoc/geo_time.h"
 
-#include <cctype>
+#include <cstdint>
 #include <optional>
 
 #include "geodoc/date_time.h"
@@ -20,6 +20,16 @@ std::string_view TrimBlanks(std::string_view text)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Position of the first `lower` or its upper-case letter.
+std::size_t FindEitherCase(std::string_view text, char lower)
+{
+    const char upper = static_cast<char>(lower - 'a' + 'A');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == lower || text[i] == upper)
+            return i;
+    return std::string_view::npos;
 }
 
 // Reads a run of 1 to `maxDigits` digits.
@@ -107,52 +117,58 @@ int LocalZoneMinutes()
     return CurrentUtcOffsetMinutes();
 }
 
-TGeoTime ParseIsoTime(std::string_view input)
+TGeoTime ParseIsoTime(std::string_view text)
 {
-    TGeoTime time;
-    time.Value = CurrentLocalDateTime();
-    time.ZoneMinutes = static_cast<std::int16_t>(LocalZoneMinutes());
-    if (input.empty())
+    // What the text leaves out is the current local date-time and zone; they
+    // are looked up only then, since a track point usually names both.
+    std::optional<double> value;
+    std::optional<int> zoneMinutes;
+    const auto result = [&](std::uint8_t valid) {
+        TGeoTime time;
+        time.Value = value ? *value : CurrentLocalDateTime();
+        time.ZoneMinutes = static_cast<std::int16_t>(zoneMinutes ? *zoneMinutes : LocalZoneMinutes());
+        time.Valid = valid;
         return time;
-    std::string text(input);
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    if (text.empty())
+        return result(0);
 
-    const std::size_t t = text.find('t');
-    const std::string_view datePart = std::string_view(text).substr(0, t);
+    // Case does not matter. Only "T" and "Z" are letters the format takes,
+    // so they are matched in both cases instead of lower-casing a copy.
+    const std::size_t t = FindEitherCase(text, 't');
+    const std::string_view datePart = text.substr(0, t);
     if (!datePart.empty()) {
         const auto days = ParseDate(datePart);
         if (!days)
-            return time;
-        time.Value = *days;
+            return result(0);
+        value = *days;
     }
-    if (t == std::string::npos)
-        return time;  // a date alone is not a time stamp
+    if (t == std::string_view::npos)
+        return result(0);  // a date alone is not a time stamp
 
-    const std::string_view timePart = std::string_view(text).substr(t + 1);
-    std::size_t zoneStart = timePart.find('z');
+    const std::string_view timePart = text.substr(t + 1);
+    std::size_t zoneStart = FindEitherCase(timePart, 'z');
     if (zoneStart == std::string_view::npos)
         zoneStart = timePart.find('+');
     if (zoneStart == std::string_view::npos)
         zoneStart = timePart.find('-');
     const auto clock = ParseClock(timePart.substr(0, zoneStart));
     if (!clock)
-        return time;
-    time.Value = CombineDateTime(WholeDays(time.Value), *clock);
+        return result(0);
+    value = CombineDateTime(WholeDays(value ? *value : CurrentLocalDateTime()), *clock);
 
     const std::string_view zone =
         zoneStart == std::string_view::npos ? std::string_view() : timePart.substr(zoneStart);
     if (zone.size() == 6) {
         if (!IsDigit(zone[1]) || !IsDigit(zone[2]) || !IsDigit(zone[4]) || !IsDigit(zone[5]))
-            return time;
+            return result(0);
         const int minutes = ((zone[1] - '0') * 10 + (zone[2] - '0')) * 60 + (zone[4] - '0') * 10
                             + (zone[5] - '0');
-        time.ZoneMinutes = static_cast<std::int16_t>(zone[0] == '-' ? -minutes : minutes);
-    } else if (zone == "z") {
-        time.ZoneMinutes = 0;
+        zoneMinutes = zone[0] == '-' ? -minutes : minutes;
+    } else if (zone.size() == 1 && (zone[0] == 'z' || zone[0] == 'Z')) {
+        zoneMinutes = 0;
     }
-    time.Valid = 1;
-    return time;
+    return result(1);
 }
 
 std::string FormatGeoTime(const TGeoTime& time)

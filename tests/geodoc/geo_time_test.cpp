@@ -68,6 +68,39 @@ TEST(ParseIsoTime, AClockAloneIsTodayAtThatTime)
     EXPECT_EQ(t.ZoneMinutes, 0);
 }
 
+// The value of a text that is no time stamp: the date it gave, or the
+// current local date-time when it gave none; a clock read before a bad zone
+// stays in it.
+TEST(ParseIsoTime, WhatTheTextLeavesOutIsNow)
+{
+    struct Case {
+        const char* text;
+        const char* iso;  // the value, or null for the current date-time
+    };
+    const Case cases[] = {
+        {"2008-10-11", "2008-10-11T00:00:00.000"},
+        {"2008-10-11T25:00", "2008-10-11T00:00:00.000"},
+        {"2008-10-11T12:00:00+ab:cd", "2008-10-11T12:00:00.000"},
+        {"2008-13-11T12:00:00Z", nullptr},
+        {"Tomorrow", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double before = CurrentLocalDateTime();
+        const TGeoTime t = ParseIsoTime(c.text);
+        const double after = CurrentLocalDateTime();
+        EXPECT_EQ(t.Valid, 0);
+        EXPECT_EQ(t.ZoneMinutes, LocalZoneMinutes());
+        if (c.iso) {
+            EXPECT_EQ(FormatIsoDateTime(t.Value), c.iso);
+        } else {
+            EXPECT_GE(t.Value, before);
+            EXPECT_LE(t.Value, after);
+        }
+    }
+}
+
 TEST(LocalZoneMinutes, AgreesWithTheCLibrary)
 {
     const std::time_t now = std::time(nullptr);
