@@ -2,12 +2,17 @@
 
 #include "app/app_state.h"
 #include "app/button_glyphs.h"
+#include "app/feature_panel.h"
 #include "app/gl_text.h"
 #include "app/menu_strip.h"
 #include "app/message_box.h"
+#include "app/panel_toggle.h"
+#include "app/position_panel.h"
 #include "app/splash.h"
 #include "camera/camera.h"
+#include "engine/land.h"
 #include "engine/texture_loader.h"
+#include "util/coord_text.h"
 #include "places/place_tables.h"
 
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -182,6 +188,23 @@ TMainForm::TMainForm()
     connect(LoadFilesBt, &QToolButton::clicked, this, &TMainForm::LoadFilesBtClick);
     connect(UserWaypointsBt, &QToolButton::clicked, this, &TMainForm::UserWaypointsBtClick);
     connect(WorldMapBt, &QToolButton::clicked, this, &TMainForm::WorldMapBtClick);
+    connect(PositionBt, &QToolButton::clicked, this, &TMainForm::PositionBtClick);
+    connect(FeaturesBt, &QToolButton::clicked, this, &TMainForm::FeaturesBtClick);
+
+    PositionPanel = new app::TPositionPanel(this);
+    FeaturePanel = new app::TFeaturePanel(this);
+    PositionPanel->PositionBtClick = [this] { PositionBtClick(); };
+    PositionPanel->ApplyFeatureFilter = [this] { FeaturePanel->ApplyFeatureFilter(); };
+    PositionPanel->GoToPosition = [this](double lat, double lon) { GoToPosition(lat, lon); };
+    PositionPanel->ResetCamera = [this] { Camera->Reset(); };
+    FeaturePanel->FeaturesBtClick = [this] { FeaturesBtClick(); };
+    FeaturePanel->Filter = [this] { return Land ? &Land->Filter : nullptr; };
+    // The start position, in the form the fields show.
+    const util::LatLon start = util::DefaultPosition();
+    PositionPanel->LatEdit->setText(
+        QString::fromStdString(util::FormatDegMin(util::CoordKind::Latitude, start.lat)));
+    PositionPanel->LonEdit->setText(
+        QString::fromStdString(util::FormatDegMin(util::CoordKind::Longitude, start.lon)));
 
     RenderTimer = new QTimer(this);
     RenderTimer->setTimerType(Qt::PreciseTimer);
@@ -213,6 +236,7 @@ TMainForm::~TMainForm()
 {
     RenderTimer->stop();
     JoystickTimer->stop();
+    Land.reset();
     if (OpenGLPanel->isValid()) {
         OpenGLPanel->makeCurrent();
         FreeGLObjects();
@@ -258,8 +282,31 @@ void TMainForm::WmStartEngine()
         QCoreApplication::exit(1);
         return;
     }
-    // The terrain engine is created here; the start screen shows until it
-    // is placed at a position.
+    // The start screen shows until the engine is placed at a position.
+    OpenGLPanel->makeCurrent();
+    engine::LandHost host;
+    host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
+    host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
+    Land = std::make_unique<engine::cLand>(*Camera, std::move(host));
+}
+
+void TMainForm::PositionBtClick()
+{
+    app::PositionBtClick(*PositionPanel, *FeaturePanel);
+}
+
+void TMainForm::FeaturesBtClick()
+{
+    app::FeaturesBtClick(*PositionPanel, *FeaturePanel);
+}
+
+void TMainForm::GoToPosition(double lat, double lon)
+{
+    if (!Land)
+        return;
+    Land->MoveTo(lon, lat);
+    if (PositionPanel->isVisible())
+        PositionBtClick();
 }
 
 void TMainForm::InitOpenGL()
@@ -313,7 +360,8 @@ void TMainForm::RenderTimerTimer()
 {
     if (app::TerrainReady) {
         Camera->Step();
-        // The terrain engine's update runs here, after the camera's step.
+        if (Land)
+            Land->Update();
         lightPosition_ = {static_cast<GLfloat>(Camera->Eye.X), static_cast<GLfloat>(Camera->Eye.Y),
                           static_cast<GLfloat>(Camera->Eye.Z), 1.0F};
     } else if (FadeCounter < app::SplashFadeFrames) {
@@ -341,7 +389,8 @@ void TMainForm::DrawScene()
     glLoadIdentity();
     if (app::TerrainReady) {
         Camera->Look();
-        // The terrain engine draws here.
+        if (Land)
+            Land->Draw();
     } else {
         app::DrawSplash(panelWidth_, panelHeight_, FadeCounter, LogoTexture);
     }
@@ -389,6 +438,8 @@ void TMainForm::OpenGLPanelMouseDown(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     Camera->MouseDown(at.x(), at.y());
+    PositionPanel->hide();
+    FeaturePanel->hide();
 }
 
 void TMainForm::OpenGLPanelMouseUp()
@@ -489,5 +540,6 @@ void TMainForm::FormClose()
         MapForm->close();
     hide();
     RenderTimer->stop();
-    // The terrain engine is freed here (its loader threads stop with it).
+    // Its loader threads stop with it; a load under way is abandoned.
+    Land.reset();
 }

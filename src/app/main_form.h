@@ -18,6 +18,15 @@ class QTimer;
 class QToolButton;
 class TMainForm;
 class cCamera;
+
+namespace engine {
+class cLand;
+}
+
+namespace app {
+class TFeaturePanel;
+class TPositionPanel;
+}
 namespace places {
 struct TPlaceTables;
 }
@@ -56,6 +65,10 @@ public:
     void LoadFilesBtClick();
     void UserWaypointsBtClick();
     void WorldMapBtClick();
+    void PositionBtClick();
+    void FeaturesBtClick();
+    // Moves the terrain engine there, closing the position panel.
+    void GoToPosition(double lat, double lon);
     // Viewport and projection for a panel of this size in device pixels;
     // GL context current.
     void OpenGLPanelResize(int width, int height);
@@ -69,6 +82,8 @@ public:
     QToolButton* UserWaypointsBt;
     QToolButton* FeaturesBt;
     QToolButton* OptionBt;
+    app::TPositionPanel* PositionPanel;
+    app::TFeaturePanel* FeaturePanel;
     QMenu* PopupMenu;
     QAction* JoystickBt;
     QAction* SaveTrackingBt;
@@ -88,6 +103,8 @@ public:
     ToolWindowFactory MakeMapForm;
 
     std::unique_ptr<cCamera> Camera;
+    // The terrain engine, from the first show until the window closes.
+    std::unique_ptr<engine::cLand> Land;
     // The country and region tables, loaded once at start; the place names
     // of the terrain engine count and name regions with them.
     std::unique_ptr<places::TPlaceTables> PlaceTables;

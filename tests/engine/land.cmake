@@ -16,3 +16,11 @@ if(TARGET veltrano_resources)
     LIBS veltrano_land veltrano_gl_text veltrano_resources Qt6::Gui Qt6::OpenGL
     GUI)
 endif()
+
+# The main window with the engine, flown as a user would.
+if(TARGET veltrano_resources)
+  veltrano_add_test(main_form_flight_test
+    SOURCES main_form_flight_test.cpp
+    LIBS veltrano_app veltrano_panels veltrano_land veltrano_resources Qt6::Test
+    GUI)
+endif()

@@ -1,0 +1,112 @@
+// The program's main window with the terrain engine in it, used as a new
+// user would: open the position panel, press Select on the start position,
+// watch the terrain come in, fly with the arrow keys, close during a load.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/app_state.h"
+#include "app/main_form.h"
+#include "app/position_panel.h"
+#include "camera/camera.h"
+#include "engine/land.h"
+
+namespace {
+
+class MainFormFlight : public testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
+    }
+
+    void TearDown() override { form.reset(); }
+
+    // Lets the window's own timer run frames until `done` holds.
+    bool RunUntil(const std::function<bool()>& done, int ms = 30000)
+    {
+        return QTest::qWaitFor(done, ms);
+    }
+
+    bool BlockReady()
+    {
+        engine::cLand& land = *form->Land;
+        if (land.CurrentRow == engine::NoCell)
+            return false;
+        std::lock_guard lock(land.CellLock);
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
+                    return false;
+            }
+        return true;
+    }
+
+    void Save(const QImage& image, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("VELTRANO_TEST_SHOTS");
+        if (!folder.isEmpty())
+            image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
+{
+    // The fields hold the start position from the beginning.
+    EXPECT_TRUE(form->PositionPanel->SelectBt->isEnabled());
+    EXPECT_FALSE(form->PositionPanel->ResetBt->isEnabled());
+    QTest::mouseClick(form->PositionBt, Qt::LeftButton);
+    ASSERT_TRUE(form->PositionPanel->isVisible());
+    EXPECT_FALSE(app::TerrainReady);
+    QTest::mouseClick(form->PositionPanel->SelectBt, Qt::LeftButton);
+    EXPECT_TRUE(app::TerrainReady);
+    // The panel closed and shows where the move went.
+    EXPECT_FALSE(form->PositionPanel->isVisible());
+    EXPECT_TRUE(form->PositionPanel->ResetBt->isEnabled());
+    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy; }));
+    Save(form->OpenGLPanel->grabFramebuffer(), "window_loading");
+    ASSERT_TRUE(RunUntil([&] { return BlockReady(); }));
+    QTest::qWait(300);
+    const QImage terrain = form->OpenGLPanel->grabFramebuffer();
+    Save(terrain, "window_terrain");
+    int dark = 0;
+    for (int y = terrain.height() / 2; y < terrain.height() - 30; ++y)
+        for (int x = 60; x < terrain.width() - 60; ++x)
+            dark += qGray(terrain.pixel(x, y)) < 8;
+    EXPECT_LT(dark, 200);
+    const auto& readout = form->Land->TerrainReadout;
+    EXPECT_GT(readout.GroundElevation, 3000);
+    EXPECT_LT(readout.GroundElevation, 5000);
+
+    // Up arrow held: the eye goes north, terrain streams in.
+    const double startX = form->Camera->Eye.X;
+    QTest::keyPress(form->windowHandle(), Qt::Key_Up);
+    QTest::qWait(2000);
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Up);
+    EXPECT_GT(form->Camera->Eye.X, startX + 100);
+    Save(form->OpenGLPanel->grabFramebuffer(), "window_flown");
+}
+
+TEST_F(MainFormFlight, ClosingWhileLoadingEndsCleanly)
+{
+    form->GoToPosition(45.5, 10.5);
+    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy; }));
+    form->close();
+    EXPECT_EQ(form->Land, nullptr);
+    EXPECT_FALSE(app::TerrainReady);
+}
+
+}  // namespace
