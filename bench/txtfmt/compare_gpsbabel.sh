@@ -37,30 +37,32 @@ fi
 FILE="$WORK/log.nmea"
 [ -s "$FILE" ] || "$BUILD/bin/bench_txtfmt_make_nmea" "$FILE" "$FIXES"
 
-# Best wall time (s) and its peak RSS (KiB) over $RUNS runs of a command.
+# Best wall time (s), its CPU time (user + system, s) and peak RSS (KiB)
+# over $RUNS runs of a command. On a shared machine the CPU time is the
+# steadier figure.
 best_of() {
-  local best_t="" best_m=""
+  local best_t="" best_c="" best_m=""
   for _ in $(seq "$RUNS"); do
-    /usr/bin/time -f '%e %M' -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
+    /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
       { echo "failed: $*" >&2; cat "$WORK/err.txt" >&2; exit 1; }
-    read -r t m <"$WORK/time.txt"
+    read -r t u s m <"$WORK/time.txt"
     if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
-      best_t=$t best_m=$m
+      best_t=$t best_c=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }') best_m=$m
     fi
   done
-  echo "$best_t $best_m"
+  echo "$best_t $best_c $best_m"
 }
 
-read -r ours_t ours_m < <(best_of "$BUILD/bin/bench_txtfmt_read" "$FILE")
-read -r babel_t babel_m < <(best_of gpsbabel -i nmea -f "$FILE")
-read -r babel_utc_t babel_utc_m < <(best_of env TZ=UTC gpsbabel -i nmea -f "$FILE")
+read -r ours_t ours_c ours_m < <(best_of "$BUILD/bin/bench_txtfmt_read" "$FILE")
+read -r babel_t babel_c babel_m < <(best_of gpsbabel -i nmea -f "$FILE")
+read -r utc_t utc_c utc_m < <(best_of env TZ=UTC gpsbabel -i nmea -f "$FILE")
 echo "  reader: $("$BUILD/bin/bench_txtfmt_read" "$FILE")"
-awk -v size="$(stat -c %s "$FILE")" -v n="$FIXES" -v runs="$RUNS" \
-    -v ot="$ours_t" -v om="$ours_m" -v bt="$babel_t" -v bm="$babel_m" \
-    -v ut="$babel_utc_t" -v um="$babel_utc_m" -v tz="${TZ:-unset}" 'BEGIN {
-  printf "NMEA log: %d GPRMC+GPGGA pairs, %.1f MB; best of %d runs, wall time of the process\n", n, size / 1e6, runs
-  printf "  veltrano:             %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", ot, om / 1024, om * 1024 / n
-  printf "  gpsbabel (TZ %s): %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", tz, bt, bm / 1024, bm * 1024 / n
-  printf "  gpsbabel (TZ=UTC):    %6.2f s, peak RSS %7.1f MB = %5.0f bytes/fix\n", ut, um / 1024, um * 1024 / n
-  printf "  speed ratio: %.1fx (TZ %s), %.1fx (TZ=UTC)\n", bt / ot, tz, ut / ot
+awk -v size="$(stat -c %s "$FILE")" -v n="$FIXES" -v runs="$RUNS" -v tz="${TZ:-unset}" \
+    -v ot="$ours_t" -v oc="$ours_c" -v om="$ours_m" -v bt="$babel_t" -v bc="$babel_c" -v bm="$babel_m" \
+    -v ut="$utc_t" -v uc="$utc_c" -v um="$utc_m" 'BEGIN {
+  printf "NMEA log: %d GPRMC+GPGGA pairs, %.1f MB; best of %d runs (wall time of the process, its CPU time)\n", n, size / 1e6, runs
+  printf "  veltrano:              %6.2f s wall, %6.2f s CPU, peak RSS %6.1f MB = %4.0f bytes/fix\n", ot, oc, om / 1024, om * 1024 / n
+  printf "  gpsbabel (TZ %-5s):   %6.2f s wall, %6.2f s CPU, peak RSS %6.1f MB = %4.0f bytes/fix\n", tz, bt, bc, bm / 1024, bm * 1024 / n
+  printf "  gpsbabel (TZ=UTC):     %6.2f s wall, %6.2f s CPU, peak RSS %6.1f MB = %4.0f bytes/fix\n", ut, uc, um / 1024, um * 1024 / n
+  printf "  speed ratio, wall: %.1fx (TZ %s), %.1fx (TZ=UTC); CPU: %.1fx, %.1fx\n", bt / ot, tz, ut / ot, bc / oc, uc / oc
 }'

@@ -160,29 +160,28 @@ TGeoTime TimeOn(int days, std::string_view clock) {
   return time;
 }
 
-// A number as util::ParseDouble reads it. Plain digits with at most one
-// "." and up to 15 digits, the form of every coordinate a receiver writes,
-// are read here: the digits as an integer divided by a power of ten is
-// exactly the correctly rounded value, as from a full parser.
-std::optional<double> ParseDecimal(std::string_view text) {
+// Degrees and minutes of a value of plain digits around its "." (at `dot`)
+// with at most 15 digits, the form receivers write. The digits as whole
+// numbers, divided by a power of ten, are exactly the correctly rounded
+// values a full parser gives; false for any other form.
+bool ReadPlainCoordinate(std::string_view value, std::size_t dot, double& degrees,
+                         double& minutes) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::int64_t digits = 0;
-  int count = 0;
-  int decimals = -1;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9' && count < 15) {
-      digits = digits * 10 + (c - '0');
-      ++count;
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return util::ParseDouble(text);
-    }
+  if (value.size() > 16) return false;
+  std::int64_t whole = 0;
+  for (std::size_t i = 0; i < dot; ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+    whole = whole * 10 + (value[i] - '0');
   }
-  if (count == 0) return util::ParseDouble(text);
-  return static_cast<double>(digits) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  std::int64_t minuteDigits = whole % 100;
+  for (std::size_t i = dot + 1; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+    minuteDigits = minuteDigits * 10 + (value[i] - '0');
+  }
+  degrees = static_cast<double>(whole / 100);
+  minutes = static_cast<double>(minuteDigits) / kPowersOfTen[value.size() - dot - 1];
+  return true;
 }
 
 bool IsLetter(std::string_view field, char lower) {
@@ -451,10 +450,16 @@ class SentenceCollector {
 std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_view hemisphere) {
   const std::size_t dot = value.find('.');
   if (dot == std::string_view::npos || dot < 3) return std::nullopt;
-  const std::optional<double> degrees = ParseDecimal(value.substr(0, dot - 2));
-  const std::optional<double> minutes = ParseDecimal(value.substr(dot - 2));
-  if (!degrees || !minutes) return std::nullopt;
-  auto coordinate = static_cast<float>(*degrees + *minutes / 60.0);
+  double degrees = 0;
+  double minutes = 0;
+  if (!ReadPlainCoordinate(value, dot, degrees, minutes)) {
+    const std::optional<double> degreesRead = util::ParseDouble(value.substr(0, dot - 2));
+    const std::optional<double> minutesRead = util::ParseDouble(value.substr(dot - 2));
+    if (!degreesRead || !minutesRead) return std::nullopt;
+    degrees = *degreesRead;
+    minutes = *minutesRead;
+  }
+  auto coordinate = static_cast<float>(degrees + minutes / 60.0);
   if (!std::isfinite(coordinate)) return std::nullopt;
   if (IsLetter(hemisphere, 's') || IsLetter(hemisphere, 'w')) {
     coordinate = -coordinate;
