@@ -78,10 +78,39 @@ private:
             AssignHeap(text);
             return;
         }
-        // An empty view may carry a null pointer, which memcpy must not get.
-        if (!text.empty())
-            std::memcpy(bytes_, text.data(), text.size());
+        CopyShort(text);
         SetInlineSize(text.size());
+    }
+    // Copies a text of up to 15 bytes into bytes_ with fixed-size moves
+    // instead of a library call. Everything is loaded before anything is
+    // stored, so `text` may overlap bytes_. Never touches the pointer of an
+    // empty view (std::string_view{} carries a null one).
+    void CopyShort(std::string_view text) noexcept
+    {
+        const char* const from = text.data();
+        const std::size_t n = text.size();
+        if (n >= 8) {
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(bytes_, &head, 8);
+            std::memcpy(bytes_ + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(bytes_, &head, 4);
+            std::memcpy(bytes_ + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char first = from[0];
+            const char middle = from[n / 2];
+            const char last = from[n - 1];
+            bytes_[0] = first;
+            bytes_[n / 2] = middle;
+            bytes_[n - 1] = last;
+        }
     }
     void AssignHeap(std::string_view text);
     // Takes the other's text and leaves it empty; this object holds none.
@@ -121,9 +150,7 @@ inline CompactText& CompactText::operator=(CompactText&& other) noexcept
 inline CompactText& CompactText::operator=(std::string_view text)
 {
     if (text.size() <= kInlineCapacity && !IsHeap()) {
-        // `text` may be a part of this very text: memmove allows the overlap.
-        if (!text.empty())
-            std::memmove(bytes_, text.data(), text.size());
+        CopyShort(text);  // `text` may be a part of this very text
         SetInlineSize(text.size());
         return *this;
     }

@@ -203,13 +203,13 @@ void TGeoXmlMod::FillItemTree()
     // holds the tree node of each element on the way down; an element without
     // item has no node, and its children become top-level nodes. The links
     // were checked as they were made, so the records are read unchecked.
-    std::vector<TItemTree::NodeId> parentNodes{builder.AddRootNode(ItemOf(root), DocumentIcon)};
+    std::vector<TItemTree::NodeId> parentNodes{builder.AddRootNode(elements_[0].item, DocumentIcon)};
     Element element = elements_[0].firstChild;
     while (element != Element::None) {
         const ElementRecord& record = elements_[Index(element)];
         const TItemTree::NodeId node =
-            builder.AddItemNode(store_->Find(record.item), record.name == ElementName::document,
-                                DocumentIcon, parentNodes.back());
+            builder.AddItemNode(record.item, record.name == ElementName::document, DocumentIcon,
+                                parentNodes.back());
         if (record.firstChild != Element::None) {
             parentNodes.push_back(node == TItemTree::kNoNode ? TItemTree::kInvisibleRoot : node);
             element = record.firstChild;

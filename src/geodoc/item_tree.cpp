@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "geodoc/date_time.h"
-#include "geodoc/item_store.h"
 
 namespace geodoc {
 
@@ -32,12 +31,12 @@ TItemTree::NodeId TItemTree::Child(NodeId parent, std::size_t row) const
 std::string TItemTree::Label(NodeId id) const
 {
     const Node& node = At(id);
-    if (!node.item) {
+    if (node.item == ItemHandle::None) {
         const auto it = std::lower_bound(texts_.begin(), texts_.end(), id,
                                          [](const auto& entry, NodeId key) { return entry.first < key; });
         return it != texts_.end() && it->first == id ? it->second : std::string();
     }
-    const TGeoItem& item = *node.item;
+    const TGeoItem& item = store_->At(node.item);
     if (node.suffix == kRawName)
         return item.Name.str();
     std::string label = item.Name.empty() ? std::string("<noname>") : item.Name.str();
@@ -100,7 +99,7 @@ ItemTreeBuilder::~ItemTreeBuilder()
         tree_.changed_();
 }
 
-TItemTree::NodeId ItemTreeBuilder::Append(TItemTree::NodeId parent, TGeoItem* item, int icon,
+TItemTree::NodeId ItemTreeBuilder::Append(TItemTree::NodeId parent, ItemHandle item, int icon,
                                           std::uint8_t suffix)
 {
     if (tree_.nodes_.size() >= TItemTree::kNoNode)
@@ -121,32 +120,33 @@ TItemTree::NodeId ItemTreeBuilder::Append(TItemTree::NodeId parent, TGeoItem* it
 
 TItemTree::NodeId ItemTreeBuilder::AppendText(TItemTree::NodeId parent, std::string text, int icon)
 {
-    const TItemTree::NodeId id = Append(parent, nullptr, icon, TItemTree::kNoSuffix);
+    const TItemTree::NodeId id = Append(parent, ItemHandle::None, icon, TItemTree::kNoSuffix);
     tree_.texts_.emplace_back(id, std::move(text));
     return id;
 }
 
-TItemTree::NodeId ItemTreeBuilder::AddRootNode(TGeoItem* item, int documentIcon)
+TItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, int documentIcon)
 {
-    if (!item)
+    if (item == ItemHandle::None)
         return AppendText(TItemTree::kInvisibleRoot, "Document", documentIcon);
     return Append(TItemTree::kInvisibleRoot, item, documentIcon, TItemTree::kRawName);
 }
 
-TItemTree::NodeId ItemTreeBuilder::AddItemNode(TGeoItem* item, bool isDocument, int documentIcon,
+TItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, int documentIcon,
                                                TItemTree::NodeId parent)
 {
-    if (!item)
+    if (handle == ItemHandle::None)
         return TItemTree::kNoNode;
+    const TGeoItem& item = tree_.store_->At(handle);
     int icon = kIconOther;
     std::uint8_t suffix = TItemTree::kNoSuffix;
-    if (item->Kind == kKindPoint) {
-        if (item->ItemType == kTypeWaypoint)
+    if (item.Kind == kKindPoint) {
+        if (item.ItemType == kTypeWaypoint)
             icon = kIconWaypoint;
-        else if (item->ItemType == kTypeRoutePoint || item->ItemType == kTypeTrackPoint)
+        else if (item.ItemType == kTypeRoutePoint || item.ItemType == kTypeTrackPoint)
             icon = kIconLinePoint;
-    } else if (item->Kind == kKindContainer) {
-        switch (item->ItemType) {
+    } else if (item.Kind == kKindContainer) {
+        switch (item.ItemType) {
         case kTypeRoute:
             icon = kIconRoute;
             suffix = TItemTree::kPointsSuffix;
@@ -167,7 +167,7 @@ TItemTree::NodeId ItemTreeBuilder::AddItemNode(TGeoItem* item, bool isDocument, 
             break;
         }
     }
-    return Append(parent, item, icon, suffix);
+    return Append(parent, handle, icon, suffix);
 }
 
 void ItemTreeBuilder::AddFileInfoNode(const TFileInfo& info)

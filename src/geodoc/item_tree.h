@@ -18,10 +18,9 @@
 
 #include "geodoc/file_info.h"
 #include "geodoc/geo_item.h"
+#include "geodoc/item_store.h"
 
 namespace geodoc {
-
-class ItemStore;
 
 // Indices into the open-file window's image list.
 enum ItemIcon : std::uint8_t {
@@ -66,7 +65,11 @@ public:
     std::string Label(NodeId node) const;
     // The node's item, or null for nodes without one. Valid while the tree
     // holds its items; use SharedItem to keep one beyond that.
-    TGeoItem* Item(NodeId node) const { return At(node).item; }
+    TGeoItem* Item(NodeId node) const
+    {
+        const ItemHandle item = At(node).item;
+        return item == ItemHandle::None ? nullptr : &store_->At(item);
+    }
     ItemRef SharedItem(NodeId node) const;
 
     // Removes all nodes and lets go of the items (they are freed unless an
@@ -78,8 +81,9 @@ private:
 
     enum Suffix : std::uint8_t { kNoSuffix, kPointsSuffix, kSegmentsSuffix, kItemsSuffix, kRawName };
 
+    // 24 bytes: the item is its handle in store_, not a pointer.
     struct Node {
-        TGeoItem* item = nullptr;
+        ItemHandle item = ItemHandle::None;
         NodeId parent = kNoNode;
         std::uint32_t row = 0;
         std::uint32_t firstKid = 0;  // index into kids_
@@ -87,6 +91,7 @@ private:
         std::uint8_t icon = 0;
         std::uint8_t suffix = kNoSuffix;
     };
+    static_assert(sizeof(Node) == 24);
 
     const Node& At(NodeId node) const { return nodes_.at(node); }
     void Reset();
@@ -109,19 +114,20 @@ public:
     ItemTreeBuilder& operator=(const ItemTreeBuilder&) = delete;
     ~ItemTreeBuilder();
 
+    // Items are handles in `store`; None for an element without item.
     // The top-level node of the document element: the item's name as it is
     // (no count suffix), "Document" without an item; icon `documentIcon`.
-    TItemTree::NodeId AddRootNode(TGeoItem* item, int documentIcon);
+    TItemTree::NodeId AddRootNode(ItemHandle item, int documentIcon);
     // The node of one element below the root; kNoNode when it has no item.
     // `isDocument`: the element is named "document".
-    TItemTree::NodeId AddItemNode(TGeoItem* item, bool isDocument, int documentIcon,
+    TItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, int documentIcon,
                                   TItemTree::NodeId parent);
     // The "File information" branch under the first node, if there is one.
     void AddFileInfoNode(const TFileInfo& info);
     void Finish();
 
 private:
-    TItemTree::NodeId Append(TItemTree::NodeId parent, TGeoItem* item, int icon,
+    TItemTree::NodeId Append(TItemTree::NodeId parent, ItemHandle item, int icon,
                              std::uint8_t suffix);
     TItemTree::NodeId AppendText(TItemTree::NodeId parent, std::string text, int icon);
 
