@@ -128,7 +128,7 @@ public:
     // Main thread, with the loader waiting: textures and display lists of
     // loaded cells, nearest first, for about `budgetMs` (at least one cell).
     // True while loaded cells are left to build.
-    bool BuildCells(int budgetMs = 1000000);
+    bool BuildCells(int budgetMs);
     void EvictCells();
     void FreeAllCells();
 
