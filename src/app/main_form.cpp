@@ -11,6 +11,7 @@
 #include "app/splash.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "engine/tile_reading.h"
 #include "engine/texture_loader.h"
 #include "util/coord_text.h"
 #include "places/place_tables.h"
@@ -283,6 +284,7 @@ void TMainForm::WmStartEngine()
         return;
     }
     // The start screen shows until the engine is placed at a position.
+    TileSourceWarmUp = std::jthread(engine::PrepareTileSources);
     OpenGLPanel->makeCurrent();
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };

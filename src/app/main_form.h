@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <GL/gl.h>
 
@@ -105,6 +106,8 @@ public:
     std::unique_ptr<cCamera> Camera;
     // The terrain engine, from the first show until the window closes.
     std::unique_ptr<engine::cLand> Land;
+    // Loads the generated world's inputs while the start screen shows.
+    std::jthread TileSourceWarmUp;
     // The country and region tables, loaded once at start; the place names
     // of the terrain engine count and name regions with them.
     std::unique_ptr<places::TPlaceTables> PlaceTables;

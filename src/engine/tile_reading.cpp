@@ -5,6 +5,7 @@
 #include "engine/tile_elevation_generator.h"
 #include "engine/tile_generated_sources.h"
 #include "engine/tile_imagery_generator.h"
+#include "engine/tile_names.h"
 #include "engine/tile_stored_source.h"
 #include "resources/resource_lookup.h"
 
@@ -58,6 +59,15 @@ bool TileExists(std::string_view name)
 TileReadStatus ReadTile(std::string_view name, QByteArray& data)
 {
     return DefaultTileChain().Read(name, data);
+}
+
+void PrepareTileSources()
+{
+    // Tile 1, 1 (the Arctic Ocean at 180 W) is generated, so both reads make
+    // the generators load their inputs.
+    QByteArray data;
+    ReadTile(TileName(TileKind::Elevation, 1, 1), data);
+    ReadTile(TileName(TileKind::Imagery, 1, 1), data);
 }
 
 }  // namespace engine

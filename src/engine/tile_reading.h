@@ -18,4 +18,10 @@ bool TileExists(std::string_view name);
 // Reads the named tile, inflated, into `data` (empty when missing).
 TileReadStatus ReadTile(std::string_view name, QByteArray& data);
 
+// Prepares the inputs of the generated world (the elevation grid and the
+// decoded world image) by generating one tile of each kind. Meant for a
+// background thread while the start screen shows, so that the first move
+// does not wait for them; any thread may call it, and more than once.
+void PrepareTileSources();
+
 }  // namespace engine
