@@ -1,14 +1,17 @@
 // Time and memory of building a geo-document with one large track and filling
 // the item tree from it, the way the track readers do. "bytes/point" is the
 // heap in use right after FillItemTree, when document, items and tree all
-// exist (the peak of a read, the reader's own parser aside).
+// exist (the peak of a read, the reader's own parser aside). Also the time
+// stamp parser, which the GPX and KML readers call per point.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <iterator>
 #include <string>
 
 #include "geodoc/geo_document.h"
+#include "geodoc/geo_time.h"
 
 namespace {
 
@@ -65,8 +68,22 @@ void BM_TrackLongCoords(benchmark::State& state)
     BuildTrack(state, true);
 }
 
+// Time stamps as GPX and KML files carry them, one per track point.
+void BM_ParseIsoTime(benchmark::State& state)
+{
+    const std::string stamps[] = {"2008-10-11T12:34:56Z", "2008-10-11T12:34:56.789Z",
+                                  "2008-10-11T12:34:56+02:00", "2008-10-11T12:34:56"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(geodoc::ParseIsoTime(stamps[next]));
+        next = (next + 1) % std::size(stamps);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_TrackShortCoords)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackLongCoords)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseIsoTime);
 
 }  // namespace
 
