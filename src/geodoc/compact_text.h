@@ -71,7 +71,7 @@ private:
         bytes_[size] = '\0';
         bytes_[15] = static_cast<char>(kInlineCapacity - size);
     }
-    // `text` must not lie in this object's own storage.
+    // For the constructors: this object holds no text yet.
     void Assign(std::string_view text)
     {
         if (text.size() > kInlineCapacity) {

@@ -38,7 +38,7 @@ public:
     bool empty() const noexcept { return size_ == 0; }
 
     // Unchecked: `index` < size().
-    T& operator[](std::size_t index) noexcept { return Slot(index)[0]; }
+    T& operator[](std::size_t index) noexcept { return *Slot(index); }
     const T& operator[](std::size_t index) const noexcept
     {
         return const_cast<StableArray&>(*this)[index];
