@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD="${VELTRANO_BUILD_DIR:-build}"
-xvfb-run -a -s '-screen 0 1280x1024x24' ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
+# -noreset: Xvfb otherwise resets whenever its last client leaves, and a test
+# that connects during the reset fails to find a display.
+xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
