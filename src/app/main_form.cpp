@@ -14,6 +14,7 @@
 #include "engine/tile_reading.h"
 #include "engine/texture_loader.h"
 #include "util/coord_text.h"
+#include "places/place_names.h"
 #include "places/place_tables.h"
 
 #include <QApplication>
@@ -237,6 +238,7 @@ TMainForm::~TMainForm()
 {
     RenderTimer->stop();
     JoystickTimer->stop();
+    PlaceNames.reset();
     Land.reset();
     if (OpenGLPanel->isValid()) {
         OpenGLPanel->makeCurrent();
@@ -290,6 +292,7 @@ void TMainForm::WmStartEngine()
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
     Land = std::make_unique<engine::cLand>(*Camera, std::move(host));
+    PlaceNames = std::make_unique<places::cPlaceNames>(*Land, PlaceTables->Regions);
 }
 
 void TMainForm::PositionBtClick()
@@ -543,5 +546,6 @@ void TMainForm::FormClose()
     hide();
     RenderTimer->stop();
     // Its loader threads stop with it; a load under way is abandoned.
+    PlaceNames.reset();
     Land.reset();
 }

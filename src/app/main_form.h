@@ -30,6 +30,7 @@ class TPositionPanel;
 }
 namespace places {
 struct TPlaceTables;
+class cPlaceNames;
 }
 
 // The OpenGL surface; its GL and mouse events are the main window's.
@@ -106,6 +107,8 @@ public:
     std::unique_ptr<cCamera> Camera;
     // The terrain engine, from the first show until the window closes.
     std::unique_ptr<engine::cLand> Land;
+    // Its place names: made right after it, freed right before it.
+    std::unique_ptr<places::cPlaceNames> PlaceNames;
     // Loads the generated world's inputs while the start screen shows.
     std::jthread TileSourceWarmUp;
     // The country and region tables, loaded once at start; the place names
