@@ -1,14 +1,12 @@
 #include "places/feature_filter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "util/coord_text.h"
 
 namespace places {
 namespace {
 
-constexpr std::array<std::int32_t, 5> PopulationSteps{0, 100, 1000, 5000, 10000};
 constexpr std::int32_t LeastNearDistance = 500;
 constexpr double NearDistancePerLift = 16;
 
@@ -34,26 +32,6 @@ bool ClassShown(const engine::TFeatureFilter& filter, const std::string& feature
 }
 
 }  // namespace
-
-std::int32_t MinPopulationOf(int trackPosition)
-{
-    const int last = static_cast<int>(PopulationSteps.size()) - 1;
-    return PopulationSteps[static_cast<std::size_t>(std::clamp(trackPosition, 0, last))];
-}
-
-void ApplyFeatureFilter(engine::TFeatureFilter& filter, const FeatureChoices& choices)
-{
-    filter.ShowCapitals = choices.Capital;
-    filter.ShowPopulated = choices.Populated;
-    filter.MinPopulation = MinPopulationOf(choices.PopulationPosition);
-    filter.ShowClassH = choices.WaterRelated;
-    filter.ShowClassL = choices.Locality;
-    filter.ShowClassR = choices.Road;
-    filter.ShowClassS = choices.Structure;
-    filter.ShowClassT = choices.TerrainPrimary;
-    filter.ShowClassU = choices.TerrainSecondary;
-    filter.ShowClassV = choices.Vegetation;
-}
 
 std::int32_t LabelNearDistance(double labelLift)
 {

@@ -1,6 +1,4 @@
-// The feature filter: population steps of the track bar, the panel's
-// controls copied into the engine's filter, and which place labels are
-// drawn how opaque.
+// The feature filter: which place labels are drawn, and how opaque.
 #include "places/feature_filter.h"
 
 #include <gtest/gtest.h>
@@ -16,51 +14,6 @@ namespace places {
 namespace {
 
 using engine::TFeatureFilter;
-
-TEST(FeatureFilter, PopulationStepsOfTheTrackBar)
-{
-    const std::pair<int, std::int32_t> steps[] = {{0, 0},     {1, 100},  {2, 1000}, {3, 5000},
-                                                  {4, 10000}, {-1, 0},   {5, 10000}};
-    for (const auto& [position, population] : steps)
-        EXPECT_EQ(MinPopulationOf(position), population) << "position " << position;
-}
-
-TEST(FeatureFilter, EachControlSetsItsOwnField)
-{
-    struct Control {
-        const char* name;
-        std::function<void(FeatureChoices&)> set;  // moves the control away from its start
-        std::function<bool(const TFeatureFilter&)> changed;
-    };
-    const Control controls[] = {
-        {"CapitalCheck", [](FeatureChoices& c) { c.Capital = false; }, [](const TFeatureFilter& f) { return !f.ShowCapitals; }},
-        {"PopulationCheck", [](FeatureChoices& c) { c.Populated = false; }, [](const TFeatureFilter& f) { return !f.ShowPopulated; }},
-        {"PopulationTrack", [](FeatureChoices& c) { c.PopulationPosition = 2; }, [](const TFeatureFilter& f) { return f.MinPopulation == 1000; }},
-        {"HydroCheck", [](FeatureChoices& c) { c.WaterRelated = true; }, [](const TFeatureFilter& f) { return f.ShowClassH; }},
-        {"LocalityCheck", [](FeatureChoices& c) { c.Locality = true; }, [](const TFeatureFilter& f) { return f.ShowClassL; }},
-        {"RoadCheck", [](FeatureChoices& c) { c.Road = true; }, [](const TFeatureFilter& f) { return f.ShowClassR; }},
-        {"StructureCheck", [](FeatureChoices& c) { c.Structure = true; }, [](const TFeatureFilter& f) { return f.ShowClassS; }},
-        {"TerrFeat1Check", [](FeatureChoices& c) { c.TerrainPrimary = true; }, [](const TFeatureFilter& f) { return f.ShowClassT; }},
-        {"TerrFeat2Check", [](FeatureChoices& c) { c.TerrainSecondary = true; }, [](const TFeatureFilter& f) { return f.ShowClassU; }},
-        {"VegetationCheck", [](FeatureChoices& c) { c.Vegetation = true; }, [](const TFeatureFilter& f) { return f.ShowClassV; }},
-    };
-    // The panel's start state is the engine's default filter.
-    TFeatureFilter fromStart;
-    ApplyFeatureFilter(fromStart, FeatureChoices{});
-    const TFeatureFilter defaults;
-    for (const Control& c : controls)
-        EXPECT_FALSE(c.changed(fromStart)) << c.name;
-    EXPECT_EQ(fromStart.MinPopulation, defaults.MinPopulation);
-
-    for (const Control& moved : controls) {
-        FeatureChoices choices;
-        moved.set(choices);
-        TFeatureFilter filter;
-        ApplyFeatureFilter(filter, choices);
-        for (const Control& other : controls)
-            EXPECT_EQ(other.changed(filter), &other == &moved) << "moving " << moved.name << ", " << other.name;
-    }
-}
 
 TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
 {

@@ -16,7 +16,8 @@ veltrano_add_test(places_engine_test
 # The built-in world: needs the built-in resources.
 if(TARGET veltrano_resources)
   veltrano_add_test(places_real_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/places_real_test.cpp ${CMAKE_CURRENT_LIST_DIR}/main_form_tables_test.cpp
-    LIBS veltrano_place_names veltrano_gl_text veltrano_app veltrano_resources Qt6::Gui Qt6::OpenGL OpenGL::GLU
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/places_real_test.cpp ${CMAKE_CURRENT_LIST_DIR}/main_form_places_test.cpp
+    LIBS veltrano_place_names veltrano_gl_text veltrano_app veltrano_panels veltrano_resources Qt6::Gui Qt6::OpenGL
+         OpenGL::GLU Qt6::Test
     GUI)
 endif()

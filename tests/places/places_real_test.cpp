@@ -272,14 +272,14 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
         (p->City->Population < 5000 ? small : large).push_back(p);
     ASSERT_FALSE(small.empty()) << "no ordinary place below 5000 inhabitants in sight";
 
-    Land().Filter.MinPopulation = places::MinPopulationOf(3);
+    Land().Filter.MinPopulation = 5000;  // the slider's fourth position
     harness_->Frame();
     image = harness_->Image();
     harness_->SaveShot("batallas_population_5000");
     ExpectDark(image, small, Yellow);
     EXPECT_EQ(Showing(image, large, Yellow).size(), large.size());
 
-    Land().Filter.MinPopulation = places::MinPopulationOf(2);
+    Land().Filter.MinPopulation = 1000;  // its third
     harness_->Frame();
     image = harness_->Image();
     std::vector<engine::TWayPoint*> atLeast1000;
