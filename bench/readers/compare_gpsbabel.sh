@@ -15,41 +15,11 @@ POINTS="${1:-1000000}"
 RUNS="${2:-3}"
 BUILD="${BENCH_BUILD_DIR:-$ROOT/build-bench}"
 
-need=()
-command -v gpsbabel >/dev/null || need+=(gpsbabel)
-[ -x /usr/bin/time ] || need+=(time)
-if [ "${#need[@]}" -gt 0 ]; then
-  apt-get update -qq
-  apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source "$ROOT/bench/gpsbabel_common.sh"
+gpsbabel_bench_setup bench_make_inputs bench_read_file
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
-  -DVELTRANO_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target bench_make_inputs bench_read_file >/dev/null
-
-WORK="${BENCH_WORK_DIR:-}"
-if [ -z "$WORK" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
 "$BUILD/bin/bench_make_inputs" gpx "$WORK/track.gpx" "$POINTS"
 "$BUILD/bin/bench_make_inputs" kml "$WORK/line.kml" "$POINTS"
-
-# Best wall time (s), with the CPU time (user + system, s) and peak RSS (KiB)
-# of that run, over $RUNS runs of a command. On a shared machine the CPU time
-# is the steadier figure.
-best_of() {
-  local best_t="" best_c="" best_m=""
-  for _ in $(seq "$RUNS"); do
-    /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" ||
-      { echo "failed: $*" >&2; cat "$WORK/err.txt" >&2; exit 1; }
-    read -r t u s m <"$WORK/time.txt"
-    if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
-      best_t=$t best_c=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }') best_m=$m
-    fi
-  done
-  echo "$best_t $best_c $best_m"
-}
 
 report() {
   local name=$1 file=$2 babel_format=$3

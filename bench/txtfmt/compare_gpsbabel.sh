@@ -17,41 +17,11 @@ FIXES="${1:-1000000}"
 RUNS="${2:-3}"
 BUILD="${BENCH_BUILD_DIR:-$ROOT/build-txtfmt-bench}"
 
-need=()
-command -v gpsbabel >/dev/null || need+=(gpsbabel)
-[ -x /usr/bin/time ] || need+=(time)
-if [ "${#need[@]}" -gt 0 ]; then
-  apt-get update -qq
-  apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source "$ROOT/bench/gpsbabel_common.sh"
+gpsbabel_bench_setup bench_txtfmt_make_nmea bench_txtfmt_read
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
-  -DVELTRANO_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target bench_txtfmt_make_nmea bench_txtfmt_read >/dev/null
-
-WORK="${BENCH_WORK_DIR:-}"
-if [ -z "$WORK" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
 FILE="$WORK/log.nmea"
 [ -s "$FILE" ] || "$BUILD/bin/bench_txtfmt_make_nmea" "$FILE" "$FIXES"
-
-# Best wall time (s), its CPU time (user + system, s) and peak RSS (KiB)
-# over $RUNS runs of a command. On a shared machine the CPU time is the
-# steadier figure.
-best_of() {
-  local best_t="" best_c="" best_m=""
-  for _ in $(seq "$RUNS"); do
-    /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
-      { echo "failed: $*" >&2; cat "$WORK/err.txt" >&2; exit 1; }
-    read -r t u s m <"$WORK/time.txt"
-    if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
-      best_t=$t best_c=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }') best_m=$m
-    fi
-  done
-  echo "$best_t $best_c $best_m"
-}
 
 read -r ours_t ours_c ours_m < <(best_of "$BUILD/bin/bench_txtfmt_read" "$FILE")
 read -r babel_t babel_c babel_m < <(best_of gpsbabel -i nmea -f "$FILE")
