@@ -14,20 +14,21 @@
 
 namespace fuzzing {
 
-inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std::size_t size) {
-  geodoc::ReadTarget target;
-  const int result = reader(path, target);
-  const std::string dump = formats::testing::Dump(target.ItemTree);  // every label and item
-  const geodoc::TItemTree& tree = target.ItemTree;
-  // Root, three groups, a track and its segment, the file information branch.
-  constexpr std::size_t kFixedNodes = 6 + 7;
-  const bool ok = result == 1 ? !tree.Empty() && tree.Label(tree.FirstNode()) == "GPS device" &&
-                                    tree.NodeCount() <= size / 9 + kFixedNodes
-                              : tree.Empty();
-  if (!ok) {
-    std::fprintf(stderr, "result %d, %zu bytes, tree:\n%s\n", result, size, dump.c_str());
-    std::abort();
-  }
+inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std::size_t size)
+{
+    geodoc::ReadTarget target;
+    const int result = reader(path, target);
+    const std::string dump = formats::testing::Dump(target.ItemTree);  // every label and item
+    const geodoc::TItemTree& tree = target.ItemTree;
+    // Root, three groups, a track and its segment, the file information branch.
+    constexpr std::size_t kFixedNodes = 6 + 7;
+    const bool ok = result == 1 ? !tree.Empty() && tree.Label(tree.FirstNode()) == "GPS device" &&
+                                      tree.NodeCount() <= size / 9 + kFixedNodes
+                                : tree.Empty();
+    if (!ok) {
+        std::fprintf(stderr, "result %d, %zu bytes, tree:\n%s\n", result, size, dump.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace fuzzing

@@ -11,16 +11,18 @@
 
 namespace fuzzing {
 
-inline std::string InputFile(const char* extension) {
-  const std::filesystem::path shm = "/dev/shm";
-  const std::filesystem::path dir =
-      std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-  return (dir / ("veltrano-fuzz-" + std::to_string(getpid()) + extension)).string();
+inline std::string InputFile(const char* extension)
+{
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path dir =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return (dir / ("veltrano-fuzz-" + std::to_string(getpid()) + extension)).string();
 }
 
-inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace fuzzing

@@ -13,26 +13,28 @@
 
 namespace {
 
-std::string Outcome(const std::string& path, formats::GpxParsing parsing) {
-  geodoc::ReadTarget target;
-  try {
-    const int result = formats::ReadGpxFile(path, target, parsing);
-    return std::to_string(result) + "\n" + formats::testing::Dump(target.ItemTree);
-  } catch (const formats::XmlTextError& error) {
-    return error.what();
-  }
+std::string Outcome(const std::string& path, formats::GpxParsing parsing)
+{
+    geodoc::ReadTarget target;
+    try {
+        const int result = formats::ReadGpxFile(path, target, parsing);
+        return std::to_string(result) + "\n" + formats::testing::Dump(target.ItemTree);
+    } catch (const formats::XmlTextError& error) {
+        return error.what();
+    }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzzing::InputFile(".gpx");
-  fuzzing::WriteInput(path, data, size);
-  const std::string streamed = Outcome(path, formats::GpxParsing::kAuto);
-  const std::string whole = Outcome(path, formats::GpxParsing::kWholeDocument);
-  if (streamed != whole) {
-    std::fprintf(stderr, "streamed:\n%s\nwhole document:\n%s\n", streamed.c_str(), whole.c_str());
-    std::abort();
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = fuzzing::InputFile(".gpx");
+    fuzzing::WriteInput(path, data, size);
+    const std::string streamed = Outcome(path, formats::GpxParsing::kAuto);
+    const std::string whole = Outcome(path, formats::GpxParsing::kWholeDocument);
+    if (streamed != whole) {
+        std::fprintf(stderr, "streamed:\n%s\nwhole document:\n%s\n", streamed.c_str(), whole.c_str());
+        std::abort();
+    }
+    return 0;
 }

@@ -7,11 +7,12 @@
 
 #include "formats/kmz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream zip(std::string(reinterpret_cast<const char*>(data), size));
-  std::string kml;
-  // A smaller cap than the reader's keeps bombs within the fuzzer's memory
-  // budget; the limit check is the same code.
-  formats::UnpackKmz(zip, kml, std::size_t{64} << 20);
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::istringstream zip(std::string(reinterpret_cast<const char*>(data), size));
+    std::string kml;
+    // A smaller cap than the reader's keeps bombs within the fuzzer's memory
+    // budget; the limit check is the same code.
+    formats::UnpackKmz(zip, kml, std::size_t{64} << 20);
+    return 0;
 }

@@ -6,9 +6,10 @@
 #include "fuzz_file.h"
 #include "text_reader_fuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzzing::InputFile(".rte");
-  fuzzing::WriteInput(path, data, size);
-  fuzzing::ReadAndCheck(formats::ReadNavigonMN4File, path, size, {1, -2}, {1});
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = fuzzing::InputFile(".rte");
+    fuzzing::WriteInput(path, data, size);
+    fuzzing::ReadAndCheck(formats::ReadNavigonMN4File, path, size, {1, -2}, {1});
+    return 0;
 }

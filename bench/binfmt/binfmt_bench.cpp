@@ -25,21 +25,29 @@ std::size_t heapPeak = 0;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  heapInUse += malloc_usable_size(p);
-  if (heapInUse > heapPeak) heapPeak = heapInUse;
-  return p;
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    heapInUse += malloc_usable_size(p);
+    if (heapInUse > heapPeak)
+        heapPeak = heapInUse;
+    return p;
 }
 
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  heapInUse -= malloc_usable_size(p);
-  std::free(p);
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    heapInUse -= malloc_usable_size(p);
+    std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace {
 
@@ -50,66 +58,75 @@ constexpr int kGpiAreas = 100;
 constexpr int kGpiPoisPerArea = 1'000;
 
 // Points spread over Europe, names like those of real POI lists.
-std::string MakeOv2() {
-  std::string file;
-  file.reserve(static_cast<std::size_t>(kOv2Points) * 40);
-  for (int i = 0; i < kOv2Points; ++i) {
-    file += Ov2Poi(-1000000 + (i * 37) % 4000000, 3600000 + (i * 53) % 3400000,
-                   "Fuel station " + std::to_string(i) + " Main Road", i % 2 == 0 ? 2 : 3);
-  }
-  return file;
-}
-
-std::string MakeGpi() {
-  std::string file = GpiHeader();
-  for (int a = 0; a < kGpiAreas; ++a) {
-    std::string pois;
-    for (int i = 0; i < kGpiPoisPerArea; ++i) {
-      const int n = a * kGpiPoisPerArea + i;
-      pois += GpiPoi(n * 4099, -n * 2053, "Speed camera " + std::to_string(n),
-                     GpiShortSubRecord() + GpiComment("Limit " + std::to_string(30 + n % 100) + " km/h"));
+std::string MakeOv2()
+{
+    std::string file;
+    file.reserve(static_cast<std::size_t>(kOv2Points) * 40);
+    for (int i = 0; i < kOv2Points; ++i) {
+        file += Ov2Poi(-1000000 + (i * 37) % 4000000, 3600000 + (i * 53) % 3400000,
+                       "Fuel station " + std::to_string(i) + " Main Road", i % 2 == 0 ? 2 : 3);
     }
-    file += GpiArea(pois);
-  }
-  return file;
+    return file;
 }
 
-const ScratchDir& Dir() {
-  static const ScratchDir dir;
-  return dir;
+std::string MakeGpi()
+{
+    std::string file = GpiHeader();
+    for (int a = 0; a < kGpiAreas; ++a) {
+        std::string pois;
+        for (int i = 0; i < kGpiPoisPerArea; ++i) {
+            const int n = a * kGpiPoisPerArea + i;
+            pois +=
+                GpiPoi(n * 4099, -n * 2053, "Speed camera " + std::to_string(n),
+                       GpiShortSubRecord() + GpiComment("Limit " + std::to_string(30 + n % 100) + " km/h"));
+        }
+        file += GpiArea(pois);
+    }
+    return file;
 }
 
-void Read(benchmark::State& state, formats::ReaderFn reader, const std::string& path, int points) {
-  double peakBytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto target = std::make_unique<geodoc::ReadTarget>();
-    const std::size_t before = heapInUse;
-    heapPeak = heapInUse;
-    state.ResumeTiming();
-
-    if (reader(path, *target) != 1) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(target->ItemTree.NodeCount());
-
-    state.PauseTiming();
-    peakBytes = static_cast<double>(heapPeak - before);
-    if (target->ItemTree.NodeCount() < static_cast<std::size_t>(points)) state.SkipWithError("points missing");
-    target.reset();
-    state.ResumeTiming();
-  }
-  state.counters["peak_MB"] = peakBytes / (1024.0 * 1024.0);
-  state.counters["bytes/point"] = peakBytes / points;
-  state.SetItemsProcessed(state.iterations() * points);
+const ScratchDir& Dir()
+{
+    static const ScratchDir dir;
+    return dir;
 }
 
-void BM_ReadOv2(benchmark::State& state) {
-  static const std::string path = Dir().Write("million.ov2", MakeOv2());
-  Read(state, formats::ReadOv2File, path, kOv2Points);
+void Read(benchmark::State& state, formats::ReaderFn reader, const std::string& path, int points)
+{
+    double peakBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<geodoc::ReadTarget>();
+        const std::size_t before = heapInUse;
+        heapPeak = heapInUse;
+        state.ResumeTiming();
+
+        if (reader(path, *target) != 1)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(target->ItemTree.NodeCount());
+
+        state.PauseTiming();
+        peakBytes = static_cast<double>(heapPeak - before);
+        if (target->ItemTree.NodeCount() < static_cast<std::size_t>(points))
+            state.SkipWithError("points missing");
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peakBytes / (1024.0 * 1024.0);
+    state.counters["bytes/point"] = peakBytes / points;
+    state.SetItemsProcessed(state.iterations() * points);
 }
 
-void BM_ReadGpi(benchmark::State& state) {
-  static const std::string path = Dir().Write("cameras.gpi", MakeGpi());
-  Read(state, formats::ReadGpiFile, path, kGpiAreas * kGpiPoisPerArea);
+void BM_ReadOv2(benchmark::State& state)
+{
+    static const std::string path = Dir().Write("million.ov2", MakeOv2());
+    Read(state, formats::ReadOv2File, path, kOv2Points);
+}
+
+void BM_ReadGpi(benchmark::State& state)
+{
+    static const std::string path = Dir().Write("cameras.gpi", MakeGpi());
+    Read(state, formats::ReadGpiFile, path, kGpiAreas * kGpiPoisPerArea);
 }
 
 BENCHMARK(BM_ReadOv2)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -11,13 +11,13 @@
 //   lists and textures).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <algorithm>
 #include <clocale>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -85,8 +85,8 @@ struct Tick {
     double UpdateDrawMs = 0;  // Update and Draw
     double UpdateDrawCpuMs = 0;
     double UpdateMs = 0;
-    double BusyMs = 0;        // the whole tick: hand-overs taken, Update, Draw
-    bool Building = false;    // a loader was running during the tick
+    double BusyMs = 0;      // the whole tick: hand-overs taken, Update, Draw
+    bool Building = false;  // a loader was running during the tick
 };
 
 // One tick of the frame loop at its 25 ms pace: pending events (the loader's
@@ -196,7 +196,8 @@ void BM_FlyingFrames(benchmark::State& state)
         state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
         state.counters["longest_tick_building_ms"] = longestBuilding;
         state.counters["longest_tick_ms"] = longestTick;
-        state.counters["cells_crossed"] = (h.Land().CurrentRow == engine::NoCell) ? 0 : 108 - h.Land().CurrentRow;
+        state.counters["cells_crossed"] =
+            (h.Land().CurrentRow == engine::NoCell) ? 0 : 108 - h.Land().CurrentRow;
         // Flat memory: the second half of the flight adds nothing.
         state.counters["heap_growth_MiB"] = HeapMiB() - before;
         state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;

@@ -41,8 +41,8 @@ void BuildTrack(benchmark::State& state, bool longCoords)
             auto [seg, segment] = mod.AddItemElement(trk, geodoc::ElementName::trkseg, "Segment 1");
             track.AddChild(segment);
             for (int i = 0; i < points; ++i) {
-                auto [pt, point] = mod.AddItemElement(seg, geodoc::ElementName::trkwpt,
-                                                      "Point " + std::to_string(i + 1));
+                auto [pt, point] =
+                    mod.AddItemElement(seg, geodoc::ElementName::trkwpt, "Point " + std::to_string(i + 1));
                 point.Coord.Lat = lat;
                 point.Coord.Lon = lon;
                 point.Coord.Alt = "412.5";

@@ -169,7 +169,8 @@ void DrawPlaceLabels(benchmark::State& state)
     for (const engine::TWorldUnit* cell : cells) {
         for (const auto& p : cell->Places) {
             ++places;
-            labels += p->Clamped && places::LabelAlpha(land.Filter, *p, cell->Patches[p->Patch], nearDistance);
+            labels +=
+                p->Clamped && places::LabelAlpha(land.Filter, *p, cell->Patches[p->Patch], nearDistance);
         }
     }
     state.counters["places_in_block"] = static_cast<double>(places);
@@ -177,7 +178,11 @@ void DrawPlaceLabels(benchmark::State& state)
     h.SaveShot(site.Name);
 }
 
-BENCHMARK(LabelsAfterTerrain)->DenseRange(0, 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelsAfterTerrain)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaceLoaderRun)->DenseRange(0, 1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPlaceLabels)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

@@ -5,16 +5,16 @@
 // of the same size.
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
 #include <QImage>
 #include <cstdint>
 #include <memory>
-#include <zlib.h>
 
 #include "engine/tile_elevation.h"
 #include "engine/tile_elevation_generator.h"
+#include "engine/tile_imagery.h"
 #include "engine/tile_imagery_generator.h"
 #include "engine/tile_inflate.h"
-#include "engine/tile_imagery.h"
 #include "engine/tile_world_unit.h"
 #include "resources/resource_lookup.h"
 

@@ -46,8 +46,8 @@ TFeaturePanel::TFeaturePanel(QWidget* parent) : QFrame(parent)
         if (FeaturesBtClick)
             FeaturesBtClick();
     });
-    for (QCheckBox* check : {CapitalCheck, PopulationCheck, HydroCheck, LocalityCheck, RoadCheck, StructureCheck,
-                             TerrFeat1Check, TerrFeat2Check, VegetationCheck})
+    for (QCheckBox* check : {CapitalCheck, PopulationCheck, HydroCheck, LocalityCheck, RoadCheck,
+                             StructureCheck, TerrFeat1Check, TerrFeat2Check, VegetationCheck})
         connect(check, &QCheckBox::clicked, this, &TFeaturePanel::ApplyFeatureFilter);
     connect(PopulationTrack, &QSlider::valueChanged, this, &TFeaturePanel::PopulationTrackChange);
     new PanelDrag(this, {this, Label2});

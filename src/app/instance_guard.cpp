@@ -27,22 +27,21 @@ InstanceGuard::Result InstanceGuard::Acquire()
 {
     if (lock_.tryLock(0))
         return Result::Acquired;
-    return lock_.error() == QLockFile::LockFailedError ? Result::AlreadyRunning
-                                                       : Result::CannotCreate;
+    return lock_.error() == QLockFile::LockFailedError ? Result::AlreadyRunning : Result::CannotCreate;
 }
 
 bool TakeInstanceLock(InstanceGuard& guard)
 {
     const QString title = QString::fromUtf8(ApplicationTitle);
     switch (guard.Acquire()) {
-    case InstanceGuard::Result::Acquired:
-        return true;
-    case InstanceGuard::Result::AlreadyRunning:
-        ShowMessageBox(nullptr, title, QString(), MbOk, 0,
-                       QStringLiteral("Veltrano is already running. Cannot continue..."));
-        return false;
-    case InstanceGuard::Result::CannotCreate:
-        break;
+        case InstanceGuard::Result::Acquired:
+            return true;
+        case InstanceGuard::Result::AlreadyRunning:
+            ShowMessageBox(nullptr, title, QString(), MbOk, 0,
+                           QStringLiteral("Veltrano is already running. Cannot continue..."));
+            return false;
+        case InstanceGuard::Result::CannotCreate:
+            break;
     }
     ShowMessageBox(nullptr, title, QString(), MbOk, 0, QStringLiteral("Error, cannot create MUTEX."));
     return false;

@@ -11,11 +11,11 @@
 #include "app/splash.h"
 #include "camera/camera.h"
 #include "engine/land.h"
-#include "engine/tile_reading.h"
 #include "engine/texture_loader.h"
-#include "util/coord_text.h"
+#include "engine/tile_reading.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
+#include "util/coord_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,12 +43,18 @@ constexpr int VkEscape = 27;
 int VirtualKeyOf(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_Left: return VkLeft;
-    case Qt::Key_Up: return VkUp;
-    case Qt::Key_Right: return VkRight;
-    case Qt::Key_Down: return VkDown;
-    case Qt::Key_Escape: return VkEscape;
-    default: return 0;
+        case Qt::Key_Left:
+            return VkLeft;
+        case Qt::Key_Up:
+            return VkUp;
+        case Qt::Key_Right:
+            return VkRight;
+        case Qt::Key_Down:
+            return VkDown;
+        case Qt::Key_Escape:
+            return VkEscape;
+        default:
+            return 0;
     }
 }
 
@@ -133,8 +139,7 @@ void TOpenGLPanel::wheelEvent(QWheelEvent* event)
     form_->FormMouseWheel(event);
 }
 
-TMainForm::TMainForm()
-    : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
+TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
 {
     setWindowTitle(QString::fromUtf8(app::ApplicationTitle));
     app::LoadFormOpen = app::UserWpFormOpen = app::MapFormOpen = false;

@@ -27,11 +27,11 @@ class cLand;
 namespace app {
 class TFeaturePanel;
 class TPositionPanel;
-}
+}  // namespace app
 namespace places {
 struct TPlaceTables;
 class cPlaceNames;
-}
+}  // namespace places
 
 // The OpenGL surface; its GL and mouse events are the main window's.
 class TOpenGLPanel : public QOpenGLWidget {

@@ -5,7 +5,7 @@
 namespace app {
 
 // Slide states.
-inline constexpr int StripAtRest = 0;       // hidden, or at its start position
+inline constexpr int StripAtRest = 0;  // hidden, or at its start position
 inline constexpr int StripSlidingIn = 1;
 inline constexpr int StripShown = 2;
 inline constexpr int StripSlidingOut = -1;

@@ -42,35 +42,56 @@ private:
 QMessageBox::Icon IconOf(int icon)
 {
     switch (icon) {
-    case 81: case 106: return QMessageBox::Information;
-    case 84: case 107: return QMessageBox::Warning;
-    case 98: case 105: return QMessageBox::Critical;
-    case 99: case 104: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+        case 81:
+        case 106:
+            return QMessageBox::Information;
+        case 84:
+        case 107:
+            return QMessageBox::Warning;
+        case 98:
+        case 105:
+            return QMessageBox::Critical;
+        case 99:
+        case 104:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 QMessageBox::StandardButtons ButtonsOf(int buttons)
 {
     QMessageBox::StandardButtons result;
-    if (buttons & MbYes) result |= QMessageBox::Yes;
-    if (buttons & MbNo) result |= QMessageBox::No;
-    if (buttons & MbOk) result |= QMessageBox::Ok;
-    if (buttons & MbCancel) result |= QMessageBox::Cancel;
-    if (buttons & MbRetry) result |= QMessageBox::Retry;
-    if (!result) result = QMessageBox::Ok;  // a box always has a way out
+    if (buttons & MbYes)
+        result |= QMessageBox::Yes;
+    if (buttons & MbNo)
+        result |= QMessageBox::No;
+    if (buttons & MbOk)
+        result |= QMessageBox::Ok;
+    if (buttons & MbCancel)
+        result |= QMessageBox::Cancel;
+    if (buttons & MbRetry)
+        result |= QMessageBox::Retry;
+    if (!result)
+        result = QMessageBox::Ok;  // a box always has a way out
     return result;
 }
 
 int ResultOf(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok: return IdOk;
-    case QMessageBox::Cancel: return IdCancel;
-    case QMessageBox::Retry: return IdRetry;
-    case QMessageBox::Yes: return IdYes;
-    case QMessageBox::No: return IdNo;
-    default: return IdNone;
+        case QMessageBox::Ok:
+            return IdOk;
+        case QMessageBox::Cancel:
+            return IdCancel;
+        case QMessageBox::Retry:
+            return IdRetry;
+        case QMessageBox::Yes:
+            return IdYes;
+        case QMessageBox::No:
+            return IdNo;
+        default:
+            return IdNone;
     }
 }
 
@@ -84,8 +105,8 @@ QString BoldHtml(const QString& plain)
 
 }  // namespace
 
-int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction,
-                   int buttons, int icon, const QString& content)
+int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction, int buttons, int icon,
+                   const QString& content)
 {
     if (!qApp || QThread::currentThread() != qApp->thread())
         return IdNone;
@@ -115,7 +136,8 @@ int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruct
     if (const MessageBoxHook& hook = Hook()) {
         QAbstractButton* answer = hook(box);
         QMetaObject::invokeMethod(
-            &box, [&box, answer] {
+            &box,
+            [&box, answer] {
                 if (answer)
                     answer->click();
                 else
@@ -129,8 +151,7 @@ int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruct
     return ResultOf(box.standardButton(box.clickedButton()));
 }
 
-ScopedMessageBoxHook::ScopedMessageBoxHook(MessageBoxHook hook)
-    : previous_(std::move(Hook()))
+ScopedMessageBoxHook::ScopedMessageBoxHook(MessageBoxHook hook) : previous_(std::move(Hook()))
 {
     Hook() = std::move(hook);
 }

@@ -35,8 +35,8 @@ inline constexpr int IdNo = 7;
 // content before it is cut likewise. Closing the box without a button gives
 // IdCancel. Main (GUI) thread only; elsewhere, or without a QApplication,
 // nothing is shown and the result is IdNone.
-int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction,
-                   int buttons, int icon, const QString& content);
+int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction, int buttons, int icon,
+                   const QString& content);
 
 // Lets tests answer boxes instead of a person. The hook receives the fully
 // built box just before it runs and returns the button to press, or nullptr

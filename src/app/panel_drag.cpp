@@ -28,33 +28,33 @@ bool PanelDrag::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            panel_->raise();
+            dragging_ = true;
+            grab_ = panel_->mapFromGlobal(mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!dragging_ || !parent)
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            // The pointer stays within the window while it drags a panel.
+            QPoint at = parent->mapFromGlobal(mouse->globalPosition().toPoint());
+            at.setX(std::clamp(at.x(), 0, parent->width() - 1));
+            at.setY(std::clamp(at.y(), 0, parent->height() - 1));
+            panel_->move(at - grab_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!dragging_)
+                return false;
+            dragging_ = false;
+            return true;
+        default:
             return false;
-        panel_->raise();
-        dragging_ = true;
-        grab_ = panel_->mapFromGlobal(mouse->globalPosition().toPoint());
-        return true;
-    }
-    case QEvent::MouseMove: {
-        if (!dragging_ || !parent)
-            return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        // The pointer stays within the window while it drags a panel.
-        QPoint at = parent->mapFromGlobal(mouse->globalPosition().toPoint());
-        at.setX(std::clamp(at.x(), 0, parent->width() - 1));
-        at.setY(std::clamp(at.y(), 0, parent->height() - 1));
-        panel_->move(at - grab_);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (!dragging_)
-            return false;
-        dragging_ = false;
-        return true;
-    default:
-        return false;
     }
 }
 

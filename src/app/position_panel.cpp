@@ -65,8 +65,8 @@ void TPositionPanel::SelectBtClick()
     if (ApplyFeatureFilter)
         ApplyFeatureFilter();
     const auto lat = util::ParseCoordinate(LatEdit->text().toStdString(), util::CoordKind::Latitude);
-    const auto lon = lat ? util::ParseCoordinate(LonEdit->text().toStdString(), util::CoordKind::Longitude)
-                         : std::nullopt;
+    const auto lon =
+        lat ? util::ParseCoordinate(LonEdit->text().toStdString(), util::CoordKind::Longitude) : std::nullopt;
     if (!lat || !lon) {
         ShowMessageBox(window(), QString::fromUtf8(ApplicationTitle),
                        QStringLiteral("Wrong coordinate format, please verify..."), MbOk, 0, QString());
@@ -94,26 +94,26 @@ bool TPositionPanel::eventFilter(QObject* watched, QEvent* event)
 bool TPositionPanel::EditKeyDown(QLineEdit* edit, int key)
 {
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Taken here, so that it reaches no other control.
-        if (edit == LatEdit)
-            LonEdit->setFocus();
-        else if (!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty())
-            SelectBt->click();
-        else
-            LatEdit->setFocus();
-        return true;
-    case Qt::Key_Escape:
-        edit->clear();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        // The camera sees the key too (the main window previews keys).
-        hide();
-        return false;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Taken here, so that it reaches no other control.
+            if (edit == LatEdit)
+                LonEdit->setFocus();
+            else if (!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty())
+                SelectBt->click();
+            else
+                LatEdit->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            edit->clear();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // The camera sees the key too (the main window previews keys).
+            hide();
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -33,10 +33,14 @@ void DrawSplash(int width, int height, int fadeCounter, GLuint logoTexture)
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, logoTexture);
         glBegin(GL_QUADS);
-        glTexCoord2f(1, 1); glVertex2i(cx + LogoHalf, cy + LogoHalf);
-        glTexCoord2f(0, 1); glVertex2i(cx - LogoHalf, cy + LogoHalf);
-        glTexCoord2f(0, 0); glVertex2i(cx - LogoHalf, cy - LogoHalf);
-        glTexCoord2f(1, 0); glVertex2i(cx + LogoHalf, cy - LogoHalf);
+        glTexCoord2f(1, 1);
+        glVertex2i(cx + LogoHalf, cy + LogoHalf);
+        glTexCoord2f(0, 1);
+        glVertex2i(cx - LogoHalf, cy + LogoHalf);
+        glTexCoord2f(0, 0);
+        glVertex2i(cx - LogoHalf, cy - LogoHalf);
+        glTexCoord2f(1, 0);
+        glVertex2i(cx + LogoHalf, cy - LogoHalf);
         glEnd();
         glDisable(GL_TEXTURE_2D);
     }

@@ -148,22 +148,40 @@ void cCamera::Look() const
 void cCamera::KeyDown(int virtualKey)
 {
     switch (virtualKey) {
-    case VkLeft: leftHeld_ = true; break;
-    case VkUp: forwardHeld_ = true; break;
-    case VkRight: rightHeld_ = true; break;
-    case VkDown: backHeld_ = true; break;
-    default: break;
+        case VkLeft:
+            leftHeld_ = true;
+            break;
+        case VkUp:
+            forwardHeld_ = true;
+            break;
+        case VkRight:
+            rightHeld_ = true;
+            break;
+        case VkDown:
+            backHeld_ = true;
+            break;
+        default:
+            break;
     }
 }
 
 void cCamera::KeyUp(int virtualKey)
 {
     switch (virtualKey) {
-    case VkLeft: leftHeld_ = false; break;
-    case VkUp: forwardHeld_ = false; break;
-    case VkRight: rightHeld_ = false; break;
-    case VkDown: backHeld_ = false; break;
-    default: break;
+        case VkLeft:
+            leftHeld_ = false;
+            break;
+        case VkUp:
+            forwardHeld_ = false;
+            break;
+        case VkRight:
+            rightHeld_ = false;
+            break;
+        case VkDown:
+            backHeld_ = false;
+            break;
+        default:
+            break;
     }
 }
 
@@ -283,16 +301,38 @@ void cCamera::PollJoystick()
         double pitch = 0;
         double heading = 0;
         switch (reading->pov) {
-        case 0: pitch = Full; break;
-        case 4500: pitch = Diagonal; heading = Diagonal; break;
-        case 9000: heading = Full; break;
-        case 13500: heading = Diagonal; pitch = -Diagonal; break;
-        case 18000: pitch = -Full; break;
-        case 22500: pitch = -Diagonal; heading = -Diagonal; break;
-        case 27000: heading = -Full; break;
-        case 31500: heading = -Diagonal; pitch = Diagonal; break;
-        case PovCentred: return;
-        default: break;
+            case 0:
+                pitch = Full;
+                break;
+            case 4500:
+                pitch = Diagonal;
+                heading = Diagonal;
+                break;
+            case 9000:
+                heading = Full;
+                break;
+            case 13500:
+                heading = Diagonal;
+                pitch = -Diagonal;
+                break;
+            case 18000:
+                pitch = -Full;
+                break;
+            case 22500:
+                pitch = -Diagonal;
+                heading = -Diagonal;
+                break;
+            case 27000:
+                heading = -Full;
+                break;
+            case 31500:
+                heading = -Diagonal;
+                pitch = Diagonal;
+                break;
+            case PovCentred:
+                return;
+            default:
+                break;
         }
         Pitch += pitch;
         if (heading != 0)

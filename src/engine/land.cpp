@@ -217,16 +217,16 @@ void cLand::UpdateReadout(double eyeX, double eyeZ, double eyeY)
 void cLand::RunHousekeeping()
 {
     switch (Phase) {
-    case 0:
-        EvictCells();
-        break;
-    case 1:
-        if (Places)
-            Places->UpdateNearestRegions();
-        break;
-    default:
-        MeasurePointSizes();
-        break;
+        case 0:
+            EvictCells();
+            break;
+        case 1:
+            if (Places)
+                Places->UpdateNearestRegions();
+            break;
+        default:
+            MeasurePointSizes();
+            break;
     }
     Phase = (Phase + 1) % 3;
 }
@@ -414,11 +414,13 @@ void cLand::StartTileLoader()
     if (LoaderBusy)
         return;
     LoaderBusy = true;
-    TileLoader = std::make_unique<cLandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
+    TileLoader =
+        std::make_unique<cLandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
     Requests.clear();
     const std::uint64_t run = ++loaderRun_;
-    QObject::connect(TileLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { TileLoaderDone(run); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        TileLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { TileLoaderDone(run); },
+        Qt::QueuedConnection);
     // Linux gives idle threads next to nothing while other programs keep the
     // processors busy; the lowest ordinary priority keeps frames first
     // without starving the loader.

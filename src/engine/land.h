@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "engine/ground.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
-#include "app/app_state.h"
 #include "engine/way_point.h"
 #include "places/country_tables.h"
 
@@ -37,10 +37,10 @@ using TNearestRegions = std::map<std::string, places::TRegionData*, places::Case
 struct TTerrainReadout {
     double EyeLat = 0;  // degrees under the eye
     double EyeLon = 0;
-    double Agl = 0;              // eye height above the ground, metres
-    double GroundElevation = 0;  // ground height under the eye, metres
+    double Agl = 0;                   // eye height above the ground, metres
+    double GroundElevation = 0;       // ground height under the eye, metres
     std::uint8_t GroundAccurate = 0;  // the four samples around the eye are accurate
-    std::int32_t SampleCol = 0;  // sample under the eye in the current cell
+    std::int32_t SampleCol = 0;       // sample under the eye in the current cell
     std::int32_t SampleRow = 0;
     // Filled by the place-name side, emptied by every move.
     TNearestRegions NearestRegions;
@@ -65,7 +65,7 @@ struct TFeatureFilter {
 struct TItemGroup {
     std::vector<std::unique_ptr<TWayPoint>> Points;  // in drawing order
     std::shared_ptr<geodoc::TGeoItem> Source;        // the shown item; not owned
-    std::uint8_t ShowAllNames = 0;  // name, stem and icon at every point
+    std::uint8_t ShowAllNames = 0;                   // name, stem and icon at every point
 };
 
 // The place-name loader, its labels and the nearest regions, which the
@@ -101,7 +101,8 @@ std::string PointName(std::string_view name, double lat, double lon);
 
 // The point of a group for a point item: cyan with a sphere at the ends of
 // the line, light blue without a symbol between them.
-std::unique_ptr<TWayPoint> MakeItemPoint(const std::shared_ptr<geodoc::TGeoItem>& item, bool first, bool last);
+std::unique_ptr<TWayPoint> MakeItemPoint(const std::shared_ptr<geodoc::TGeoItem>& item, bool first,
+                                         bool last);
 
 class cLand {
 public:
@@ -136,8 +137,9 @@ public:
     void StopTileLoader();
 
     // Points and lines on the terrain.
-    TWayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind, std::uint8_t visible,
-                        std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat);
+    TWayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
+                        std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
+                        double lat);
     void LoadUserWaypoints();
     void ClearPoints();
     void PlacePoint(TWayPoint& point) const;
@@ -154,7 +156,7 @@ public:
     std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle
     std::int32_t Phase = 0;       // housekeeping task to run next
     GLuint MarkerList = 0;
-    GLuint IconLists = 0;  // first of IconCount lists
+    GLuint IconLists = 0;                // first of IconCount lists
     std::vector<std::int32_t> Requests;  // cell keys wanted but not yet loading
     TLandFrame Frame;
     bool LoaderBusy = false;

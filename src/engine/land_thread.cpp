@@ -7,10 +7,10 @@
 
 #include "engine/land.h"
 #include "engine/land_hand_over.h"
+#include "engine/thread_marks.h"
 #include "engine/tile_elevation.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_names.h"
-#include "engine/thread_marks.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -25,8 +25,8 @@ constexpr int BuildPauseMs = 10;
 
 }  // namespace
 
-cLandThread::cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol, const TLandFrame& frame,
-                         std::vector<std::int32_t> requests)
+cLandThread::cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol,
+                         const TLandFrame& frame, std::vector<std::int32_t> requests)
     : land_(land),
       tiles_(tiles),
       centreCol_(centreCol),

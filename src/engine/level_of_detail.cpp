@@ -74,7 +74,10 @@ void AssignPatchLevels(TWorldUnit& cell, double aglMetres, const ViewPoints& vie
         patch.EyeDist = Distance2D(patch.CentreX, patch.CentreZ, view.EyeX, view.EyeZ);
         const bool fine = patch.TargetDist <= FineDistance && patch.EyeDist <= FineDistance;
         patch.Fine = fine ? 1 : 0;
-        patch.Near = (fine && patch.EyeDist < nearLimit && patch.MidDist < NearMidViewDistance && patch.EyeDist >= 0) ? 1 : 0;
+        patch.Near =
+            (fine && patch.EyeDist < nearLimit && patch.MidDist < NearMidViewDistance && patch.EyeDist >= 0)
+                ? 1
+                : 0;
     }
 }
 

@@ -76,35 +76,35 @@ void BuildIcon(GLuint list, std::uint8_t icon, GLUquadric* q)
     glMaterialf(GL_FRONT, GL_SHININESS, 20);
     glPushMatrix();
     switch (icon) {
-    case IconArrow:  // base at the top, tip at the bottom
-        AxisDown();
-        gluCylinder(q, Radius, 0, Height, Slices, Stacks);
-        ReversedDisk(q);
-        break;
-    case IconDoubleCone:
-        AxisDown();
-        gluCylinder(q, 0, Radius, Height / 2, Slices, Stacks);
-        glTranslatef(0, 0, static_cast<float>(Height / 2));
-        gluCylinder(q, Radius, 0, Height / 2, Slices, Stacks);
-        break;
-    case IconSphere:
-        gluSphere(q, Radius, Slices, Stacks);
-        break;
-    case IconCone:  // tip at the top, base at the bottom
-        AxisDown();
-        gluCylinder(q, 0, Radius, Height, Slices, Stacks);
-        glTranslatef(0, 0, static_cast<float>(Height));
-        gluDisk(q, 0, Radius, Slices, Loops);
-        break;
-    case IconCylinder:
-        AxisDown();
-        gluCylinder(q, Radius, Radius, Height, Slices, Stacks);
-        ReversedDisk(q);
-        glTranslatef(0, 0, static_cast<float>(Height));
-        gluDisk(q, 0, Radius, Slices, Loops);
-        break;
-    default:
-        break;
+        case IconArrow:  // base at the top, tip at the bottom
+            AxisDown();
+            gluCylinder(q, Radius, 0, Height, Slices, Stacks);
+            ReversedDisk(q);
+            break;
+        case IconDoubleCone:
+            AxisDown();
+            gluCylinder(q, 0, Radius, Height / 2, Slices, Stacks);
+            glTranslatef(0, 0, static_cast<float>(Height / 2));
+            gluCylinder(q, Radius, 0, Height / 2, Slices, Stacks);
+            break;
+        case IconSphere:
+            gluSphere(q, Radius, Slices, Stacks);
+            break;
+        case IconCone:  // tip at the top, base at the bottom
+            AxisDown();
+            gluCylinder(q, 0, Radius, Height, Slices, Stacks);
+            glTranslatef(0, 0, static_cast<float>(Height));
+            gluDisk(q, 0, Radius, Slices, Loops);
+            break;
+        case IconCylinder:
+            AxisDown();
+            gluCylinder(q, Radius, Radius, Height, Slices, Stacks);
+            ReversedDisk(q);
+            glTranslatef(0, 0, static_cast<float>(Height));
+            gluDisk(q, 0, Radius, Slices, Loops);
+            break;
+        default:
+            break;
     }
     glPopMatrix();
     glEndList();

@@ -93,7 +93,8 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // RGB rows of 240 pixels are not 4-byte aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE, data);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE,
+                      data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return name;
 }
@@ -105,7 +106,8 @@ void BuildCellLists(TWorldUnit& cell)
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
-            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l, PatchSamples * (l + 1));
+            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
+                          PatchSamples * (l + 1));
             glEndList();
         }
     }

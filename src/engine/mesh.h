@@ -9,9 +9,9 @@
 
 namespace engine {
 
-inline constexpr int PatchSamples = 24;   // quads per patch side at the fine level
-inline constexpr int MediumStep = 6;      // samples between medium vertices
-inline constexpr int CoarseStep = 20;     // samples between coarse vertices
+inline constexpr int PatchSamples = 24;  // quads per patch side at the fine level
+inline constexpr int MediumStep = 6;     // samples between medium vertices
+inline constexpr int CoarseStep = 20;    // samples between coarse vertices
 inline constexpr int PatchCount = PatchesPerSide * PatchesPerSide;
 
 // The colour of ground at a height of x hundred scene units, for cells drawn

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/gl_text.h"
 #include "camera/camera.h"
 #include "engine/land.h"
-#include "app/gl_text.h"
 #include "util/coord_text.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/gl_text.h"
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
-#include "app/gl_text.h"
 #include "engine/user_wp_store.h"
 #include "util/coord_text.h"
 
@@ -52,8 +52,8 @@ std::string_view TrimBlanks(std::string_view s)
 
 std::int16_t ToInt16(int value)
 {
-    return static_cast<std::int16_t>(
-        std::clamp(value, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
+    return static_cast<std::int16_t>(std::clamp(value, int{std::numeric_limits<std::int16_t>::min()},
+                                                int{std::numeric_limits<std::int16_t>::max()}));
 }
 
 double SizeScale(const TWayPoint& p, double least)
@@ -72,8 +72,9 @@ std::string PointName(std::string_view name, double lat, double lon)
            util::FormatDegMin(util::CoordKind::Longitude, lon);
 }
 
-TWayPoint& cLand::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind, std::uint8_t visible,
-                           std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat)
+TWayPoint& cLand::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
+                           std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt,
+                           double lon, double lat)
 {
     auto point = std::make_unique<TWayPoint>();
     point->Lat = lat;
@@ -93,7 +94,8 @@ void cLand::LoadUserWaypoints()
 {
     ClearPoints();
     for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        TWayPoint& p = AddPoint(b.Name, AltAboveGround, KindUserWaypoint, 1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
+        TWayPoint& p =
+            AddPoint(b.Name, AltAboveGround, KindUserWaypoint, 1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
         p.BuiltIn = true;
     }
     for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))

@@ -62,8 +62,8 @@ DecodeResult DecodeBmp(const QByteArray& bytes)
     const auto bitCount = ReadLe(bytes, 28, 2);
     const auto compression = ReadLe(bytes, 30, 4);
     const auto coloursUsed = static_cast<qsizetype>(ReadLe(bytes, 46, 4));
-    if (bytes[0] != 'B' || bytes[1] != 'M' || infoSize < 40 || bitCount != 24
-        || compression != 0 || width <= 0 || height <= 0)
+    if (bytes[0] != 'B' || bytes[1] != 'M' || infoSize < 40 || bitCount != 24 || compression != 0 ||
+        width <= 0 || height <= 0)
         return Failure(ImageError::BmpUnsupported);
 
     // The colour table follows the headers; the pixels start where the file
@@ -188,8 +188,8 @@ GLuint MakeTexture(int width, int height, GLenum format, const std::uint8_t* dat
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format,
-                      GL_UNSIGNED_BYTE, data);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE,
+                      data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return texture;
 }
@@ -241,41 +241,41 @@ bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource)
                                  : kind == Kind::Jpeg ? DecodeJpeg(bytes)
                                                       : DecodeTga(bytes);
     switch (decoded.error) {
-    case ImageError::None:
-        break;
-    case ImageError::HeaderShort:
-    case ImageError::PaletteShort:
-    case ImageError::DataShort:
-        if (fromResource)
-            Tell(unit, QStringLiteral("Unable to read from resource - ") + shown);
-        else if (kind == Kind::Tga)
-            Tell(tgaError, QStringLiteral("Couldn't read file ") + Quoted(shown) + QChar('.'));
-        else if (decoded.error == ImageError::PaletteShort)
-            Tell(unit, QStringLiteral("Error reading palette"));
-        else
-            Tell(unit, QStringLiteral("Error reading bitmap data"));
-        return false;
-    case ImageError::BmpUnsupported:
-        Tell(unit, QStringLiteral("Couldn't load ") + Quoted(shown)
-                       + QStringLiteral(". Only uncompressed 24 bit BMP files supported."));
-        return false;
-    case ImageError::TgaType:
-        Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown)
-                           + QStringLiteral(". Only 24 and 32bit TGA supported."));
-        return false;
-    case ImageError::TgaColourMap:
-        Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown)
-                           + QStringLiteral(". Colormapped TGA files not supported."));
-        return false;
-    case ImageError::TgaDepth:
-        Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown)
-                           + QStringLiteral(". Only 24 and 32 bit TGA files supported."));
-        return false;
-    case ImageError::Undecodable:
-        Tell(unit, (fromResource ? QStringLiteral("Couldn't load JPG Resource - ")
-                                 : QStringLiteral("Couldn't load JPG - "))
-                       + Quoted(shown));
-        return false;
+        case ImageError::None:
+            break;
+        case ImageError::HeaderShort:
+        case ImageError::PaletteShort:
+        case ImageError::DataShort:
+            if (fromResource)
+                Tell(unit, QStringLiteral("Unable to read from resource - ") + shown);
+            else if (kind == Kind::Tga)
+                Tell(tgaError, QStringLiteral("Couldn't read file ") + Quoted(shown) + QChar('.'));
+            else if (decoded.error == ImageError::PaletteShort)
+                Tell(unit, QStringLiteral("Error reading palette"));
+            else
+                Tell(unit, QStringLiteral("Error reading bitmap data"));
+            return false;
+        case ImageError::BmpUnsupported:
+            Tell(unit, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                           QStringLiteral(". Only uncompressed 24 bit BMP files supported."));
+            return false;
+        case ImageError::TgaType:
+            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                               QStringLiteral(". Only 24 and 32bit TGA supported."));
+            return false;
+        case ImageError::TgaColourMap:
+            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                               QStringLiteral(". Colormapped TGA files not supported."));
+            return false;
+        case ImageError::TgaDepth:
+            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                               QStringLiteral(". Only 24 and 32 bit TGA files supported."));
+            return false;
+        case ImageError::Undecodable:
+            Tell(unit, (fromResource ? QStringLiteral("Couldn't load JPG Resource - ")
+                                     : QStringLiteral("Couldn't load JPG - ")) +
+                           Quoted(shown));
+            return false;
     }
 
     const DecodedImage& image = decoded.image;

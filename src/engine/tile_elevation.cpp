@@ -15,7 +15,8 @@ std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes)
     return words;
 }
 
-void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m, const TLandFrame& frame)
+void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
+                  const TLandFrame& frame)
 {
     if (l < 0 || l > 1 || m < 0 || m > 1 || words.size() != static_cast<std::size_t>(DemWords))
         throw std::invalid_argument("FillCellGrid: no such sub-cell of an elevation tile");

@@ -16,7 +16,7 @@ inline constexpr int DemSide = 481;
 inline constexpr int DemWords = DemSide * DemSide;
 inline constexpr int DemBytes = DemWords * 2;  // 462,722
 inline constexpr std::int16_t VoidWord = static_cast<std::int16_t>(0x8000);
-inline constexpr int DemHeightOffset = 1000;   // stored value = height + 1000
+inline constexpr int DemHeightOffset = 1000;  // stored value = height + 1000
 inline constexpr int DemHeightMask = 0x3FFF;
 inline constexpr int DemFilledBit = 0x4000;
 
@@ -49,6 +49,7 @@ std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes);
 
 // Fills the vertex grid of sub-cell (l, m) of a tile (l = 0 north, m = 0
 // west) from the tile's words, in the cell's scene position.
-void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m, const TLandFrame& frame);
+void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
+                  const TLandFrame& frame);
 
 }  // namespace engine

@@ -26,7 +26,8 @@ std::array<double, 4> CubicWeights(double t)
 {
     const double t2 = t * t;
     const double t3 = t2 * t;
-    return {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2), 0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+    return {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2), 0.5 * (-3 * t3 + 4 * t2 + t),
+            0.5 * (t3 - t2)};
 }
 
 // Positions are kept as integers in 1/240 of a grid step, so that a sample
@@ -65,7 +66,8 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream)
     if (!inflated.Complete || static_cast<std::size_t>(inflated.Data.size()) != count * 2)
         return nullptr;
     grid->Heights.resize(count);
-    qFromLittleEndian<std::int16_t>(inflated.Data.constData(), static_cast<qsizetype>(count), grid->Heights.data());
+    qFromLittleEndian<std::int16_t>(inflated.Data.constData(), static_cast<qsizetype>(count),
+                                    grid->Heights.data());
     return grid;
 }
 
@@ -86,8 +88,8 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
     std::array<Taps, DemSide> across{};
     for (int c = 0; c < DemSide; ++c) {
         const std::int64_t gc = static_cast<std::int64_t>(col - 1) * TileSamples + c;
-        across[c] = TapsAt(((gc - halfTurn) * n % (2 * halfTurn * n) + 2 * halfTurn * n) % (2 * halfTurn * n), cols,
-                           true);
+        across[c] = TapsAt(((gc - halfTurn) * n % (2 * halfTurn * n) + 2 * halfTurn * n) % (2 * halfTurn * n),
+                           cols, true);
     }
     std::array<Taps, DemSide> down{};
     for (int r = 0; r < DemSide; ++r) {
@@ -109,8 +111,8 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
         double* out = &alongRows[static_cast<std::size_t>(j - firstRow) * DemSide];
         for (int c = 0; c < DemSide; ++c) {
             const Taps& t = across[c];
-            out[c] = t.Weight[0] * heights[t.Index[0]] + t.Weight[1] * heights[t.Index[1]]
-                   + t.Weight[2] * heights[t.Index[2]] + t.Weight[3] * heights[t.Index[3]];
+            out[c] = t.Weight[0] * heights[t.Index[0]] + t.Weight[1] * heights[t.Index[1]] +
+                     t.Weight[2] * heights[t.Index[2]] + t.Weight[3] * heights[t.Index[3]];
         }
     }
 
@@ -122,9 +124,10 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
         for (int k = 0; k < 4; ++k)
             rowsAt[k] = &alongRows[static_cast<std::size_t>(t.Index[k] - firstRow) * DemSide];
         for (int c = 0; c < DemSide; ++c) {
-            const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c]
-                                + t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
-            qToLittleEndian<std::int16_t>(WordOf(height), words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
+            const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c] +
+                                  t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
+            qToLittleEndian<std::int16_t>(WordOf(height),
+                                          words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
         }
     }
     return tile;

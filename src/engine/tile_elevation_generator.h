@@ -21,8 +21,8 @@ struct ElevationGrid {
     int Cols() const { return 360 * SamplesPerDegree; }
     bool IsValid() const
     {
-        return SamplesPerDegree >= 1 && SamplesPerDegree <= 240
-            && Heights.size() == static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(Cols());
+        return SamplesPerDegree >= 1 && SamplesPerDegree <= 240 &&
+               Heights.size() == static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(Cols());
     }
 };
 

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-GeneratedElevationSource::GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load) : grid_(std::move(load)) {}
+GeneratedElevationSource::GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load)
+    : grid_(std::move(load))
+{
+}
 
 bool GeneratedElevationSource::Exists(const TileId& tile) const
 {

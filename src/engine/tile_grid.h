@@ -47,9 +47,18 @@ constexpr bool IsCellInGrid(int row, int col)
 }
 
 // One integer naming a cell, as used by the engine's request list.
-constexpr std::int32_t CellKey(int row, int col) { return row * 65536 + col; }
-constexpr int CellKeyRow(std::int32_t key) { return key >> 16; }
-constexpr int CellKeyCol(std::int32_t key) { return key & 0xFFFF; }
+constexpr std::int32_t CellKey(int row, int col)
+{
+    return row * 65536 + col;
+}
+constexpr int CellKeyRow(std::int32_t key)
+{
+    return key >> 16;
+}
+constexpr int CellKeyCol(std::int32_t key)
+{
+    return key & 0xFFFF;
+}
 
 // The scene frame; the engine owns one and copies it into each loader.
 struct TLandFrame {

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> SubCellPixels(const std::vector<std::uint8_t>& tile, i
     // holds the last third of the tile.
     const std::uint8_t* from = tile.data() + (2 - k) * SatCellRowBlockBytes + l * blockRowBytes;
     for (int row = 0; row < CellPixels; ++row)
-        std::memcpy(&pixels[static_cast<std::size_t>(row) * blockRowBytes], from + row * SatRowBytes, blockRowBytes);
+        std::memcpy(&pixels[static_cast<std::size_t>(row) * blockRowBytes], from + row * SatRowBytes,
+                    blockRowBytes);
     return pixels;
 }
 

@@ -11,8 +11,8 @@
 namespace engine {
 
 inline constexpr int SatSide = 720;
-inline constexpr int SatRowBytes = SatSide * 3;       // 2160
-inline constexpr int SatBytes = SatSide * SatRowBytes;  // 1,555,200
+inline constexpr int SatRowBytes = SatSide * 3;                        // 2160
+inline constexpr int SatBytes = SatSide * SatRowBytes;                 // 1,555,200
 inline constexpr int SatCellRowBlockBytes = CellPixels * SatRowBytes;  // 518,400
 
 // The 1,555,200 bytes of an inflated tile. Pixels missing from a short tile

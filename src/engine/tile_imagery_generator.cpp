@@ -12,10 +12,10 @@
 namespace engine {
 namespace {
 
-constexpr int TilePixels = SatSide;               // pixels along a 3-degree tile side
-constexpr double WorldPixelsAcross = 360 * 240;   // tile pixels around the world
-constexpr double WorldPixelsDown = 180 * 240;     // tile pixels from pole to pole
-constexpr int WeightOne = 256;                    // bilinear weights in 1/256
+constexpr int TilePixels = SatSide;              // pixels along a 3-degree tile side
+constexpr double WorldPixelsAcross = 360 * 240;  // tile pixels around the world
+constexpr double WorldPixelsDown = 180 * 240;    // tile pixels from pole to pole
+constexpr int WeightOne = 256;                   // bilinear weights in 1/256
 
 // Two neighbouring source indices and the weight of the second.
 struct Pair {
@@ -59,7 +59,8 @@ QByteArray GenerateImageryTile(const QImage& world, int row, int col)
         throw std::invalid_argument("GenerateImageryTile: no world image");
     if (row < 1 || row > 60 || col < 1 || col > 120)
         throw std::invalid_argument("GenerateImageryTile: no such imagery tile");
-    const QImage rgb = world.format() == QImage::Format_RGB888 ? world : world.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        world.format() == QImage::Format_RGB888 ? world : world.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();
     const int height = rgb.height();
 
@@ -103,8 +104,8 @@ QByteArray GenerateImageryTile(const QImage& world, int row, int col)
         const int* south = &across3[static_cast<std::size_t>(y.Second - firstSource) * SatRowBytes];
         for (int i = 0; i < SatRowBytes; ++i)
             *out++ = static_cast<std::uint8_t>(
-                (north[i] * (WeightOne - y.Weight) + south[i] * y.Weight + WeightOne * WeightOne / 2)
-                / (WeightOne * WeightOne));
+                (north[i] * (WeightOne - y.Weight) + south[i] * y.Weight + WeightOne * WeightOne / 2) /
+                (WeightOne * WeightOne));
     }
     return tile;
 }

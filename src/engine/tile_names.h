@@ -25,19 +25,37 @@ constexpr int TileSpan(TileKind kind)
 }
 
 // Numbers of tile rows and tile columns of a kind (90 x 180 or 60 x 120).
-constexpr int TileRows(TileKind kind) { return 180 / TileSpan(kind); }
-constexpr int TileCols(TileKind kind) { return 360 / TileSpan(kind); }
+constexpr int TileRows(TileKind kind)
+{
+    return 180 / TileSpan(kind);
+}
+constexpr int TileCols(TileKind kind)
+{
+    return 360 / TileSpan(kind);
+}
 
 // 1-based tile row / column holding a cell row / column of the grid.
-constexpr int TileRowOfCell(TileKind kind, int cellRow) { return cellRow / TileSpan(kind) + 1; }
-constexpr int TileColOfCell(TileKind kind, int cellCol) { return cellCol / TileSpan(kind) + 1; }
+constexpr int TileRowOfCell(TileKind kind, int cellRow)
+{
+    return cellRow / TileSpan(kind) + 1;
+}
+constexpr int TileColOfCell(TileKind kind, int cellCol)
+{
+    return cellCol / TileSpan(kind) + 1;
+}
 
 // First cell row (or column) of a 1-based tile row (or column).
-constexpr int FirstCellOfTile(TileKind kind, int tileNumber) { return (tileNumber - 1) * TileSpan(kind); }
+constexpr int FirstCellOfTile(TileKind kind, int tileNumber)
+{
+    return (tileNumber - 1) * TileSpan(kind);
+}
 
 // Position of a cell row (or column) inside its tile, counted from the
 // tile's north (or west) edge.
-constexpr int SubCellOf(TileKind kind, int cell) { return cell - FirstCellOfTile(kind, cell / TileSpan(kind) + 1); }
+constexpr int SubCellOf(TileKind kind, int cell)
+{
+    return cell - FirstCellOfTile(kind, cell / TileSpan(kind) + 1);
+}
 
 // The name of tile (row, col) for a pattern: the pattern followed by both
 // numbers, row first, each as at least three digits with leading zeros.

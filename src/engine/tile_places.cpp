@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "util/cp1252.h"
 
@@ -15,7 +15,8 @@ namespace {
 class RecordReader {
 public:
     explicit RecordReader(QByteArrayView bytes)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(static_cast<std::size_t>(bytes.size()))
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
+          size_(static_cast<std::size_t>(bytes.size()))
     {
     }
 
@@ -42,8 +43,8 @@ public:
         if (!Take(4))
             return 0;
         const unsigned char* p = data_ + pos_ - 4;
-        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-             | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     }
 
     double Float32() { return std::bit_cast<float>(Word32()); }

@@ -17,13 +17,13 @@ TileStore ResourceTileStore()
 std::size_t MaxInflatedTileSize(TileKind kind)
 {
     switch (kind) {
-    case TileKind::Elevation:
-        return DemBytes;
-    case TileKind::Imagery:
-        return SatBytes;
-    case TileKind::Cities:
-    case TileKind::Features:
-        break;
+        case TileKind::Elevation:
+            return DemBytes;
+        case TileKind::Imagery:
+            return SatBytes;
+        case TileKind::Cities:
+        case TileKind::Features:
+            break;
     }
     // A 2-degree tile of the whole gazetteer's densest area is a few hundred
     // kilobytes; this only stops a runaway stream from taking all memory.

@@ -54,7 +54,7 @@ struct TWorldUnit {
     unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
     unsigned int CoarseList = 0;   // GL display list, 0 = none
     std::uint8_t TextureState = 1;
-    unsigned int Texture = 0;      // GL texture, 0 = none
+    unsigned int Texture = 0;  // GL texture, 0 = none
     // CellPixelBytes of RGB, rows from the south edge; empty when none.
     std::vector<std::uint8_t> Pixels;
     std::uint8_t PlaceState = 0;

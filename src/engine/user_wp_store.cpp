@@ -49,7 +49,8 @@ Sections ParseIni(std::string_view text)
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            const std::string name = Lower(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+            const std::string name =
+                Lower(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
             const bool known = sections.count(name) > 0;
             current = known ? nullptr : &sections[name];
             continue;
@@ -58,7 +59,8 @@ Sections ParseIni(std::string_view text)
         if (!current || eq == std::string_view::npos)
             continue;
         std::string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         current->emplace(Lower(Trim(line.substr(0, eq))), std::string(value));
     }
@@ -93,7 +95,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
     }
     if (magnitude > 2147483648ULL)
         return std::nullopt;
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(value);
@@ -103,7 +106,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
 
 QString UserWpStorePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/UserWaypoints.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/UserWaypoints.ini");
 }
 
 std::vector<StoredWaypoint> ReadUserWpStore(const QString& path)
@@ -113,7 +117,8 @@ std::vector<StoredWaypoint> ReadUserWpStore(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return result;
     const QByteArray bytes = file.readAll();
-    const Sections sections = ParseIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const Sections sections =
+        ParseIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (int n = 1;; ++n) {
         const auto found = sections.find("waypoint" + std::to_string(n));
         if (found == sections.end())

@@ -37,13 +37,13 @@ struct TWayPoint {
     std::string Name;  // UTF-8
     double Lat = 0;    // degrees
     double Lon = 0;
-    double Alt = 0;    // metres, meaning set by AltKind
+    double Alt = 0;  // metres, meaning set by AltKind
     std::uint8_t AltKind = AltAboveSea;
     std::uint8_t Icon = IconNone;
     std::uint8_t OnGround = 1;  // the icon and line vertex are lifted to stand on the ground
     std::uint8_t Placed = 0;    // X, Z, cell and sample indices are known
     std::uint8_t Clamped = 0;   // Y is known from the ground
-    double X = 0;  // scene position
+    double X = 0;               // scene position
     double Y = 0;
     double Z = 0;
     std::uint8_t PointKind = KindUserWaypoint;
@@ -59,7 +59,7 @@ struct TWayPoint {
     float Red = 0;
     float Green = 0;
     float Blue = 0;
-    std::uint32_t Colour = 0;  // 0x00BBGGRR
+    std::uint32_t Colour = 0;    // 0x00BBGGRR
     std::uint8_t Important = 0;  // a place label drawn whatever its distance
     std::int16_t Col = 0;        // cell of the point
     std::int16_t Row = 0;

@@ -16,8 +16,8 @@ namespace formats {
 geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& target);
 
 struct AbaPosition {
-  double Lat = 0;
-  double Lon = 0;
+    double Lat = 0;
+    double Lon = 0;
 };
 
 // "garmin 20000000 C0000000" (any case, words split at blanks): latitude

@@ -23,9 +23,9 @@ int ReadItineraryFile(const std::string& path, geodoc::ReadTarget& target);
 // doubled quotes read as one; without a closing quote it ends at the next
 // separator.
 struct PointLineFields {
-  std::string_view Lon;
-  std::string_view Lat;
-  std::string Name;  // as written in the file, unquoted
+    std::string_view Lon;
+    std::string_view Lat;
+    std::string Name;  // as written in the file, unquoted
 };
 PointLineFields SplitPointLine(std::string_view line, char separator);
 

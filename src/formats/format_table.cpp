@@ -5,16 +5,16 @@
 #include <cctype>
 
 #include "formats/aba_reader.h"
-#include "formats/gpi_reader.h"
 #include "formats/delimited_reader.h"
+#include "formats/gpi_reader.h"
 #include "formats/gpx_reader.h"
 #include "formats/kml_reader.h"
 #include "formats/lined_file_stream.h"
+#include "formats/mapsend_reader.h"
 #include "formats/navigon_reader.h"
 #include "formats/nmea_reader.h"
-#include "formats/sdf_reader.h"
-#include "formats/mapsend_reader.h"
 #include "formats/ov2_reader.h"
+#include "formats/sdf_reader.h"
 
 namespace formats {
 namespace {
@@ -74,9 +74,8 @@ struct ExtensionEntry {
 };
 
 constexpr ExtensionEntry kExtensions[] = {
-    {".kmz", 3},   {".kml", 4},   {".gpx", 5},   {".ov2", 6},      {".itn", 7},
-    {".wpt", 9},   {".trk", 10},  {".gpi", 11},  {".aba", 12},     {".nmea", 13},
-    {".sdf", 14},  {".storage", 16}, {".asc", 19}, {".csv", 20},
+    {".kmz", 3},  {".kml", 4},  {".gpx", 5},   {".ov2", 6},  {".itn", 7},      {".wpt", 9},  {".trk", 10},
+    {".gpi", 11}, {".aba", 12}, {".nmea", 13}, {".sdf", 14}, {".storage", 16}, {".asc", 19}, {".csv", 20},
 };
 
 struct ReaderEntry {
@@ -112,43 +111,43 @@ const ReaderEntry* FindReader(ReaderId id)
 std::optional<std::string_view> KmlMessage(int result)
 {
     switch (result) {
-    case 0:
-        return "Error loading file";
-    case -1:
-        return "File not found";
-    case -2:
-        return "File invalid or corrupt";
-    case -3:
-        return "Unknown file format";
-    case -21:
-        return "Invalid ZIP file";
-    case -22:
-    case -24:
-        return "KML file not found";
-    case -23:
-        return "KMZ compression method not supported";
-    case -25:
-        return "KMZ unknown header";
-    case -26:
-        return "KMZ data error";
-    case -27:
-        return "KMZ CRC error";
-    case -40:
-        return "Cannot convert UTF-8";
-    case -42:
-        return "Cannot convert UTF-16 Big Endian";
-    case -43:
-        return "Cannot convert UTF-16 Little Endian";
-    case -45:
-        return "Cannot convert UTF-32 Big Endian";
-    case -48:
-        return "Cannot convert UTF-16 Little Endian format";
-    case -49:
-        return "Cannot convert to ANSI format";
-    case -50:
-        return "Cannot open source file";
-    default:
-        return std::nullopt;
+        case 0:
+            return "Error loading file";
+        case -1:
+            return "File not found";
+        case -2:
+            return "File invalid or corrupt";
+        case -3:
+            return "Unknown file format";
+        case -21:
+            return "Invalid ZIP file";
+        case -22:
+        case -24:
+            return "KML file not found";
+        case -23:
+            return "KMZ compression method not supported";
+        case -25:
+            return "KMZ unknown header";
+        case -26:
+            return "KMZ data error";
+        case -27:
+            return "KMZ CRC error";
+        case -40:
+            return "Cannot convert UTF-8";
+        case -42:
+            return "Cannot convert UTF-16 Big Endian";
+        case -43:
+            return "Cannot convert UTF-16 Little Endian";
+        case -45:
+            return "Cannot convert UTF-32 Big Endian";
+        case -48:
+            return "Cannot convert UTF-16 Little Endian format";
+        case -49:
+            return "Cannot convert to ANSI format";
+        case -50:
+            return "Cannot open source file";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -158,14 +157,14 @@ std::optional<std::string_view> CommonMessage(int result, int lowestMapped)
     if (result > 0 || result < lowestMapped)
         return std::nullopt;
     switch (result) {
-    case 0:
-        return "Cannot load file";
-    case -1:
-        return "File not found";
-    case -2:
-        return "File invalid or corrupt";
-    default:
-        return "Unknown file format";
+        case 0:
+            return "Cannot load file";
+        case -1:
+            return "File not found";
+        case -2:
+            return "File invalid or corrupt";
+        default:
+            return "Unknown file format";
     }
 }
 
@@ -231,62 +230,61 @@ std::string_view ReaderName(ReaderId reader)
     return entry ? entry->name : std::string_view();
 }
 
-std::optional<std::string_view> ResultMessage(ReaderId reader, int result,
-                                              std::string_view lowerExtension)
+std::optional<std::string_view> ResultMessage(ReaderId reader, int result, std::string_view lowerExtension)
 {
     switch (reader) {
-    case ReaderId::Itinerary:
-    case ReaderId::Delimited:
-    case ReaderId::Nmea:
-    case ReaderId::Sdf:
-    case ReaderId::NavigonMN6:
-    case ReaderId::NavigonMN5:
-    case ReaderId::NavigonMN4:
-        if (const auto message = TextReaderMessage(reader, result))
-            return message;
-        break;
-    default:
-        break;
+        case ReaderId::Itinerary:
+        case ReaderId::Delimited:
+        case ReaderId::Nmea:
+        case ReaderId::Sdf:
+        case ReaderId::NavigonMN6:
+        case ReaderId::NavigonMN5:
+        case ReaderId::NavigonMN4:
+            if (const auto message = TextReaderMessage(reader, result))
+                return message;
+            break;
+        default:
+            break;
     }
     switch (reader) {
-    case ReaderId::Kml:
-        return KmlMessage(result);
-    case ReaderId::Gpx:
-        return CommonMessage(result, -3);
-    case ReaderId::Ov2:
-    case ReaderId::NavigonMN6:
-    case ReaderId::NavigonMN5:
-    case ReaderId::NavigonMN4:
-        return CommonMessage(result, -2);
-    // An address book of another kind (-3) is reported like a GPX file of
-    // another kind, rather than passing as a read that loaded nothing.
-    case ReaderId::AddressBook:
-        return CommonMessage(result, -3);
-    case ReaderId::Itinerary:
-    case ReaderId::Nmea:
-    case ReaderId::Delimited:
-        return CommonMessage(result, -1);
-    case ReaderId::MapSend:
-        if (result == -20)
-            return "File version not supported";
-        if (result == -21) {
-            if (lowerExtension == ".wpt")
-                return "File type mismatch (Waypoint/Route expected)";
-            if (lowerExtension == ".trk")
-                return "File type mismatch (Track expected)";
-            return std::nullopt;
-        }
-        return CommonMessage(result, -3);
-    case ReaderId::Gpi:
-        if (result == -20)
-            return "Encrypted file";
-        return CommonMessage(result, -3);
-    case ReaderId::Sdf:
-        if (result == -20)
-            return "File type not supported";
-        return CommonMessage(result, -2);
-    case ReaderId::None:
-        break;
+        case ReaderId::Kml:
+            return KmlMessage(result);
+        case ReaderId::Gpx:
+            return CommonMessage(result, -3);
+        case ReaderId::Ov2:
+        case ReaderId::NavigonMN6:
+        case ReaderId::NavigonMN5:
+        case ReaderId::NavigonMN4:
+            return CommonMessage(result, -2);
+        // An address book of another kind (-3) is reported like a GPX file of
+        // another kind, rather than passing as a read that loaded nothing.
+        case ReaderId::AddressBook:
+            return CommonMessage(result, -3);
+        case ReaderId::Itinerary:
+        case ReaderId::Nmea:
+        case ReaderId::Delimited:
+            return CommonMessage(result, -1);
+        case ReaderId::MapSend:
+            if (result == -20)
+                return "File version not supported";
+            if (result == -21) {
+                if (lowerExtension == ".wpt")
+                    return "File type mismatch (Waypoint/Route expected)";
+                if (lowerExtension == ".trk")
+                    return "File type mismatch (Track expected)";
+                return std::nullopt;
+            }
+            return CommonMessage(result, -3);
+        case ReaderId::Gpi:
+            if (result == -20)
+                return "Encrypted file";
+            return CommonMessage(result, -3);
+        case ReaderId::Sdf:
+            if (result == -20)
+                return "File type not supported";
+            return CommonMessage(result, -2);
+        case ReaderId::None:
+            break;
     }
     return std::nullopt;
 }

@@ -34,141 +34,157 @@ constexpr std::uint32_t kCommentSubRecord = 10;
 enum class Signature { kPlain, kEncrypted, kNone };
 
 // Up to 8 bytes at `offset`.
-std::string TextAt(BinaryFile& file, std::uint64_t offset) {
-  if (file.Size() <= offset) return {};
-  file.Seek(offset);
-  return *file.Bytes(std::min<std::uint64_t>(8, file.Size() - offset));
+std::string TextAt(BinaryFile& file, std::uint64_t offset)
+{
+    if (file.Size() <= offset)
+        return {};
+    file.Seek(offset);
+    return *file.Bytes(std::min<std::uint64_t>(8, file.Size() - offset));
 }
 
-Signature CheckSignature(BinaryFile& file, geodoc::TFileInfo& info) {
-  const std::string text = TextAt(file, kSignatureOffset);
-  info.InternalType = util::Cp1252ToUtf8(text);
-  if (text == kPlainSignature) return Signature::kPlain;
-  if (text == kEncryptedSignature || TextAt(file, kLateSignatureOffset) == kEncryptedSignature) {
-    return Signature::kEncrypted;
-  }
-  return Signature::kNone;
+Signature CheckSignature(BinaryFile& file, geodoc::TFileInfo& info)
+{
+    const std::string text = TextAt(file, kSignatureOffset);
+    info.InternalType = util::Cp1252ToUtf8(text);
+    if (text == kPlainSignature)
+        return Signature::kPlain;
+    if (text == kEncryptedSignature || TextAt(file, kLateSignatureOffset) == kEncryptedSignature) {
+        return Signature::kEncrypted;
+    }
+    return Signature::kNone;
 }
 
 // The four header parts after the signature, field by field.
-void SkipHeader(BinaryFile& file) {
-  file.Seek(kHeaderOffset);
-  file.Skip(4 + 2);
-  file.Skip(file.U16().value_or(0));
-  file.Skip(4);
-  file.Skip(file.U32().value_or(0));
-  file.Skip(2);
-  const std::uint16_t flags = file.U16().value_or(0);
-  file.Skip(4 + 4 + (flags != 0 ? 4 : 0));
-  file.Skip(2);
-  file.Skip(file.U16().value_or(0));
+void SkipHeader(BinaryFile& file)
+{
+    file.Seek(kHeaderOffset);
+    file.Skip(4 + 2);
+    file.Skip(file.U16().value_or(0));
+    file.Skip(4);
+    file.Skip(file.U32().value_or(0));
+    file.Skip(2);
+    const std::uint16_t flags = file.U16().value_or(0);
+    file.Skip(4 + 4 + (flags != 0 ? 4 : 0));
+    file.Skip(2);
+    file.Skip(file.U16().value_or(0));
 }
 
 // Steps into the leading area records: past their header and main part, to
 // their nested records.
-void EnterAreas(BinaryFile& file) {
-  while (!file.AtEnd()) {
-    const std::uint64_t start = file.Position();
-    const auto tag = file.U16();
-    if (!tag) return;
-    if (*tag != kAreaTag) {
-      file.Seek(start);
-      return;
+void EnterAreas(BinaryFile& file)
+{
+    while (!file.AtEnd()) {
+        const std::uint64_t start = file.Position();
+        const auto tag = file.U16();
+        if (!tag)
+            return;
+        if (*tag != kAreaTag) {
+            file.Seek(start);
+            return;
+        }
+        file.Skip(2 + 4);  // flags, total length
+        const std::uint32_t mainLength = file.U32().value_or(0);
+        file.Skip(kAreaBounds);
+        // A main part shorter than the bounds has nothing more to skip.
+        file.Skip(mainLength > kAreaBounds ? mainLength - kAreaBounds : 0);
     }
-    file.Skip(2 + 4);  // flags, total length
-    const std::uint32_t mainLength = file.U32().value_or(0);
-    file.Skip(kAreaBounds);
-    // A main part shorter than the bounds has nothing more to skip.
-    file.Skip(mainLength > kAreaBounds ? mainLength - kAreaBounds : 0);
-  }
 }
 
-std::string Degrees(std::int32_t semicircles) {
-  return util::FormatGeneral(semicircles * 180.0 / 2147483648.0);
+std::string Degrees(std::int32_t semicircles)
+{
+    return util::FormatGeneral(semicircles * 180.0 / 2147483648.0);
 }
 
 // A POI record after its total length; `end` is where its data ends.
-void ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints,
-             std::uint64_t end) {
-  file.Skip(4);  // main length
-  const auto lat = file.I32();
-  const auto lon = file.I32();
-  file.Skip(9);
-  const auto nameLength = file.U16();
-  const auto name = file.Bytes(nameLength.value_or(0));
-  if (!lat || !lon || !nameLength || !name) return;
+void ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
+{
+    file.Skip(4);  // main length
+    const auto lat = file.I32();
+    const auto lon = file.I32();
+    file.Skip(9);
+    const auto nameLength = file.U16();
+    const auto name = file.Bytes(nameLength.value_or(0));
+    if (!lat || !lon || !nameLength || !name)
+        return;
 
-  std::string comment;
-  while (file.Position() < end && !file.AtEnd()) {
-    const auto word = file.U32();
-    if (!word) break;
-    if (*word == kSizedSubRecord) {
-      file.Skip(file.U32().value_or(0));
-    } else if (*word == kShortSubRecord) {
-      file.Skip(4 + 2);
-    } else if (*word == kCommentSubRecord) {
-      file.Skip(10);
-      const auto length = file.U16();
-      const auto text = file.Bytes(length.value_or(0));
-      if (length && text) comment = *text;  // the last comment wins
+    std::string comment;
+    while (file.Position() < end && !file.AtEnd()) {
+        const auto word = file.U32();
+        if (!word)
+            break;
+        if (*word == kSizedSubRecord) {
+            file.Skip(file.U32().value_or(0));
+        } else if (*word == kShortSubRecord) {
+            file.Skip(4 + 2);
+        } else if (*word == kCommentSubRecord) {
+            file.Skip(10);
+            const auto length = file.U16();
+            const auto text = file.Bytes(length.value_or(0));
+            if (length && text)
+                comment = *text;  // the last comment wins
+        }
+        // Any other word stands alone: the next 4 bytes are the next word.
     }
-    // Any other word stands alone: the next 4 bytes are the next word.
-  }
-  auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
-  made.item.Description = util::Cp1252ToUtf8(comment);
-  made.item.Coord.Lat = Degrees(*lat);
-  made.item.Coord.Lon = Degrees(*lon);
-  made.item.Coord.Alt = "0";
+    auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
+    made.item.Description = util::Cp1252ToUtf8(comment);
+    made.item.Coord.Lat = Degrees(*lat);
+    made.item.Coord.Lon = Degrees(*lon);
+    made.item.Coord.Alt = "0";
 }
 
 // Records to the end of the file. Records other than POIs are stepped over
 // by their own lengths; those with nested records are stepped into, so that
 // the POIs of later areas and groups are reached too.
-void ReadRecords(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints) {
-  while (!file.AtEnd()) {
-    const auto tag = file.U16();
-    const auto flags = file.U16();
-    const auto total = file.U32();
-    if (!tag || !flags || !total) return;
-    const std::uint64_t end = file.Position() + *total;
-    if (*tag == kPoiTag && *flags == kNestedFlag) {
-      ReadPoi(file, mod, waypoints, end);
-    } else if (*flags == kNestedFlag) {
-      file.Skip(file.U32().value_or(0));  // the main part
-    } else {
-      file.Skip(*total);
+void ReadRecords(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints)
+{
+    while (!file.AtEnd()) {
+        const auto tag = file.U16();
+        const auto flags = file.U16();
+        const auto total = file.U32();
+        if (!tag || !flags || !total)
+            return;
+        const std::uint64_t end = file.Position() + *total;
+        if (*tag == kPoiTag && *flags == kNestedFlag) {
+            ReadPoi(file, mod, waypoints, end);
+        } else if (*flags == kNestedFlag) {
+            file.Skip(file.U32().value_or(0));  // the main part
+        } else {
+            file.Skip(*total);
+        }
     }
-  }
 }
 
 }  // namespace
 
-geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& target) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return geodoc::kReadNoFile;
-  geodoc::TGeoXmlMod mod(target);
-  mod.SetFileInfo(path);
-  mod.FileInfo().FormatName = "Garmin Point of Interest";
-  BinaryFile file(path);
-  if (!file.IsOpen()) return geodoc::kReadNothing;
+geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& target)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return geodoc::kReadNoFile;
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    mod.FileInfo().FormatName = "Garmin Point of Interest";
+    BinaryFile file(path);
+    if (!file.IsOpen())
+        return geodoc::kReadNothing;
 
-  switch (CheckSignature(file, mod.FileInfo())) {
-    case Signature::kEncrypted:
-      return kGpiEncrypted;
-    case Signature::kNone:
-      return geodoc::kReadWrongFormat;
-    case Signature::kPlain:
-      break;
-  }
-  const geodoc::Element root = mod.NewGeoDocument();
-  mod.NewItemFor(root).Name = "GPS device";
-  const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
-  SkipHeader(file);
-  EnterAreas(file);
-  ReadRecords(file, mod, waypoints);
-  mod.DocumentIcon = geodoc::kIconDocument;
-  mod.FillItemTree();
-  return geodoc::kReadOk;
+    switch (CheckSignature(file, mod.FileInfo())) {
+        case Signature::kEncrypted:
+            return kGpiEncrypted;
+        case Signature::kNone:
+            return geodoc::kReadWrongFormat;
+        case Signature::kPlain:
+            break;
+    }
+    const geodoc::Element root = mod.NewGeoDocument();
+    mod.NewItemFor(root).Name = "GPS device";
+    const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
+    SkipHeader(file);
+    EnterAreas(file);
+    ReadRecords(file, mod, waypoints);
+    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.FillItemTree();
+    return geodoc::kReadOk;
 }
 
 }  // namespace formats

@@ -15,260 +15,326 @@ constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 constexpr std::size_t kCompactAt = std::size_t{4} << 20;
 constexpr auto npos = std::string::npos;
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
 }
 
 // The value of encoding="..." in an XML declaration; none when absent.
-std::optional<std::string> DeclaredEncoding(std::string_view decl) {
-  const auto at = decl.find("encoding");
-  if (at == std::string_view::npos) return std::nullopt;
-  auto i = decl.find_first_of("\"'", at);
-  if (i == std::string_view::npos) return std::nullopt;
-  const auto end = decl.find(decl[i], i + 1);
-  if (end == std::string_view::npos) return std::nullopt;
-  return Lower(decl.substr(i + 1, end - i - 1));
+std::optional<std::string> DeclaredEncoding(std::string_view decl)
+{
+    const auto at = decl.find("encoding");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    auto i = decl.find_first_of("\"'", at);
+    if (i == std::string_view::npos)
+        return std::nullopt;
+    const auto end = decl.find(decl[i], i + 1);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return Lower(decl.substr(i + 1, end - i - 1));
 }
 
 // Markup outside the root that the scanner steps over itself (the XML
 // declaration, comments) must be what the parser would accept there; with
 // `document` it is checked as the start of a document.
-bool ParserAccepts(std::string_view markup, bool document) {
-  std::string text(markup);
-  if (document) text += "<a/>";
-  pugi::xml_document doc;
-  const unsigned options = pugi::parse_default | (document ? 0u : pugi::parse_fragment);
-  return static_cast<bool>(doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8));
+bool ParserAccepts(std::string_view markup, bool document)
+{
+    std::string text(markup);
+    if (document)
+        text += "<a/>";
+    pugi::xml_document doc;
+    const unsigned options = pugi::parse_default | (document ? 0u : pugi::parse_fragment);
+    return static_cast<bool>(doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8));
 }
 
 }  // namespace
 
 XmlSubtreeStream::XmlSubtreeStream(std::istream& in) : in_(in) {}
 
-bool XmlSubtreeStream::Fill() {
-  if (eof_) return false;
-  const std::size_t old = buf_.size();
-  buf_.resize(old + kReadChunk);
-  in_.read(buf_.data() + old, static_cast<std::streamsize>(kReadChunk));
-  const auto got = static_cast<std::size_t>(in_.gcount());
-  buf_.resize(old + got);
-  if (got == 0) eof_ = true;
-  // The parser takes a zero byte for the end of the document; such files
-  // are left to the whole-file reading.
-  if (std::memchr(buf_.data() + old, 0, got)) sawZero_ = true;
-  return got != 0;
+bool XmlSubtreeStream::Fill()
+{
+    if (eof_)
+        return false;
+    const std::size_t old = buf_.size();
+    buf_.resize(old + kReadChunk);
+    in_.read(buf_.data() + old, static_cast<std::streamsize>(kReadChunk));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    buf_.resize(old + got);
+    if (got == 0)
+        eof_ = true;
+    // The parser takes a zero byte for the end of the document; such files
+    // are left to the whole-file reading.
+    if (std::memchr(buf_.data() + old, 0, got))
+        sawZero_ = true;
+    return got != 0;
 }
 
-int XmlSubtreeStream::At(std::size_t i) {
-  while (i >= buf_.size()) {
-    if (!Fill()) return -1;
-  }
-  return static_cast<unsigned char>(buf_[i]);
-}
-
-std::size_t XmlSubtreeStream::Find(char c, std::size_t from) {
-  for (;;) {
-    if (from < buf_.size()) {
-      const void* hit = std::memchr(buf_.data() + from, c, buf_.size() - from);
-      if (hit) return static_cast<std::size_t>(static_cast<const char*>(hit) - buf_.data());
-      from = buf_.size();
+int XmlSubtreeStream::At(std::size_t i)
+{
+    while (i >= buf_.size()) {
+        if (!Fill())
+            return -1;
     }
-    if (!Fill()) return npos;
-  }
+    return static_cast<unsigned char>(buf_[i]);
 }
 
-std::size_t XmlSubtreeStream::FindSeq(std::string_view seq, std::size_t from) {
-  for (;;) {
-    const auto hit = buf_.find(seq, from);
-    if (hit != npos) return hit;
-    // The sequence may straddle the end of what has been read so far.
-    if (buf_.size() >= seq.size()) from = std::max(from, buf_.size() - seq.size() + 1);
-    if (!Fill()) return npos;
-  }
+std::size_t XmlSubtreeStream::Find(char c, std::size_t from)
+{
+    for (;;) {
+        if (from < buf_.size()) {
+            const void* hit = std::memchr(buf_.data() + from, c, buf_.size() - from);
+            if (hit)
+                return static_cast<std::size_t>(static_cast<const char*>(hit) - buf_.data());
+            from = buf_.size();
+        }
+        if (!Fill())
+            return npos;
+    }
 }
 
-bool XmlSubtreeStream::Matches(std::size_t at, std::string_view text) {
-  if (At(at + text.size() - 1) < 0) return false;
-  return std::string_view(buf_).substr(at, text.size()) == text;
+std::size_t XmlSubtreeStream::FindSeq(std::string_view seq, std::size_t from)
+{
+    for (;;) {
+        const auto hit = buf_.find(seq, from);
+        if (hit != npos)
+            return hit;
+        // The sequence may straddle the end of what has been read so far.
+        if (buf_.size() >= seq.size())
+            from = std::max(from, buf_.size() - seq.size() + 1);
+        if (!Fill())
+            return npos;
+    }
+}
+
+bool XmlSubtreeStream::Matches(std::size_t at, std::string_view text)
+{
+    if (At(at + text.size() - 1) < 0)
+        return false;
+    return std::string_view(buf_).substr(at, text.size()) == text;
 }
 
 // From inside a tag, the position of its closing ">", stepping over quoted
 // attribute values (which may hold ">").
-std::size_t XmlSubtreeStream::TagEnd(std::size_t from) {
-  std::size_t i = from;
-  for (;;) {
-    // Scans what has been read; Find and Fill may move the buffer.
-    const char* const data = buf_.data();
-    const std::size_t size = buf_.size();
-    while (i < size && data[i] != '>' && data[i] != '"' && data[i] != '\'') ++i;
-    if (i < size && data[i] == '>') return i;
-    if (i < size) {
-      const std::size_t close = Find(data[i], i + 1);
-      if (close == npos) return npos;
-      i = close + 1;
-    } else if (!Fill()) {
-      return npos;
+std::size_t XmlSubtreeStream::TagEnd(std::size_t from)
+{
+    std::size_t i = from;
+    for (;;) {
+        // Scans what has been read; Find and Fill may move the buffer.
+        const char* const data = buf_.data();
+        const std::size_t size = buf_.size();
+        while (i < size && data[i] != '>' && data[i] != '"' && data[i] != '\'')
+            ++i;
+        if (i < size && data[i] == '>')
+            return i;
+        if (i < size) {
+            const std::size_t close = Find(data[i], i + 1);
+            if (close == npos)
+                return npos;
+            i = close + 1;
+        } else if (!Fill()) {
+            return npos;
+        }
     }
-  }
 }
 
 // A comment, CDATA section or processing instruction starting at `at`;
 // the position after it, or npos for anything else (a DOCTYPE).
-std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at) {
-  struct Kind {
-    std::string_view open, close;
-  };
-  static constexpr Kind kKinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-  for (const Kind& kind : kKinds) {
-    if (!Matches(at, kind.open)) continue;
-    const std::size_t close = FindSeq(kind.close, at + kind.open.size());
-    return close == npos ? npos : close + kind.close.size();
-  }
-  return npos;
-}
-
-bool XmlSubtreeStream::ReadProlog() {
-  // UTF-16 and UTF-32 files start with a zero byte or a FE/FF mark.
-  const int first = At(0);
-  if (first == 0 || first == 0xFE || first == 0xFF) return false;
-  if (Matches(0, "\xEF\xBB\xBF")) pos_ = 3;
-  if (Matches(pos_, "<?xml") && IsBlank(At(pos_ + 5))) {
-    const std::size_t end = FindSeq("?>", pos_);
-    if (end == npos) return false;
-    const std::string_view decl = std::string_view(buf_).substr(pos_, end + 2 - pos_);
-    // Anything but UTF-8 (an empty name included) is transcoded by the
-    // whole-file reading.
-    const auto encoding = DeclaredEncoding(decl);
-    if (encoding && *encoding != "utf-8" && *encoding != "utf8") return false;
-    if (!ParserAccepts(decl, true)) return false;
-    pos_ = end + 2;
-  }
-  pendingStart_ = pendingEnd_ = pos_;
-  return true;
-}
-
-void XmlSubtreeStream::Compact() {
-  if (pendingStart_ < kCompactAt) return;
-  const std::size_t drop = pendingStart_;
-  buf_.erase(0, drop);
-  pos_ -= drop;
-  pendingStart_ -= drop;
-  pendingEnd_ -= drop;
-}
-
-XmlSubtreeStream::Event XmlSubtreeStream::Next() {
-  const Event event = NextEvent();
-  return sawZero_ ? Event::kFail : event;
-}
-
-XmlSubtreeStream::Event XmlSubtreeStream::NextEvent() {
-  if (!prologDone_) {
-    if (!ReadProlog()) return Event::kFail;
-    prologDone_ = true;
-  }
-  Compact();
-  for (;;) {
-    const std::size_t lt = Find('<', pos_);
-    if (open_.empty()) {
-      // Outside the root only blanks and comments are taken plainly.
-      const std::size_t end = lt == npos ? buf_.size() : lt;
-      for (std::size_t i = pos_; i < end; ++i) {
-        if (!IsBlank(static_cast<unsigned char>(buf_[i]))) return Event::kFail;
-      }
-      if (lt == npos) return rootDone_ ? Event::kDone : Event::kFail;
-    } else if (lt == npos) {
-      return Event::kFail;
+std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
+{
+    struct Kind {
+        std::string_view open, close;
+    };
+    static constexpr Kind kKinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (const Kind& kind : kKinds) {
+        if (!Matches(at, kind.open))
+            continue;
+        const std::size_t close = FindSeq(kind.close, at + kind.open.size());
+        return close == npos ? npos : close + kind.close.size();
     }
-    const int next = At(lt + 1);
-    if (next == '!' || next == '?') {
-      if (open_.empty() && !Matches(lt, "<!--")) return Event::kFail;
-      const std::size_t after = SkipMarkup(lt);
-      if (after == npos) return Event::kFail;
-      if (open_.empty() && !ParserAccepts(std::string_view(buf_).substr(lt, after - lt), false)) {
-        return Event::kFail;
-      }
-      pos_ = after;
-      continue;
-    }
-    if (next == '/') {
-      if (open_.empty()) return Event::kFail;
-      const std::size_t gt = Find('>', lt + 2);
-      if (gt == npos) return Event::kFail;
-      std::string_view name = std::string_view(buf_).substr(lt + 2, gt - lt - 2);
-      while (!name.empty() && IsBlank(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
-      if (name != open_.back()) return Event::kFail;
-      pendingEnd_ = lt;
-      pos_ = gt + 1;
-      open_.pop_back();
-      if (open_.empty()) rootDone_ = true;
-      return Event::kEnd;
-    }
-    if (open_.empty() && rootDone_) return Event::kFail;  // a second root
-    std::size_t i = lt + 1;
-    for (int c = At(i); c >= 0 && !IsBlank(c) && c != '/' && c != '>'; c = At(++i)) {
-    }
-    if (i == lt + 1) return Event::kFail;
-    childName_.assign(buf_, lt + 1, i - lt - 1);
-    pos_ = pendingEnd_ = lt;
-    if (open_.empty()) pendingStart_ = lt;  // nothing of the prolog is content
-    return Event::kChild;
-  }
+    return npos;
 }
 
-bool XmlSubtreeStream::SkipChild() {
-  std::size_t p = pos_;
-  int depth = 0;
-  for (;;) {
-    const int next = At(p + 1);
-    if (next == '!' || next == '?') {
-      p = SkipMarkup(p);
-      if (p == npos) return false;
-    } else if (next == '/') {
-      const std::size_t gt = Find('>', p + 2);
-      if (gt == npos) return false;
-      p = gt + 1;
-      if (--depth == 0) break;
-    } else {
-      const std::size_t gt = TagEnd(p + 1);
-      if (gt == npos) return false;
-      const bool selfClosing = buf_[gt - 1] == '/';
-      p = gt + 1;
-      if (!selfClosing) {
-        ++depth;
-      } else if (depth == 0) {
-        break;
-      }
+bool XmlSubtreeStream::ReadProlog()
+{
+    // UTF-16 and UTF-32 files start with a zero byte or a FE/FF mark.
+    const int first = At(0);
+    if (first == 0 || first == 0xFE || first == 0xFF)
+        return false;
+    if (Matches(0, "\xEF\xBB\xBF"))
+        pos_ = 3;
+    if (Matches(pos_, "<?xml") && IsBlank(At(pos_ + 5))) {
+        const std::size_t end = FindSeq("?>", pos_);
+        if (end == npos)
+            return false;
+        const std::string_view decl = std::string_view(buf_).substr(pos_, end + 2 - pos_);
+        // Anything but UTF-8 (an empty name included) is transcoded by the
+        // whole-file reading.
+        const auto encoding = DeclaredEncoding(decl);
+        if (encoding && *encoding != "utf-8" && *encoding != "utf8")
+            return false;
+        if (!ParserAccepts(decl, true))
+            return false;
+        pos_ = end + 2;
     }
-    p = Find('<', p);
-    if (p == npos) return false;
-  }
-  pos_ = pendingEnd_ = p;
-  return true;
+    pendingStart_ = pendingEnd_ = pos_;
+    return true;
 }
 
-bool XmlSubtreeStream::EnterChild(bool& empty) {
-  const std::size_t gt = TagEnd(pos_ + 1);
-  if (gt == npos) return false;
-  startTag_.assign(buf_, pos_, gt + 1 - pos_);
-  empty = buf_[gt - 1] == '/';
-  pos_ = pendingStart_ = pendingEnd_ = gt + 1;
-  if (!empty) {
-    open_.push_back(childName_);
-  } else if (open_.empty()) {
-    rootDone_ = true;
-  }
-  return true;
+void XmlSubtreeStream::Compact()
+{
+    if (pendingStart_ < kCompactAt)
+        return;
+    const std::size_t drop = pendingStart_;
+    buf_.erase(0, drop);
+    pos_ -= drop;
+    pendingStart_ -= drop;
+    pendingEnd_ -= drop;
 }
 
-std::string_view XmlSubtreeStream::Pending() const {
-  return std::string_view(buf_).substr(pendingStart_, pendingEnd_ - pendingStart_);
+XmlSubtreeStream::Event XmlSubtreeStream::Next()
+{
+    const Event event = NextEvent();
+    return sawZero_ ? Event::kFail : event;
 }
 
-void XmlSubtreeStream::TakePending() { pendingStart_ = pendingEnd_ = pos_; }
+XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
+{
+    if (!prologDone_) {
+        if (!ReadProlog())
+            return Event::kFail;
+        prologDone_ = true;
+    }
+    Compact();
+    for (;;) {
+        const std::size_t lt = Find('<', pos_);
+        if (open_.empty()) {
+            // Outside the root only blanks and comments are taken plainly.
+            const std::size_t end = lt == npos ? buf_.size() : lt;
+            for (std::size_t i = pos_; i < end; ++i) {
+                if (!IsBlank(static_cast<unsigned char>(buf_[i])))
+                    return Event::kFail;
+            }
+            if (lt == npos)
+                return rootDone_ ? Event::kDone : Event::kFail;
+        } else if (lt == npos) {
+            return Event::kFail;
+        }
+        const int next = At(lt + 1);
+        if (next == '!' || next == '?') {
+            if (open_.empty() && !Matches(lt, "<!--"))
+                return Event::kFail;
+            const std::size_t after = SkipMarkup(lt);
+            if (after == npos)
+                return Event::kFail;
+            if (open_.empty() && !ParserAccepts(std::string_view(buf_).substr(lt, after - lt), false)) {
+                return Event::kFail;
+            }
+            pos_ = after;
+            continue;
+        }
+        if (next == '/') {
+            if (open_.empty())
+                return Event::kFail;
+            const std::size_t gt = Find('>', lt + 2);
+            if (gt == npos)
+                return Event::kFail;
+            std::string_view name = std::string_view(buf_).substr(lt + 2, gt - lt - 2);
+            while (!name.empty() && IsBlank(static_cast<unsigned char>(name.back())))
+                name.remove_suffix(1);
+            if (name != open_.back())
+                return Event::kFail;
+            pendingEnd_ = lt;
+            pos_ = gt + 1;
+            open_.pop_back();
+            if (open_.empty())
+                rootDone_ = true;
+            return Event::kEnd;
+        }
+        if (open_.empty() && rootDone_)
+            return Event::kFail;  // a second root
+        std::size_t i = lt + 1;
+        for (int c = At(i); c >= 0 && !IsBlank(c) && c != '/' && c != '>'; c = At(++i)) {
+        }
+        if (i == lt + 1)
+            return Event::kFail;
+        childName_.assign(buf_, lt + 1, i - lt - 1);
+        pos_ = pendingEnd_ = lt;
+        if (open_.empty())
+            pendingStart_ = lt;  // nothing of the prolog is content
+        return Event::kChild;
+    }
+}
+
+bool XmlSubtreeStream::SkipChild()
+{
+    std::size_t p = pos_;
+    int depth = 0;
+    for (;;) {
+        const int next = At(p + 1);
+        if (next == '!' || next == '?') {
+            p = SkipMarkup(p);
+            if (p == npos)
+                return false;
+        } else if (next == '/') {
+            const std::size_t gt = Find('>', p + 2);
+            if (gt == npos)
+                return false;
+            p = gt + 1;
+            if (--depth == 0)
+                break;
+        } else {
+            const std::size_t gt = TagEnd(p + 1);
+            if (gt == npos)
+                return false;
+            const bool selfClosing = buf_[gt - 1] == '/';
+            p = gt + 1;
+            if (!selfClosing) {
+                ++depth;
+            } else if (depth == 0) {
+                break;
+            }
+        }
+        p = Find('<', p);
+        if (p == npos)
+            return false;
+    }
+    pos_ = pendingEnd_ = p;
+    return true;
+}
+
+bool XmlSubtreeStream::EnterChild(bool& empty)
+{
+    const std::size_t gt = TagEnd(pos_ + 1);
+    if (gt == npos)
+        return false;
+    startTag_.assign(buf_, pos_, gt + 1 - pos_);
+    empty = buf_[gt - 1] == '/';
+    pos_ = pendingStart_ = pendingEnd_ = gt + 1;
+    if (!empty) {
+        open_.push_back(childName_);
+    } else if (open_.empty()) {
+        rootDone_ = true;
+    }
+    return true;
+}
+
+std::string_view XmlSubtreeStream::Pending() const
+{
+    return std::string_view(buf_).substr(pendingStart_, pendingEnd_ - pendingStart_);
+}
+
+void XmlSubtreeStream::TakePending()
+{
+    pendingStart_ = pendingEnd_ = pos_;
+}
 
 }  // namespace formats

@@ -20,59 +20,59 @@
 namespace formats {
 
 class XmlSubtreeStream {
- public:
-  enum class Event {
-    kChild,  // a child element starts: ChildName(); SkipChild or EnterChild next
-    kEnd,    // the current container's end tag was consumed
-    kDone,   // the document ended cleanly after the root element
-    kFail,   // not handled here; parse the whole file instead
-  };
+public:
+    enum class Event {
+        kChild,  // a child element starts: ChildName(); SkipChild or EnterChild next
+        kEnd,    // the current container's end tag was consumed
+        kDone,   // the document ended cleanly after the root element
+        kFail,   // not handled here; parse the whole file instead
+    };
 
-  explicit XmlSubtreeStream(std::istream& in);
+    explicit XmlSubtreeStream(std::istream& in);
 
-  Event Next();
-  std::string_view ChildName() const { return childName_; }
+    Event Next();
+    std::string_view ChildName() const { return childName_; }
 
-  // Moves the child's whole subtree into the pending batch.
-  bool SkipChild();
+    // Moves the child's whole subtree into the pending batch.
+    bool SkipChild();
 
-  // Consumes the child's start tag (the pending batch must have been taken)
-  // and makes it the current container. `empty` is set for "<x/>", which
-  // does not become a container. StartTag() holds the tag's text.
-  bool EnterChild(bool& empty);
-  std::string_view StartTag() const { return startTag_; }
+    // Consumes the child's start tag (the pending batch must have been taken)
+    // and makes it the current container. `empty` is set for "<x/>", which
+    // does not become a container. StartTag() holds the tag's text.
+    bool EnterChild(bool& empty);
+    std::string_view StartTag() const { return startTag_; }
 
-  // The content met since the last TakePending: complete subtrees and the
-  // text between them, ready to be parsed as an XML fragment.
-  std::string_view Pending() const;
-  void TakePending();
+    // The content met since the last TakePending: complete subtrees and the
+    // text between them, ready to be parsed as an XML fragment.
+    std::string_view Pending() const;
+    void TakePending();
 
-  std::size_t Depth() const { return open_.size(); }
+    std::size_t Depth() const { return open_.size(); }
 
- private:
-  int At(std::size_t i);
-  bool Fill();
-  std::size_t Find(char c, std::size_t from);
-  std::size_t FindSeq(std::string_view seq, std::size_t from);
-  bool Matches(std::size_t at, std::string_view text);
-  std::size_t TagEnd(std::size_t from);
-  std::size_t SkipMarkup(std::size_t at);
-  bool ReadProlog();
-  void Compact();
-  Event NextEvent();
+private:
+    int At(std::size_t i);
+    bool Fill();
+    std::size_t Find(char c, std::size_t from);
+    std::size_t FindSeq(std::string_view seq, std::size_t from);
+    bool Matches(std::size_t at, std::string_view text);
+    std::size_t TagEnd(std::size_t from);
+    std::size_t SkipMarkup(std::size_t at);
+    bool ReadProlog();
+    void Compact();
+    Event NextEvent();
 
-  std::istream& in_;
-  std::string buf_;
-  std::size_t pos_ = 0;           // scan position
-  std::size_t pendingStart_ = 0;  // the pending batch is [pendingStart_, pendingEnd_)
-  std::size_t pendingEnd_ = 0;
-  bool eof_ = false;
-  bool sawZero_ = false;
-  bool prologDone_ = false;
-  bool rootDone_ = false;
-  std::vector<std::string> open_;  // names of the open containers
-  std::string childName_;
-  std::string startTag_;
+    std::istream& in_;
+    std::string buf_;
+    std::size_t pos_ = 0;           // scan position
+    std::size_t pendingStart_ = 0;  // the pending batch is [pendingStart_, pendingEnd_)
+    std::size_t pendingEnd_ = 0;
+    bool eof_ = false;
+    bool sawZero_ = false;
+    bool prologDone_ = false;
+    bool rootDone_ = false;
+    std::vector<std::string> open_;  // names of the open containers
+    std::string childName_;
+    std::string startTag_;
 };
 
 }  // namespace formats

@@ -11,8 +11,8 @@ namespace formats {
 // Reading the text of an element that holds anything but one text or CDATA
 // section (nested elements, mixed content) ends the whole read with this.
 class XmlTextError : public std::runtime_error {
- public:
-  XmlTextError() : std::runtime_error("Element does not contain a single text node") {}
+public:
+    XmlTextError() : std::runtime_error("Element does not contain a single text node") {}
 };
 
 // The element's text: empty without children, else its one text or CDATA
@@ -26,8 +26,9 @@ std::string_view ChildText(pugi::xml_node element, const char* name);
 // A name, or the element's name, compared without regard to ASCII case;
 // `lower` must be lower case.
 bool NameIs(std::string_view name, std::string_view lower);
-inline bool NameIs(pugi::xml_node element, std::string_view lower) {
-  return NameIs(element.name(), lower);
+inline bool NameIs(pugi::xml_node element, std::string_view lower)
+{
+    return NameIs(element.name(), lower);
 }
 
 }  // namespace formats

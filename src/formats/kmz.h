@@ -12,14 +12,14 @@ namespace formats {
 
 // Result codes of UnpackKmz. The KML reader reports code - 20 (-21 .. -27).
 enum KmzResult : int {
-  kKmzOk = 1,
-  kKmzNoEntries = -1,        // "Invalid ZIP file"
-  kKmzNoKml = -2,            // no KML document at the top of the archive
-  kKmzBadMethod = -3,        // compression method not 8 (deflate)
-  kKmzNoLocalHeader = -4,    // the selected entry has no local header
-  kKmzUnknownHeader = -5,    // unknown record signature before the entry
-  kKmzDataError = -6,        // inflating failed, or the document is too large
-  kKmzCrcError = -7,
+    kKmzOk = 1,
+    kKmzNoEntries = -1,      // "Invalid ZIP file"
+    kKmzNoKml = -2,          // no KML document at the top of the archive
+    kKmzBadMethod = -3,      // compression method not 8 (deflate)
+    kKmzNoLocalHeader = -4,  // the selected entry has no local header
+    kKmzUnknownHeader = -5,  // unknown record signature before the entry
+    kKmzDataError = -6,      // inflating failed, or the document is too large
+    kKmzCrcError = -7,
 };
 
 // Inflated KML documents larger than this are refused as corrupt, so that a
@@ -28,21 +28,21 @@ inline constexpr std::size_t kMaxKmlBytes = std::size_t{1} << 30;
 
 // One entry of the archive listing, made from a central directory header.
 struct TZipFileInfo {
-  std::string name;    // name part, forward slashes turned into backslashes
-  std::string folder;  // "\" at the top of the archive, else "\dir\sub\"
-  std::uint32_t compressedSize = 0;
-  std::uint32_t uncompressedSize = 0;
-  double date = 0;     // local date-time, days since 1899-12-30
-  std::uint32_t externalAttributes = 0;
-  std::uint32_t crc32 = 0;
+    std::string name;    // name part, forward slashes turned into backslashes
+    std::string folder;  // "\" at the top of the archive, else "\dir\sub\"
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+    double date = 0;  // local date-time, days since 1899-12-30
+    std::uint32_t externalAttributes = 0;
+    std::uint32_t crc32 = 0;
 };
 
 // Results of ExtractZipEntry.
 enum ZipExtractResult : int {
-  kZipCopied = 0,
-  kZipUnknownSignature = 1,
-  kZipNotFound = 2,
-  kZipBadMethod = 3,
+    kZipCopied = 0,
+    kZipUnknownSignature = 1,
+    kZipNotFound = 2,
+    kZipBadMethod = 3,
 };
 
 // Lists every central directory header met by a sequential scan from the
@@ -52,13 +52,11 @@ int ListZipEntries(std::istream& zip, std::vector<TZipFileInfo>& entries);
 
 // Scans from the start for the first local header named exactly `wanted`
 // (backslashes taken as forward slashes) and copies its compressed data.
-int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& compressed,
-                    std::uint32_t& crc);
+int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& compressed, std::uint32_t& crc);
 
 // Inflates raw deflate data (no zlib header or trailer). Fails on corrupt or
 // truncated data and when the output would exceed `limit` bytes.
-bool InflateRawDeflate(std::string_view compressed, std::string& out,
-                       std::size_t limit = kMaxKmlBytes);
+bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit = kMaxKmlBytes);
 
 // ZIP/zlib CRC-32.
 std::uint32_t Crc32Of(std::string_view bytes);

@@ -16,47 +16,46 @@ namespace formats {
 inline constexpr int kReadCannotOpen = -50;
 
 class TLinedFileStream {
- public:
-  static constexpr std::size_t kDefaultBufferSize = std::size_t{64} << 10;
+public:
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{64} << 10;
 
-  // Opens the file for reading; see IsOpen. `bufferSize` is the size of one
-  // read (at least 1); lines longer than that are built up across reads.
-  explicit TLinedFileStream(const std::string& path,
-                            std::size_t bufferSize = kDefaultBufferSize);
-  TLinedFileStream(const TLinedFileStream&) = delete;
-  TLinedFileStream& operator=(const TLinedFileStream&) = delete;
-  ~TLinedFileStream();
+    // Opens the file for reading; see IsOpen. `bufferSize` is the size of one
+    // read (at least 1); lines longer than that are built up across reads.
+    explicit TLinedFileStream(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+    TLinedFileStream(const TLinedFileStream&) = delete;
+    TLinedFileStream& operator=(const TLinedFileStream&) = delete;
+    ~TLinedFileStream();
 
-  bool IsOpen() const { return fd_ >= 0; }
-  // A read failed before the end of the file; the stream then stands at its
-  // end.
-  bool Failed() const { return failed_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // A read failed before the end of the file; the stream then stands at its
+    // end.
+    bool Failed() const { return failed_; }
 
-  // Size of the file when it was opened; reading stops there.
-  std::int64_t Size() const { return size_; }
-  // Just behind the last line returned and its CR LF.
-  std::int64_t Position() const { return position_; }
-  bool AtEnd() const { return position_ >= size_; }
+    // Size of the file when it was opened; reading stops there.
+    std::int64_t Size() const { return size_; }
+    // Just behind the last line returned and its CR LF.
+    std::int64_t Position() const { return position_; }
+    bool AtEnd() const { return position_ >= size_; }
 
-  // The next line without its CR LF; the last line of a file may have none.
-  // Empty at the end of the file (test AtEnd first: an empty line is a
-  // line too). The text stays valid until the next call.
-  std::string_view ReadLine();
+    // The next line without its CR LF; the last line of a file may have none.
+    // Empty at the end of the file (test AtEnd first: an empty line is a
+    // line too). The text stays valid until the next call.
+    std::string_view ReadLine();
 
- private:
-  // Reads more of the file behind the buffered bytes; false at the end or
-  // on a failure.
-  bool Fill();
+private:
+    // Reads more of the file behind the buffered bytes; false at the end or
+    // on a failure.
+    bool Fill();
 
-  int fd_ = -1;
-  std::int64_t size_ = 0;
-  std::int64_t position_ = 0;  // file offset of buffer_[begin_]
-  std::int64_t loaded_ = 0;    // file offset behind buffer_[end_ - 1]
-  std::size_t readSize_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // first byte not yet returned
-  std::size_t end_ = 0;    // behind the last byte loaded
-  bool failed_ = false;
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;  // file offset of buffer_[begin_]
+    std::int64_t loaded_ = 0;    // file offset behind buffer_[end_ - 1]
+    std::size_t readSize_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // first byte not yet returned
+    std::size_t end_ = 0;    // behind the last byte loaded
+    bool failed_ = false;
 };
 
 // A text of a line as UTF-8: kept when it already is valid UTF-8 (plain
@@ -65,10 +64,13 @@ class TLinedFileStream {
 std::string LineTextToUtf8(std::string_view text);
 
 // Blanks and control characters (bytes up to 32) removed at both ends.
-inline std::string_view TrimLine(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
+inline std::string_view TrimLine(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace formats

@@ -26,146 +26,177 @@ constexpr std::size_t kVersionPrefix = 11;
 constexpr int kUnixEpochDays = 25569;
 
 // The text after the prefix as a decimal integer; 0 when it is none.
-int VersionOf(std::string_view text) {
-  text.remove_prefix(std::min(kVersionPrefix, text.size()));
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int version = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
-  return ec == std::errc() && end == text.data() + text.size() ? version : 0;
+int VersionOf(std::string_view text)
+{
+    text.remove_prefix(std::min(kVersionPrefix, text.size()));
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int version = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
+    return ec == std::errc() && end == text.data() + text.size() ? version : 0;
 }
 
-std::string Text(std::string_view bytes) { return util::Cp1252ToUtf8(TrimBlanks(bytes)); }
+std::string Text(std::string_view bytes)
+{
+    return util::Cp1252ToUtf8(TrimBlanks(bytes));
+}
 
-std::string Number(double value) { return util::FormatGeneral(value); }
+std::string Number(double value)
+{
+    return util::FormatGeneral(value);
+}
 
-double UnixTimeToDateTime(std::int32_t seconds) {
-  const std::int64_t s = seconds;
-  const std::int64_t days = (s >= 0 ? s : s - 86399) / 86400;  // rounded down
-  return geodoc::CombineDateTime(static_cast<int>(kUnixEpochDays + days), (s - days * 86400) * 1000);
+double UnixTimeToDateTime(std::int32_t seconds)
+{
+    const std::int64_t s = seconds;
+    const std::int64_t days = (s >= 0 ? s : s - 86399) / 86400;  // rounded down
+    return geodoc::CombineDateTime(static_cast<int>(kUnixEpochDays + days), (s - days * 86400) * 1000);
 }
 
 // Latitudes are stored with the opposite sign.
-void SetPosition(TGeoItem& item, double lat, double lon, std::string_view alt) {
-  item.Coord.Lat = Number(-lat);
-  item.Coord.Lon = Number(lon);
-  item.Coord.Alt = alt;
+void SetPosition(TGeoItem& item, double lat, double lon, std::string_view alt)
+{
+    item.Coord.Lat = Number(-lat);
+    item.Coord.Lon = Number(lon);
+    item.Coord.Alt = alt;
 }
 
-void ReadWaypoints(BinaryFile& file, geodoc::TGeoXmlMod& mod) {
-  std::int32_t count = file.I32().value_or(0);
-  if (count == 0) return;
-  const geodoc::Element group = mod.EnsureGroup(ElementName::waypoints);
-  for (; count > 0 && !file.AtEnd(); --count) {
-    const auto name = file.PString();
-    const auto comment = file.PString();
-    file.Skip(4 + 1 + 1);
-    const auto alt = file.F64();
-    const auto lon = file.F64();
-    const auto lat = file.F64();
-    if (!name || !comment || !alt || !lon || !lat) return;
-    auto made = mod.AddItemElement(group, ElementName::wpt, Text(*name));
-    made.item.Description = Text(*comment);
-    SetPosition(made.item, *lat, *lon, Number(*alt));
-  }
-}
-
-void ReadRoutePoints(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element route,
-                     TGeoItem& routeItem, std::int32_t count) {
-  for (; count > 0 && !file.AtEnd(); --count) {
-    const auto name = file.PString();
-    file.Skip(4);
-    const auto lon = file.F64();
-    const auto lat = file.F64();
-    if (!name || !lon || !lat) return;
-    file.Skip(1);
-    auto made = mod.AddItemElement(route, ElementName::rtewpt, Text(*name));
-    SetPosition(made.item, *lat, *lon, "0");
-    routeItem.AddChild(made.item);
-  }
-}
-
-void ReadRoutes(BinaryFile& file, geodoc::TGeoXmlMod& mod) {
-  std::int32_t count = file.I32().value_or(0);
-  if (count == 0) return;
-  const geodoc::Element group = mod.EnsureGroup(ElementName::routes);
-  for (; count > 0 && !file.AtEnd(); --count) {
-    const auto name = file.PString();
-    file.Skip(4);
-    const auto points = file.I32();
-    if (!name || !points) return;
-    auto made = mod.AddItemElement(group, ElementName::rte, Text(*name));
-    made.item.EnsureChildren();
-    ReadRoutePoints(file, mod, made.element, made.item, *points);
-  }
-}
-
-void ReadTrack(BinaryFile& file, geodoc::TGeoXmlMod& mod, int version) {
-  const std::string name = file.PString().value_or("");
-  const geodoc::Element group = mod.EnsureGroup(ElementName::tracks);
-  auto track = mod.AddItemElement(group, ElementName::trk, Text(name));
-  auto segment = mod.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
-  track.item.AddChild(segment.item);
-  segment.item.EnsureChildren();
-  file.Skip(4);  // the point count: points are read up to the end of the file
-
-  // Points are named by record number, invalid records counted too.
-  for (int record = 1; !file.AtEnd(); ++record) {
-    const auto lon = file.F64();
-    const auto lat = file.F64();
-    std::optional<std::string> alt;
-    if (version == kFloatAltitudeVersion) {
-      if (const auto value = file.F32()) alt = Number(*value);
-    } else {
-      if (const auto value = file.I32()) alt = std::to_string(*value);
+void ReadWaypoints(BinaryFile& file, geodoc::TGeoXmlMod& mod)
+{
+    std::int32_t count = file.I32().value_or(0);
+    if (count == 0)
+        return;
+    const geodoc::Element group = mod.EnsureGroup(ElementName::waypoints);
+    for (; count > 0 && !file.AtEnd(); --count) {
+        const auto name = file.PString();
+        const auto comment = file.PString();
+        file.Skip(4 + 1 + 1);
+        const auto alt = file.F64();
+        const auto lon = file.F64();
+        const auto lat = file.F64();
+        if (!name || !comment || !alt || !lon || !lat)
+            return;
+        auto made = mod.AddItemElement(group, ElementName::wpt, Text(*name));
+        made.item.Description = Text(*comment);
+        SetPosition(made.item, *lat, *lon, Number(*alt));
     }
-    const auto time = file.I32();
-    const auto validity = file.I32();
-    if (!lon || !lat || !alt || !time || !validity) return;
-    file.Skip(1);
-    if (*validity != 1) continue;
-    auto made = mod.AddItemElement(segment.element, ElementName::trkwpt, "Point " + std::to_string(record));
-    SetPosition(made.item, *lat, *lon, *alt);
-    made.item.Time = {UnixTimeToDateTime(*time), 0, 1};
-    segment.item.AddChild(made.item);
-  }
+}
+
+void ReadRoutePoints(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element route, TGeoItem& routeItem,
+                     std::int32_t count)
+{
+    for (; count > 0 && !file.AtEnd(); --count) {
+        const auto name = file.PString();
+        file.Skip(4);
+        const auto lon = file.F64();
+        const auto lat = file.F64();
+        if (!name || !lon || !lat)
+            return;
+        file.Skip(1);
+        auto made = mod.AddItemElement(route, ElementName::rtewpt, Text(*name));
+        SetPosition(made.item, *lat, *lon, "0");
+        routeItem.AddChild(made.item);
+    }
+}
+
+void ReadRoutes(BinaryFile& file, geodoc::TGeoXmlMod& mod)
+{
+    std::int32_t count = file.I32().value_or(0);
+    if (count == 0)
+        return;
+    const geodoc::Element group = mod.EnsureGroup(ElementName::routes);
+    for (; count > 0 && !file.AtEnd(); --count) {
+        const auto name = file.PString();
+        file.Skip(4);
+        const auto points = file.I32();
+        if (!name || !points)
+            return;
+        auto made = mod.AddItemElement(group, ElementName::rte, Text(*name));
+        made.item.EnsureChildren();
+        ReadRoutePoints(file, mod, made.element, made.item, *points);
+    }
+}
+
+void ReadTrack(BinaryFile& file, geodoc::TGeoXmlMod& mod, int version)
+{
+    const std::string name = file.PString().value_or("");
+    const geodoc::Element group = mod.EnsureGroup(ElementName::tracks);
+    auto track = mod.AddItemElement(group, ElementName::trk, Text(name));
+    auto segment = mod.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
+    track.item.AddChild(segment.item);
+    segment.item.EnsureChildren();
+    file.Skip(4);  // the point count: points are read up to the end of the file
+
+    // Points are named by record number, invalid records counted too.
+    for (int record = 1; !file.AtEnd(); ++record) {
+        const auto lon = file.F64();
+        const auto lat = file.F64();
+        std::optional<std::string> alt;
+        if (version == kFloatAltitudeVersion) {
+            if (const auto value = file.F32())
+                alt = Number(*value);
+        } else {
+            if (const auto value = file.I32())
+                alt = std::to_string(*value);
+        }
+        const auto time = file.I32();
+        const auto validity = file.I32();
+        if (!lon || !lat || !alt || !time || !validity)
+            return;
+        file.Skip(1);
+        if (*validity != 1)
+            continue;
+        auto made =
+            mod.AddItemElement(segment.element, ElementName::trkwpt, "Point " + std::to_string(record));
+        SetPosition(made.item, *lat, *lon, *alt);
+        made.item.Time = {UnixTimeToDateTime(*time), 0, 1};
+        segment.item.AddChild(made.item);
+    }
 }
 
 }  // namespace
 
-geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget& target) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return geodoc::kReadNoFile;
-  geodoc::TGeoXmlMod mod(target);
-  mod.SetFileInfo(path);
-  geodoc::TFileInfo& info = mod.FileInfo();
-  info.FormatName = "Magellan MapSend";
-  BinaryFile file(path);
-  if (!file.IsOpen()) return geodoc::kReadNothing;
+geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget& target)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return geodoc::kReadNoFile;
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    geodoc::TFileInfo& info = mod.FileInfo();
+    info.FormatName = "Magellan MapSend";
+    BinaryFile file(path);
+    if (!file.IsOpen())
+        return geodoc::kReadNothing;
 
-  // A version text cut short by the end of the file counts like any other
-  // text without a number.
-  const int version = VersionOf(file.PString().value_or(""));
-  if (version != 30 && version != 34 && version != 36) return kMapSendBadVersion;
-  const auto type = file.I32();
-  if (!type) return geodoc::kReadCorrupt;
-  const std::string extension = LowerExtension(path);
-  info.InternalType = std::to_string(*type);
-  if (extension != ".wpt" && extension != ".trk") return geodoc::kReadWrongFormat;
-  const std::int32_t expected = extension == ".wpt" ? kWaypointFile : kTrackFile;
-  if (*type != expected) return kMapSendTypeMismatch;
-  info.InternalType += expected == kWaypointFile ? " (Waypoint/Route)" : " (Track)";
+    // A version text cut short by the end of the file counts like any other
+    // text without a number.
+    const int version = VersionOf(file.PString().value_or(""));
+    if (version != 30 && version != 34 && version != 36)
+        return kMapSendBadVersion;
+    const auto type = file.I32();
+    if (!type)
+        return geodoc::kReadCorrupt;
+    const std::string extension = LowerExtension(path);
+    info.InternalType = std::to_string(*type);
+    if (extension != ".wpt" && extension != ".trk")
+        return geodoc::kReadWrongFormat;
+    const std::int32_t expected = extension == ".wpt" ? kWaypointFile : kTrackFile;
+    if (*type != expected)
+        return kMapSendTypeMismatch;
+    info.InternalType += expected == kWaypointFile ? " (Waypoint/Route)" : " (Track)";
 
-  const geodoc::Element root = mod.NewGeoDocument();
-  mod.NewItemFor(root).Name = "GPS device";
-  if (expected == kWaypointFile) {
-    ReadWaypoints(file, mod);
-    ReadRoutes(file, mod);
-  } else {
-    ReadTrack(file, mod, version);
-  }
-  mod.DocumentIcon = geodoc::kIconDocument;
-  mod.FillItemTree();
-  return geodoc::kReadOk;
+    const geodoc::Element root = mod.NewGeoDocument();
+    mod.NewItemFor(root).Name = "GPS device";
+    if (expected == kWaypointFile) {
+        ReadWaypoints(file, mod);
+        ReadRoutes(file, mod);
+    } else {
+        ReadTrack(file, mod, version);
+    }
+    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.FillItemTree();
+    return geodoc::kReadOk;
 }
 
 }  // namespace formats

@@ -9,7 +9,7 @@
 namespace formats {
 
 // The reader's own results.
-inline constexpr geodoc::ReaderResult kMapSendBadVersion = -20;  // not version 30, 34 or 36
+inline constexpr geodoc::ReaderResult kMapSendBadVersion = -20;    // not version 30, 34 or 36
 inline constexpr geodoc::ReaderResult kMapSendTypeMismatch = -21;  // type number against extension
 
 // 1 read (a body that ends early ends the read there; a record cut short

@@ -20,12 +20,12 @@ using geodoc::TGeoTime;
 
 // Kinds of a parsed sentence or collected entry.
 enum NmeaKind : std::uint8_t {
-  kRmcFix = 0,
-  kGgaFix = 1,
-  kGllFix = 2,
-  kWaypoint = 3,
-  kUnusable = 4,
-  kNothingYet = 5,
+    kRmcFix = 0,
+    kGgaFix = 1,
+    kGllFix = 2,
+    kWaypoint = 3,
+    kUnusable = 4,
+    kNothingYet = 5,
 };
 
 // The altitude of points whose sentences give none.
@@ -36,276 +36,311 @@ constexpr std::string_view kNoAltitude = "0";
 // lends its altitude and time, and formatting is the dearest step of a read,
 // so only the coordinates of points are formatted.
 struct TNmeaItem {
-  std::string Name;  // "GPWPL" only
-  TGeoTime Time;     // zone offset 0 (UTC)
-  std::uint8_t Kind = kNothingYet;
-  float Lat = 0;
-  float Lon = 0;
-  std::string Alt{kNoAltitude};
+    std::string Name;  // "GPWPL" only
+    TGeoTime Time;     // zone offset 0 (UTC)
+    std::uint8_t Kind = kNothingYet;
+    float Lat = 0;
+    float Lon = 0;
+    std::string Alt{kNoAltitude};
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 // Cuts "*hh" off the end of the sentence when hh (read as hexadecimal from
 // its first digit on, blanks before it skipped) is the exclusive-or of all
 // bytes before the "*".
-bool TakeChecksum(std::string_view& sentence) {
-  if (sentence.size() < 3 || sentence[sentence.size() - 3] != '*') return false;
-  std::string_view sum = sentence.substr(sentence.size() - 2);
-  while (!sum.empty() && sum.front() == ' ') sum.remove_prefix(1);
-  int stated = -1;
-  for (const char c : sum) {
-    const int digit = HexDigit(c);
-    if (digit < 0) break;
-    stated = (stated < 0 ? 0 : stated * 16) + digit;
-  }
-  if (stated < 0) return false;
-  sentence.remove_suffix(3);
-  unsigned char computed = 0;
-  for (const char c : sentence) computed ^= static_cast<unsigned char>(c);
-  return computed == stated;
+bool TakeChecksum(std::string_view& sentence)
+{
+    if (sentence.size() < 3 || sentence[sentence.size() - 3] != '*')
+        return false;
+    std::string_view sum = sentence.substr(sentence.size() - 2);
+    while (!sum.empty() && sum.front() == ' ')
+        sum.remove_prefix(1);
+    int stated = -1;
+    for (const char c : sum) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            break;
+        stated = (stated < 0 ? 0 : stated * 16) + digit;
+    }
+    if (stated < 0)
+        return false;
+    sentence.remove_suffix(3);
+    unsigned char computed = 0;
+    for (const char c : sentence)
+        computed ^= static_cast<unsigned char>(c);
+    return computed == stated;
 }
 
 // The fields of a sentence, taken one at a time from the front: the text
 // before the next ",", trimmed; the last field is taken as it is.
 class FieldReader {
- public:
-  explicit FieldReader(std::string_view fields) : rest_(fields) {}
+public:
+    explicit FieldReader(std::string_view fields) : rest_(fields) {}
 
-  std::string_view Next() {
-    const std::size_t at = Comma();
-    if (at == rest_.size()) {
-      const std::string_view last = rest_;
-      rest_ = {};
-      return last;
+    std::string_view Next()
+    {
+        const std::size_t at = Comma();
+        if (at == rest_.size()) {
+            const std::string_view last = rest_;
+            rest_ = {};
+            return last;
+        }
+        const std::string_view field = TrimLine(rest_.substr(0, at));
+        rest_.remove_prefix(at + 1);
+        return field;
     }
-    const std::string_view field = TrimLine(rest_.substr(0, at));
-    rest_.remove_prefix(at + 1);
-    return field;
-  }
 
-  void Skip(int count) {
-    for (int i = 0; i < count; ++i) rest_.remove_prefix(std::min(Comma() + 1, rest_.size()));
-  }
+    void Skip(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rest_.remove_prefix(std::min(Comma() + 1, rest_.size()));
+    }
 
-  std::string_view Rest() const { return rest_; }
+    std::string_view Rest() const { return rest_; }
 
- private:
-  // Fields are short: a plain scan beats a library search here.
-  std::size_t Comma() const {
-    std::size_t at = 0;
-    while (at < rest_.size() && rest_[at] != ',') ++at;
-    return at;
-  }
+private:
+    // Fields are short: a plain scan beats a library search here.
+    std::size_t Comma() const
+    {
+        std::size_t at = 0;
+        while (at < rest_.size() && rest_[at] != ',')
+            ++at;
+        return at;
+    }
 
-  std::string_view rest_;
+    std::string_view rest_;
 };
 
 // Two decimal digits at text[at]; -1 when they are not both digits.
-int TwoDigits(std::string_view text, std::size_t at) {
-  if (at + 2 > text.size()) return -1;
-  const char a = text[at];
-  const char b = text[at + 1];
-  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-  return (a - '0') * 10 + (b - '0');
+int TwoDigits(std::string_view text, std::size_t at)
+{
+    if (at + 2 > text.size())
+        return -1;
+    const char a = text[at];
+    const char b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return -1;
+    return (a - '0') * 10 + (b - '0');
 }
 
 // Milliseconds from midnight of hhmmss or hhmmss.fff; the digits after the
 // "." are a decimal fraction of the second (".5" is half a second), those
 // beyond the millisecond dropped.
-std::optional<long long> ParseTimeOfDay(std::string_view text) {
-  const std::size_t dot = text.find('.');
-  const std::string_view clock = text.substr(0, dot);
-  const int hour = TwoDigits(clock, 0);
-  const int minute = TwoDigits(clock, 2);
-  const int second = TwoDigits(clock, 4);
-  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  long long millis = 0;
-  if (dot != std::string_view::npos) {
-    const std::string_view fraction = text.substr(dot + 1);
-    if (fraction.empty()) return std::nullopt;
-    int scale = 100;
-    for (const char c : fraction) {
-      if (c < '0' || c > '9') return std::nullopt;
-      millis += (c - '0') * scale;
-      scale /= 10;
+std::optional<long long> ParseTimeOfDay(std::string_view text)
+{
+    const std::size_t dot = text.find('.');
+    const std::string_view clock = text.substr(0, dot);
+    const int hour = TwoDigits(clock, 0);
+    const int minute = TwoDigits(clock, 2);
+    const int second = TwoDigits(clock, 4);
+    if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
     }
-  }
-  return ((hour * 60LL + minute) * 60 + second) * 1000 + millis;
+    long long millis = 0;
+    if (dot != std::string_view::npos) {
+        const std::string_view fraction = text.substr(dot + 1);
+        if (fraction.empty())
+            return std::nullopt;
+        int scale = 100;
+        for (const char c : fraction) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            millis += (c - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return ((hour * 60LL + minute) * 60 + second) * 1000 + millis;
 }
 
 // Day number of ddmmyy; years up to 80 are 20yy, later ones 19yy.
-std::optional<int> ParseDate(std::string_view text) {
-  const int day = TwoDigits(text, 0);
-  const int month = TwoDigits(text, 2);
-  const int year = TwoDigits(text, 4);
-  if (day < 0 || month < 0 || year < 0) return std::nullopt;
-  return geodoc::EncodeDate(year <= 80 ? 2000 + year : 1900 + year, month, day);
+std::optional<int> ParseDate(std::string_view text)
+{
+    const int day = TwoDigits(text, 0);
+    const int month = TwoDigits(text, 2);
+    const int year = TwoDigits(text, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return std::nullopt;
+    return geodoc::EncodeDate(year <= 80 ? 2000 + year : 1900 + year, month, day);
 }
 
 // A time of day on the day `days`, in UTC.
-TGeoTime TimeOn(int days, std::string_view clock) {
-  TGeoTime time;
-  if (const std::optional<long long> millis = ParseTimeOfDay(clock)) {
-    time.Value = geodoc::CombineDateTime(days, *millis);
-    time.Valid = 1;
-  }
-  return time;
+TGeoTime TimeOn(int days, std::string_view clock)
+{
+    TGeoTime time;
+    if (const std::optional<long long> millis = ParseTimeOfDay(clock)) {
+        time.Value = geodoc::CombineDateTime(days, *millis);
+        time.Valid = 1;
+    }
+    return time;
 }
 
 // Degrees and minutes of a value of plain digits around its "." (at `dot`)
 // with at most 15 digits, the form receivers write. The digits as whole
 // numbers, divided by a power of ten, are exactly the correctly rounded
 // values a full parser gives; false for any other form.
-bool ReadPlainCoordinate(std::string_view value, std::size_t dot, double& degrees,
-                         double& minutes) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (value.size() > 16) return false;
-  std::int64_t whole = 0;
-  for (std::size_t i = 0; i < dot; ++i) {
-    if (value[i] < '0' || value[i] > '9') return false;
-    whole = whole * 10 + (value[i] - '0');
-  }
-  std::int64_t minuteDigits = whole % 100;
-  for (std::size_t i = dot + 1; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') return false;
-    minuteDigits = minuteDigits * 10 + (value[i] - '0');
-  }
-  degrees = static_cast<double>(whole / 100);
-  minutes = static_cast<double>(minuteDigits) / kPowersOfTen[value.size() - dot - 1];
-  return true;
+bool ReadPlainCoordinate(std::string_view value, std::size_t dot, double& degrees, double& minutes)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (value.size() > 16)
+        return false;
+    std::int64_t whole = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return false;
+        whole = whole * 10 + (value[i] - '0');
+    }
+    std::int64_t minuteDigits = whole % 100;
+    for (std::size_t i = dot + 1; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return false;
+        minuteDigits = minuteDigits * 10 + (value[i] - '0');
+    }
+    degrees = static_cast<double>(whole / 100);
+    minutes = static_cast<double>(minuteDigits) / kPowersOfTen[value.size() - dot - 1];
+    return true;
 }
 
-bool IsLetter(std::string_view field, char lower) {
-  return field.size() == 1 && (field[0] | 0x20) == lower;
+bool IsLetter(std::string_view field, char lower)
+{
+    return field.size() == 1 && (field[0] | 0x20) == lower;
 }
 
 // Fields: time, status, latitude, hemisphere, longitude, hemisphere, speed,
 // course, date, magnetic variation and its direction, mode.
-void ParseRmc(FieldReader fields, TNmeaItem& slot) {
-  const std::string_view clock = fields.Next();
-  const std::string_view status = fields.Next();
-  const std::string_view lat = fields.Next();
-  const std::string_view latHemisphere = fields.Next();
-  const std::string_view lon = fields.Next();
-  const std::string_view lonHemisphere = fields.Next();
-  fields.Skip(2);
-  const std::string_view date = fields.Next();
-  fields.Skip(2);
-  const std::string_view mode = fields.Next();
+void ParseRmc(FieldReader fields, TNmeaItem& slot)
+{
+    const std::string_view clock = fields.Next();
+    const std::string_view status = fields.Next();
+    const std::string_view lat = fields.Next();
+    const std::string_view latHemisphere = fields.Next();
+    const std::string_view lon = fields.Next();
+    const std::string_view lonHemisphere = fields.Next();
+    fields.Skip(2);
+    const std::string_view date = fields.Next();
+    fields.Skip(2);
+    const std::string_view mode = fields.Next();
 
-  const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
-  const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
-  // Status V: the receiver itself flags the position as not valid.
-  if (!latitude || !longitude || IsLetter(mode, 'n') || IsLetter(status, 'v')) {
-    slot.Kind = kUnusable;
-    return;
-  }
-  slot.Kind = kRmcFix;
-  slot.Lat = *latitude;
-  slot.Lon = *longitude;
-  slot.Alt = kNoAltitude;
-  slot.Time = {};
-  const std::optional<long long> millis = ParseTimeOfDay(clock);
-  if (!millis) return;
-  if (date.empty()) {
-    slot.Time.Value = geodoc::CombineDateTime(0, *millis);
-    slot.Time.Valid = 1;
-  } else if (const std::optional<int> days = ParseDate(date)) {
-    slot.Time.Value = geodoc::CombineDateTime(*days, *millis);
-    slot.Time.Valid = 1;
-  }
+    const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
+    const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
+    // Status V: the receiver itself flags the position as not valid.
+    if (!latitude || !longitude || IsLetter(mode, 'n') || IsLetter(status, 'v')) {
+        slot.Kind = kUnusable;
+        return;
+    }
+    slot.Kind = kRmcFix;
+    slot.Lat = *latitude;
+    slot.Lon = *longitude;
+    slot.Alt = kNoAltitude;
+    slot.Time = {};
+    const std::optional<long long> millis = ParseTimeOfDay(clock);
+    if (!millis)
+        return;
+    if (date.empty()) {
+        slot.Time.Value = geodoc::CombineDateTime(0, *millis);
+        slot.Time.Valid = 1;
+    } else if (const std::optional<int> days = ParseDate(date)) {
+        slot.Time.Value = geodoc::CombineDateTime(*days, *millis);
+        slot.Time.Valid = 1;
+    }
 }
 
 // Fields: time, latitude, hemisphere, longitude, hemisphere, fix quality,
 // satellites, dilution, altitude, ...
-void ParseGga(FieldReader fields, int today, TNmeaItem& slot) {
-  const std::string_view clock = fields.Next();
-  const std::string_view lat = fields.Next();
-  const std::string_view latHemisphere = fields.Next();
-  const std::string_view lon = fields.Next();
-  const std::string_view lonHemisphere = fields.Next();
-  const std::string_view quality = fields.Next();
-  fields.Skip(2);
-  const std::string_view altitude = fields.Next();
-  if (quality == "0" || !ParseNmeaCoordinate(lat, latHemisphere) ||
-      !ParseNmeaCoordinate(lon, lonHemisphere)) {
-    slot.Kind = kUnusable;
-    return;
-  }
-  slot.Kind = kGgaFix;
-  slot.Alt = LineTextToUtf8(altitude);
-  slot.Time = TimeOn(today, clock);
+void ParseGga(FieldReader fields, int today, TNmeaItem& slot)
+{
+    const std::string_view clock = fields.Next();
+    const std::string_view lat = fields.Next();
+    const std::string_view latHemisphere = fields.Next();
+    const std::string_view lon = fields.Next();
+    const std::string_view lonHemisphere = fields.Next();
+    const std::string_view quality = fields.Next();
+    fields.Skip(2);
+    const std::string_view altitude = fields.Next();
+    if (quality == "0" || !ParseNmeaCoordinate(lat, latHemisphere) ||
+        !ParseNmeaCoordinate(lon, lonHemisphere)) {
+        slot.Kind = kUnusable;
+        return;
+    }
+    slot.Kind = kGgaFix;
+    slot.Alt = LineTextToUtf8(altitude);
+    slot.Time = TimeOn(today, clock);
 }
 
 // Fields: latitude, hemisphere, longitude, hemisphere, time.
-void ParseGll(FieldReader fields, int today, TNmeaItem& slot) {
-  const std::string_view lat = fields.Next();
-  const std::string_view latHemisphere = fields.Next();
-  const std::string_view lon = fields.Next();
-  const std::string_view lonHemisphere = fields.Next();
-  const std::string_view clock = fields.Next();
-  if (!ParseNmeaCoordinate(lat, latHemisphere) || !ParseNmeaCoordinate(lon, lonHemisphere)) {
-    slot.Kind = kUnusable;
-    return;
-  }
-  slot.Kind = kGllFix;
-  slot.Time = TimeOn(today, clock);
+void ParseGll(FieldReader fields, int today, TNmeaItem& slot)
+{
+    const std::string_view lat = fields.Next();
+    const std::string_view latHemisphere = fields.Next();
+    const std::string_view lon = fields.Next();
+    const std::string_view lonHemisphere = fields.Next();
+    const std::string_view clock = fields.Next();
+    if (!ParseNmeaCoordinate(lat, latHemisphere) || !ParseNmeaCoordinate(lon, lonHemisphere)) {
+        slot.Kind = kUnusable;
+        return;
+    }
+    slot.Kind = kGllFix;
+    slot.Time = TimeOn(today, clock);
 }
 
 // Fields: latitude, hemisphere, longitude, hemisphere; the rest is the name.
-void ParseWpl(FieldReader fields, TNmeaItem& slot) {
-  const std::string_view lat = fields.Next();
-  const std::string_view latHemisphere = fields.Next();
-  const std::string_view lon = fields.Next();
-  const std::string_view lonHemisphere = fields.Next();
-  const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
-  const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
-  if (!latitude || !longitude) {
-    slot.Kind = kUnusable;
-    return;
-  }
-  slot.Kind = kWaypoint;
-  slot.Lat = *latitude;
-  slot.Lon = *longitude;
-  slot.Alt = kNoAltitude;
-  slot.Time = {};
-  slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
+void ParseWpl(FieldReader fields, TNmeaItem& slot)
+{
+    const std::string_view lat = fields.Next();
+    const std::string_view latHemisphere = fields.Next();
+    const std::string_view lon = fields.Next();
+    const std::string_view lonHemisphere = fields.Next();
+    const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
+    const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
+    if (!latitude || !longitude) {
+        slot.Kind = kUnusable;
+        return;
+    }
+    slot.Kind = kWaypoint;
+    slot.Lat = *latitude;
+    slot.Lon = *longitude;
+    slot.Alt = kNoAltitude;
+    slot.Time = {};
+    slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
 }
 
 // The 15 significant digits of a value, correctly rounded, and the decimal
 // exponent of the first.
-int SignificantDigits(double magnitude, char (&digits)[15]) {
-  // "d.dddddddddddddde+XX"
-  char text[40];
-  const char* end =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14).ptr;
-  const char* const e = text + 16;
-  int exponent = 0;
-  std::from_chars(e + 2, end, exponent);
-  digits[0] = text[0];
-  std::copy(static_cast<const char*>(text) + 2, e, digits + 1);
-  return e[1] == '-' ? -exponent : exponent;
+int SignificantDigits(double magnitude, char (&digits)[15])
+{
+    // "d.dddddddddddddde+XX"
+    char text[40];
+    const char* end =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14).ptr;
+    const char* const e = text + 16;
+    int exponent = 0;
+    std::from_chars(e + 2, end, exponent);
+    digits[0] = text[0];
+    std::copy(static_cast<const char*>(text) + 2, e, digits + 1);
+    return e[1] == '-' ? -exponent : exponent;
 }
 
 // A position rounded to five decimals, as the repeated-position test
 // compares it.
 struct RoundedPosition {
-  float lat;
-  float lon;
-  bool operator==(const RoundedPosition&) const = default;
+    float lat;
+    float lon;
+    bool operator==(const RoundedPosition&) const = default;
 };
 
-float RoundToFiveDecimals(float value) {
-  return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5);
+float RoundToFiveDecimals(float value)
+{
+    return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5);
 }
 
 // Builds the geo-document from the collected entries as they come.
@@ -313,238 +348,270 @@ float RoundToFiveDecimals(float value) {
 // receiver standing still repeats its position); waypoints are always kept
 // and do not count as a position of the track.
 class NmeaDocument {
- public:
-  explicit NmeaDocument(geodoc::TGeoXmlMod& mod) : mod_(mod) {}
+public:
+    explicit NmeaDocument(geodoc::TGeoXmlMod& mod) : mod_(mod) {}
 
-  void Append(const TNmeaItem& entry) {
-    if (!started_) {
-      mod_.NewItemFor(mod_.DocumentElement()).Name = "GPS device";
-      started_ = true;
+    void Append(const TNmeaItem& entry)
+    {
+        if (!started_) {
+            mod_.NewItemFor(mod_.DocumentElement()).Name = "GPS device";
+            started_ = true;
+        }
+        if (entry.Kind == kWaypoint) {
+            AddWaypoint(entry);
+            return;
+        }
+        const RoundedPosition position{RoundToFiveDecimals(entry.Lat), RoundToFiveDecimals(entry.Lon)};
+        if (segment_ != Element::None && position == lastFix_)
+            return;
+        lastFix_ = position;
+        AddFix(entry);
     }
-    if (entry.Kind == kWaypoint) {
-      AddWaypoint(entry);
-      return;
+
+    bool Empty() const { return !started_; }
+
+private:
+    void SetCoordinates(TGeoItem& item, const TNmeaItem& entry)
+    {
+        std::array<char, 32> buffer;
+        item.Coord.Lat = FormatNmeaCoordinate(entry.Lat, buffer);
+        item.Coord.Lon = FormatNmeaCoordinate(entry.Lon, buffer);
+        item.Coord.Alt = entry.Alt;
+        item.Time = entry.Time;
     }
-    const RoundedPosition position{RoundToFiveDecimals(entry.Lat), RoundToFiveDecimals(entry.Lon)};
-    if (segment_ != Element::None && position == lastFix_) return;
-    lastFix_ = position;
-    AddFix(entry);
-  }
 
-  bool Empty() const { return !started_; }
-
- private:
-  void SetCoordinates(TGeoItem& item, const TNmeaItem& entry) {
-    std::array<char, 32> buffer;
-    item.Coord.Lat = FormatNmeaCoordinate(entry.Lat, buffer);
-    item.Coord.Lon = FormatNmeaCoordinate(entry.Lon, buffer);
-    item.Coord.Alt = entry.Alt;
-    item.Time = entry.Time;
-  }
-
-  void AddFix(const TNmeaItem& entry) {
-    if (segment_ == Element::None) {
-      const Element tracks = mod_.EnsureGroup(ElementName::tracks);
-      auto track = mod_.AddItemElement(tracks, ElementName::trk, "Track 1");
-      auto segment = mod_.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
-      segment.item.EnsureChildren();
-      track.item.AddChild(segment.item);
-      segment_ = segment.element;
-      segmentItem_ = &segment.item;
+    void AddFix(const TNmeaItem& entry)
+    {
+        if (segment_ == Element::None) {
+            const Element tracks = mod_.EnsureGroup(ElementName::tracks);
+            auto track = mod_.AddItemElement(tracks, ElementName::trk, "Track 1");
+            auto segment = mod_.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
+            segment.item.EnsureChildren();
+            track.item.AddChild(segment.item);
+            segment_ = segment.element;
+            segmentItem_ = &segment.item;
+        }
+        char name[32] = "Point ";
+        const char* end = std::to_chars(name + 6, name + sizeof name, segmentItem_->ChildCount() + 1).ptr;
+        auto made = mod_.AddItemElement(segment_, ElementName::trkwpt,
+                                        std::string_view(name, static_cast<std::size_t>(end - name)));
+        SetCoordinates(made.item, entry);
+        segmentItem_->AddChild(made.item);
     }
-    char name[32] = "Point ";
-    const char* end = std::to_chars(name + 6, name + sizeof name, segmentItem_->ChildCount() + 1).ptr;
-    auto made = mod_.AddItemElement(segment_, ElementName::trkwpt,
-                                    std::string_view(name, static_cast<std::size_t>(end - name)));
-    SetCoordinates(made.item, entry);
-    segmentItem_->AddChild(made.item);
-  }
 
-  void AddWaypoint(const TNmeaItem& entry) {
-    const Element group = mod_.EnsureGroup(ElementName::waypoints);
-    auto made = mod_.AddItemElement(group, ElementName::wpt,
-                                    entry.Name.empty() ? std::string_view("noname") : entry.Name);
-    SetCoordinates(made.item, entry);
-  }
+    void AddWaypoint(const TNmeaItem& entry)
+    {
+        const Element group = mod_.EnsureGroup(ElementName::waypoints);
+        auto made = mod_.AddItemElement(group, ElementName::wpt,
+                                        entry.Name.empty() ? std::string_view("noname") : entry.Name);
+        SetCoordinates(made.item, entry);
+    }
 
-  geodoc::TGeoXmlMod& mod_;
-  bool started_ = false;
-  Element segment_ = Element::None;
-  TGeoItem* segmentItem_ = nullptr;
-  RoundedPosition lastFix_{0, 0};
+    geodoc::TGeoXmlMod& mod_;
+    bool started_ = false;
+    Element segment_ = Element::None;
+    TGeoItem* segmentItem_ = nullptr;
+    RoundedPosition lastFix_{0, 0};
 };
 
 // The four slots and the pending fix while the sentences are read.
 class SentenceCollector {
- public:
-  SentenceCollector(NmeaDocument& document, int today) : document_(document), today_(today) {}
+public:
+    SentenceCollector(NmeaDocument& document, int today) : document_(document), today_(today) {}
 
-  // A sentence without "$" whose checksum was checked and cut off.
-  void Take(std::string_view sentence) {
-    const std::size_t comma = sentence.find(',');
-    if (comma == std::string_view::npos) return;
-    const std::string_view id = sentence.substr(0, comma);
-    const FieldReader fields(sentence.substr(comma + 1));
-    if (IsId(id, "GPRMC")) {
-      if (fixPending_) {
-        ClosePendingFix();
-        for (TNmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_}) slot->Kind = kNothingYet;
+    // A sentence without "$" whose checksum was checked and cut off.
+    void Take(std::string_view sentence)
+    {
+        const std::size_t comma = sentence.find(',');
+        if (comma == std::string_view::npos)
+            return;
+        const std::string_view id = sentence.substr(0, comma);
+        const FieldReader fields(sentence.substr(comma + 1));
+        if (IsId(id, "GPRMC")) {
+            if (fixPending_) {
+                ClosePendingFix();
+                for (TNmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_})
+                    slot->Kind = kNothingYet;
+                fixPending_ = false;
+            }
+            ParseRmc(fields, rmc_);
+            fixPending_ = true;
+        } else if (IsId(id, "GPGGA")) {
+            if (fixPending_)
+                ParseGga(fields, today_, gga_);
+        } else if (IsId(id, "GPGLL")) {
+            if (fixPending_)
+                ParseGll(fields, today_, gll_);
+        } else if (IsId(id, "GPWPL")) {
+            ParseWpl(fields, wpl_);
+            if (wpl_.Kind == kWaypoint)
+                document_.Append(wpl_);
+        }
+    }
+
+    void Finish()
+    {
+        if (fixPending_)
+            ClosePendingFix();
         fixPending_ = false;
-      }
-      ParseRmc(fields, rmc_);
-      fixPending_ = true;
-    } else if (IsId(id, "GPGGA")) {
-      if (fixPending_) ParseGga(fields, today_, gga_);
-    } else if (IsId(id, "GPGLL")) {
-      if (fixPending_) ParseGll(fields, today_, gll_);
-    } else if (IsId(id, "GPWPL")) {
-      ParseWpl(fields, wpl_);
-      if (wpl_.Kind == kWaypoint) document_.Append(wpl_);
     }
-  }
 
-  void Finish() {
-    if (fixPending_) ClosePendingFix();
-    fixPending_ = false;
-  }
-
- private:
-  static bool IsId(std::string_view id, std::string_view upper) {
-    if (id.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < id.size(); ++i) {
-      const char c = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
-      if (c != upper[i]) return false;
+private:
+    static bool IsId(std::string_view id, std::string_view upper)
+    {
+        if (id.size() != upper.size())
+            return false;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            const char c = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
+            if (c != upper[i])
+                return false;
+        }
+        return true;
     }
-    return true;
-  }
 
-  // The fix of the "GPRMC" slot, with the altitude of a usable "GPGGA"
-  // since, and its time (or that of a "GPGLL") when the "GPRMC" had none.
-  void ClosePendingFix() {
-    if (rmc_.Kind != kRmcFix) return;
-    TNmeaItem& entry = rmc_;
-    entry.Name.clear();
-    const bool ggaUsable = gga_.Kind == kGgaFix;
-    if (ggaUsable) entry.Alt = gga_.Alt;
-    if (!entry.Time.Valid) {
-      if (ggaUsable && gga_.Time.Valid) {
-        entry.Time = gga_.Time;
-      } else if (gll_.Kind == kGllFix && gll_.Time.Valid) {
-        entry.Time = gll_.Time;
-      }
+    // The fix of the "GPRMC" slot, with the altitude of a usable "GPGGA"
+    // since, and its time (or that of a "GPGLL") when the "GPRMC" had none.
+    void ClosePendingFix()
+    {
+        if (rmc_.Kind != kRmcFix)
+            return;
+        TNmeaItem& entry = rmc_;
+        entry.Name.clear();
+        const bool ggaUsable = gga_.Kind == kGgaFix;
+        if (ggaUsable)
+            entry.Alt = gga_.Alt;
+        if (!entry.Time.Valid) {
+            if (ggaUsable && gga_.Time.Valid) {
+                entry.Time = gga_.Time;
+            } else if (gll_.Kind == kGllFix && gll_.Time.Valid) {
+                entry.Time = gll_.Time;
+            }
+        }
+        document_.Append(entry);
     }
-    document_.Append(entry);
-  }
 
-  NmeaDocument& document_;
-  const int today_;
-  TNmeaItem rmc_;
-  TNmeaItem gga_;
-  TNmeaItem gll_;
-  TNmeaItem wpl_;
-  bool fixPending_ = false;
+    NmeaDocument& document_;
+    const int today_;
+    TNmeaItem rmc_;
+    TNmeaItem gga_;
+    TNmeaItem gll_;
+    TNmeaItem wpl_;
+    bool fixPending_ = false;
 };
 
 }  // namespace
 
-std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_view hemisphere) {
-  const std::size_t dot = value.find('.');
-  if (dot == std::string_view::npos || dot < 3) return std::nullopt;
-  double degrees = 0;
-  double minutes = 0;
-  if (!ReadPlainCoordinate(value, dot, degrees, minutes)) {
-    const std::optional<double> degreesRead = util::ParseDouble(value.substr(0, dot - 2));
-    const std::optional<double> minutesRead = util::ParseDouble(value.substr(dot - 2));
-    if (!degreesRead || !minutesRead) return std::nullopt;
-    degrees = *degreesRead;
-    minutes = *minutesRead;
-  }
-  auto coordinate = static_cast<float>(degrees + minutes / 60.0);
-  if (!std::isfinite(coordinate)) return std::nullopt;
-  if (IsLetter(hemisphere, 's') || IsLetter(hemisphere, 'w')) {
-    coordinate = -coordinate;
-  } else if (!IsLetter(hemisphere, 'n') && !IsLetter(hemisphere, 'e')) {
-    return std::nullopt;
-  }
-  return coordinate;
+std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_view hemisphere)
+{
+    const std::size_t dot = value.find('.');
+    if (dot == std::string_view::npos || dot < 3)
+        return std::nullopt;
+    double degrees = 0;
+    double minutes = 0;
+    if (!ReadPlainCoordinate(value, dot, degrees, minutes)) {
+        const std::optional<double> degreesRead = util::ParseDouble(value.substr(0, dot - 2));
+        const std::optional<double> minutesRead = util::ParseDouble(value.substr(dot - 2));
+        if (!degreesRead || !minutesRead)
+            return std::nullopt;
+        degrees = *degreesRead;
+        minutes = *minutesRead;
+    }
+    auto coordinate = static_cast<float>(degrees + minutes / 60.0);
+    if (!std::isfinite(coordinate))
+        return std::nullopt;
+    if (IsLetter(hemisphere, 's') || IsLetter(hemisphere, 'w')) {
+        coordinate = -coordinate;
+    } else if (!IsLetter(hemisphere, 'n') && !IsLetter(hemisphere, 'e')) {
+        return std::nullopt;
+    }
+    return coordinate;
 }
 
-std::string_view FormatNmeaCoordinate(float value, std::array<char, 32>& buffer) {
-  char* out = buffer.data();
-  if (value == 0) {
-    *out = '0';
-    return {buffer.data(), 1};
-  }
-  const double magnitude = std::fabs(static_cast<double>(value));
-  char digits[15];
-  const int exponent = SignificantDigits(magnitude, digits);
-  int count = 15;
-  while (count > 1 && digits[count - 1] == '0') --count;
-
-  if (value < 0) *out++ = '-';
-  if (exponent >= 15 || magnitude < 0.00001) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      out = std::copy(digits + 1, digits + count, out);
+std::string_view FormatNmeaCoordinate(float value, std::array<char, 32>& buffer)
+{
+    char* out = buffer.data();
+    if (value == 0) {
+        *out = '0';
+        return {buffer.data(), 1};
     }
-    *out++ = 'E';
-    out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
-  } else if (exponent < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    out = std::fill_n(out, -exponent - 1, '0');
-    out = std::copy(digits, digits + count, out);
-  } else {
-    const int integerDigits = exponent + 1;
-    if (count <= integerDigits) {
-      out = std::copy(digits, digits + count, out);
-      out = std::fill_n(out, integerDigits - count, '0');
+    const double magnitude = std::fabs(static_cast<double>(value));
+    char digits[15];
+    const int exponent = SignificantDigits(magnitude, digits);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= 15 || magnitude < 0.00001) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
     } else {
-      out = std::copy(digits, digits + integerDigits, out);
-      *out++ = '.';
-      out = std::copy(digits + integerDigits, digits + count, out);
+        const int integerDigits = exponent + 1;
+        if (count <= integerDigits) {
+            out = std::copy(digits, digits + count, out);
+            out = std::fill_n(out, integerDigits - count, '0');
+        } else {
+            out = std::copy(digits, digits + integerDigits, out);
+            *out++ = '.';
+            out = std::copy(digits + integerDigits, digits + count, out);
+        }
     }
-  }
-  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
-int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return geodoc::kReadNoFile;
+int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return geodoc::kReadNoFile;
 
-  geodoc::TGeoXmlMod mod(target);
-  mod.SetFileInfo(path);
-  mod.FileInfo().FormatName = "NMEA 0183 sentences";
-  TLinedFileStream stream(path);
-  if (!stream.IsOpen()) return kReadCannotOpen;
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    mod.FileInfo().FormatName = "NMEA 0183 sentences";
+    TLinedFileStream stream(path);
+    if (!stream.IsOpen())
+        return kReadCannotOpen;
 
-  mod.NewGeoDocument();
-  NmeaDocument document(mod);
-  // Times of sentences without a date fall on today's local date.
-  SentenceCollector collector(document, geodoc::WholeDays(geodoc::CurrentLocalDateTime()));
-  // What is left of the current line: several sentences may share one.
-  std::string_view pending;
-  while (!pending.empty() || !stream.AtEnd()) {
-    if (pending.empty()) pending = TrimLine(stream.ReadLine());
-    const std::size_t dollar = pending.find('$');
-    if (dollar == std::string_view::npos || pending.size() <= 3) {
-      pending = {};
-      continue;
+    mod.NewGeoDocument();
+    NmeaDocument document(mod);
+    // Times of sentences without a date fall on today's local date.
+    SentenceCollector collector(document, geodoc::WholeDays(geodoc::CurrentLocalDateTime()));
+    // What is left of the current line: several sentences may share one.
+    std::string_view pending;
+    while (!pending.empty() || !stream.AtEnd()) {
+        if (pending.empty())
+            pending = TrimLine(stream.ReadLine());
+        const std::size_t dollar = pending.find('$');
+        if (dollar == std::string_view::npos || pending.size() <= 3) {
+            pending = {};
+            continue;
+        }
+        pending.remove_prefix(dollar + 1);
+        const std::size_t next = pending.find('$');
+        std::string_view sentence = pending.substr(0, next);
+        pending = next == std::string_view::npos ? std::string_view() : pending.substr(next);
+        if (!sentence.empty() && TakeChecksum(sentence))
+            collector.Take(sentence);
     }
-    pending.remove_prefix(dollar + 1);
-    const std::size_t next = pending.find('$');
-    std::string_view sentence = pending.substr(0, next);
-    pending = next == std::string_view::npos ? std::string_view() : pending.substr(next);
-    if (!sentence.empty() && TakeChecksum(sentence)) collector.Take(sentence);
-  }
-  collector.Finish();
-  if (stream.Failed()) return kReadCannotOpen;
+    collector.Finish();
+    if (stream.Failed())
+        return kReadCannotOpen;
 
-  mod.DocumentIcon = geodoc::kIconDocument;
-  mod.FillItemTree();
-  mod.CloseGeoDocument();
-  return document.Empty() ? geodoc::kReadNothing : geodoc::kReadOk;
+    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.FillItemTree();
+    mod.CloseGeoDocument();
+    return document.Empty() ? geodoc::kReadNothing : geodoc::kReadOk;
 }
 
 }  // namespace formats

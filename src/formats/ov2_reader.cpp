@@ -26,92 +26,107 @@ constexpr std::int32_t kPoiFixed = 14;      // type, length, lon, lat, terminati
 enum class Step { kNext, kEnd, kCorrupt };
 
 // Reads one point-of-interest record after its type byte.
-Step ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints) {
-  const auto length = file.I32();
-  if (!length) return Step::kEnd;
-  // A shorter record would end before its name, or move the reading
-  // position backwards.
-  if (*length < kPoiFixed) return Step::kCorrupt;
-  const auto lon = file.I32();
-  const auto lat = file.I32();
-  if (!lon || !lat) return Step::kEnd;
-  const auto name = file.Bytes(static_cast<std::uint64_t>(*length - kPoiFixed));
-  if (!name) return Step::kEnd;
-  file.Skip(1);  // the terminating zero byte
-  auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
-  made.item.Coord.Lat = Ov2DegreesText(*lat);
-  made.item.Coord.Lon = Ov2DegreesText(*lon);
-  made.item.Coord.Alt = "0";
-  return Step::kNext;
+Step ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints)
+{
+    const auto length = file.I32();
+    if (!length)
+        return Step::kEnd;
+    // A shorter record would end before its name, or move the reading
+    // position backwards.
+    if (*length < kPoiFixed)
+        return Step::kCorrupt;
+    const auto lon = file.I32();
+    const auto lat = file.I32();
+    if (!lon || !lat)
+        return Step::kEnd;
+    const auto name = file.Bytes(static_cast<std::uint64_t>(*length - kPoiFixed));
+    if (!name)
+        return Step::kEnd;
+    file.Skip(1);  // the terminating zero byte
+    auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
+    made.item.Coord.Lat = Ov2DegreesText(*lat);
+    made.item.Coord.Lon = Ov2DegreesText(*lon);
+    made.item.Coord.Alt = "0";
+    return Step::kNext;
 }
 
-Step SkipRecord(BinaryFile& file) {
-  const auto length = file.I32();
-  if (!length) return Step::kEnd;
-  if (*length < kSkippedFixed) return Step::kCorrupt;
-  file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed));
-  return Step::kNext;
+Step SkipRecord(BinaryFile& file)
+{
+    const auto length = file.I32();
+    if (!length)
+        return Step::kEnd;
+    if (*length < kSkippedFixed)
+        return Step::kCorrupt;
+    file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed));
+    return Step::kNext;
 }
 
 }  // namespace
 
-std::string Ov2DegreesText(std::int32_t value) {
-  const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
-  char text[24];
-  char* end = text;
-  if (value < 0) *end++ = '-';
-  end = std::to_chars(end, text + sizeof text, magnitude / 100000).ptr;
-  int fraction = static_cast<int>(magnitude % 100000);
-  if (fraction != 0) {
-    *end++ = '.';
-    int digits = 5;
-    while (fraction % 10 == 0) {  // no trailing zeros
-      fraction /= 10;
-      --digits;
+std::string Ov2DegreesText(std::int32_t value)
+{
+    const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
+    char text[24];
+    char* end = text;
+    if (value < 0)
+        *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / 100000).ptr;
+    int fraction = static_cast<int>(magnitude % 100000);
+    if (fraction != 0) {
+        *end++ = '.';
+        int digits = 5;
+        while (fraction % 10 == 0) {  // no trailing zeros
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+            end[i] = static_cast<char>('0' + fraction % 10);
+        end += digits;
     }
-    for (int i = digits - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
-    end += digits;
-  }
-  return std::string(text, end);
+    return std::string(text, end);
 }
 
-geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return geodoc::kReadNoFile;
-  geodoc::TGeoXmlMod mod(target);
-  mod.SetFileInfo(path);
-  mod.FileInfo().FormatName = "TomTom Navigator overlay";
-  BinaryFile file(path);
-  if (!file.IsOpen()) return geodoc::kReadNothing;
+geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return geodoc::kReadNoFile;
+    geodoc::TGeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    mod.FileInfo().FormatName = "TomTom Navigator overlay";
+    BinaryFile file(path);
+    if (!file.IsOpen())
+        return geodoc::kReadNothing;
 
-  const geodoc::Element root = mod.NewGeoDocument();
-  mod.NewItemFor(root).Name = "GPS device";
-  // The group exists even when the file holds no point.
-  const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
+    const geodoc::Element root = mod.NewGeoDocument();
+    mod.NewItemFor(root).Name = "GPS device";
+    // The group exists even when the file holds no point.
+    const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
 
-  Step step = Step::kNext;
-  while (step == Step::kNext && !file.AtEnd()) {
-    switch (*file.U8()) {
-      case kDeleted:
-      case kExtension:
-        step = SkipRecord(file);
-        break;
-      case kSkipper:
-        // Stepped over by its fixed size, whatever its first value says.
-        file.Skip(kSkipperSize - 1);
-        break;
-      case kPoi:
-      case kExtendedPoi:
-        step = ReadPoi(file, mod, waypoints);
-        break;
-      default:
-        step = Step::kCorrupt;
+    Step step = Step::kNext;
+    while (step == Step::kNext && !file.AtEnd()) {
+        switch (*file.U8()) {
+            case kDeleted:
+            case kExtension:
+                step = SkipRecord(file);
+                break;
+            case kSkipper:
+                // Stepped over by its fixed size, whatever its first value says.
+                file.Skip(kSkipperSize - 1);
+                break;
+            case kPoi:
+            case kExtendedPoi:
+                step = ReadPoi(file, mod, waypoints);
+                break;
+            default:
+                step = Step::kCorrupt;
+        }
     }
-  }
-  if (step == Step::kCorrupt) return geodoc::kReadCorrupt;
-  mod.DocumentIcon = geodoc::kIconDocument;
-  mod.FillItemTree();
-  return geodoc::kReadOk;
+    if (step == Step::kCorrupt)
+        return geodoc::kReadCorrupt;
+    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.FillItemTree();
+    return geodoc::kReadOk;
 }
 
 }  // namespace formats

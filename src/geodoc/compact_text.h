@@ -20,9 +20,9 @@ public:
     CompactText() noexcept { SetInlineSize(0); }
     // Implicit so that fields take literals, std::string and string_view alike
     // (also in braced lists such as `Coord = {"47.3", "8.5", "0"}`).
-    CompactText(std::string_view text) { Assign(text); }     // NOLINT(google-explicit-constructor)
-    CompactText(const char* text) { Assign(text); }          // NOLINT(google-explicit-constructor)
-    CompactText(const std::string& text) { Assign(text); }   // NOLINT(google-explicit-constructor)
+    CompactText(std::string_view text) { Assign(text); }    // NOLINT(google-explicit-constructor)
+    CompactText(const char* text) { Assign(text); }         // NOLINT(google-explicit-constructor)
+    CompactText(const std::string& text) { Assign(text); }  // NOLINT(google-explicit-constructor)
     CompactText(const CompactText& other) { Assign(other.view()); }
     CompactText(CompactText&& other) noexcept { Take(other); }
     ~CompactText() { Release(); }

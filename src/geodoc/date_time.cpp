@@ -52,7 +52,6 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-
 // The local zone's offset at a moment; the last answer is kept, since the
 // lookup reads the zone files.
 int OffsetMinutesAt(std::time_t moment)
@@ -77,12 +76,10 @@ long long FloorDiv(long long a, long long b)
 
 std::optional<int> EncodeDate(int year, int month, int day)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1
-        || day > DaysInMonth(year, month))
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return std::nullopt;
-    return static_cast<int>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day))
-                            + kUnixEpochDays);
+    return static_cast<int>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+                            kUnixEpochDays);
 }
 
 double CombineDateTime(int days, long long millisecondOfDay)
@@ -117,8 +114,8 @@ std::string FormatIsoDateTime(double value)
 {
     const DateTimeParts p = DecodeDateTime(value);
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month,
-                  p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour,
+                  p.Minute, p.Second, p.Millisecond);
     return text;
 }
 
@@ -149,9 +146,9 @@ std::string FormatLocalDateTime(double value)
     // Date and clock are formatted apart: a clock time that the local zone
     // skips (daylight saving) must still show as it is.
     const DateTimeParts p = DecodeDateTime(value);
-    const QString text =
-        locale.toString(QDate(p.Year, p.Month, p.Day), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(QTime(p.Hour, p.Minute, p.Second, p.Millisecond), timeFormat);
+    const QString text = locale.toString(QDate(p.Year, p.Month, p.Day), QLocale::ShortFormat) +
+                         QLatin1Char(' ') +
+                         locale.toString(QTime(p.Hour, p.Minute, p.Second, p.Millisecond), timeFormat);
     return text.toStdString();
 }
 

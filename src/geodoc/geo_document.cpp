@@ -34,14 +34,14 @@ const Vocabulary& VocabularyOf(ElementName name)
 std::pair<std::size_t, std::string_view> GroupSlot(ElementName group)
 {
     switch (group) {
-    case ElementName::waypoints:
-        return {0, "Waypoints"};
-    case ElementName::routes:
-        return {1, "Routes"};
-    case ElementName::tracks:
-        return {2, "Tracks"};
-    default:
-        throw std::invalid_argument("not a group element");
+        case ElementName::waypoints:
+            return {0, "Waypoints"};
+        case ElementName::routes:
+            return {1, "Routes"};
+        case ElementName::tracks:
+            return {2, "Tracks"};
+        default:
+            throw std::invalid_argument("not a group element");
     }
 }
 
@@ -57,8 +57,7 @@ std::string_view ElementNameText(ElementName name)
     return VocabularyOf(name).text;
 }
 
-TGeoXmlMod::TGeoXmlMod(ReadTarget& target)
-    : target_(target), store_(std::make_shared<ItemStore>())
+TGeoXmlMod::TGeoXmlMod(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
 {
     target_.FileInfo = TFileInfo{};
 }
@@ -143,8 +142,7 @@ Element TGeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
     return element;
 }
 
-TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName name,
-                                                  std::string_view itemName)
+TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName name, std::string_view itemName)
 {
     // The one call a reader makes per point: the parent is checked once and
     // the new item needs no lookup.
@@ -207,9 +205,8 @@ void TGeoXmlMod::FillItemTree()
     Element element = elements_[0].firstChild;
     while (element != Element::None) {
         const ElementRecord& record = elements_[Index(element)];
-        const TItemTree::NodeId node =
-            builder.AddItemNode(record.item, record.name == ElementName::document, DocumentIcon,
-                                parentNodes.back());
+        const TItemTree::NodeId node = builder.AddItemNode(record.item, record.name == ElementName::document,
+                                                           DocumentIcon, parentNodes.back());
         if (record.firstChild != Element::None) {
             parentNodes.push_back(node == TItemTree::kNoNode ? TItemTree::kInvisibleRoot : node);
             element = record.firstChild;

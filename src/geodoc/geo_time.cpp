@@ -162,8 +162,8 @@ TGeoTime ParseIsoTime(std::string_view text)
     if (zone.size() == 6) {
         if (!IsDigit(zone[1]) || !IsDigit(zone[2]) || !IsDigit(zone[4]) || !IsDigit(zone[5]))
             return result(0);
-        const int minutes = ((zone[1] - '0') * 10 + (zone[2] - '0')) * 60 + (zone[4] - '0') * 10
-                            + (zone[5] - '0');
+        const int minutes =
+            ((zone[1] - '0') * 10 + (zone[2] - '0')) * 60 + (zone[4] - '0') * 10 + (zone[5] - '0');
         zoneMinutes = zone[0] == '-' ? -minutes : minutes;
     } else if (zone.size() == 1 && (zone[0] == 'z' || zone[0] == 'Z')) {
         zoneMinutes = 0;

@@ -77,8 +77,7 @@ void TItemTree::Reset()
     store_.reset();
 }
 
-ItemTreeBuilder::ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store,
-                                 std::size_t expectedNodes)
+ItemTreeBuilder::ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes)
     : tree_(tree)
 {
     if (!tree_.Empty())
@@ -147,24 +146,24 @@ TItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocumen
             icon = kIconLinePoint;
     } else if (item.Kind == kKindContainer) {
         switch (item.ItemType) {
-        case kTypeRoute:
-            icon = kIconRoute;
-            suffix = TItemTree::kPointsSuffix;
-            break;
-        case kTypeTrack:
-            icon = kIconTrack;
-            suffix = TItemTree::kSegmentsSuffix;
-            break;
-        case kTypeSegment:
-            icon = kIconSegment;
-            suffix = TItemTree::kPointsSuffix;
-            break;
-        case kTypeFolder:
-            icon = isDocument ? documentIcon : kIconFolder;
-            suffix = TItemTree::kItemsSuffix;
-            break;
-        default:
-            break;
+            case kTypeRoute:
+                icon = kIconRoute;
+                suffix = TItemTree::kPointsSuffix;
+                break;
+            case kTypeTrack:
+                icon = kIconTrack;
+                suffix = TItemTree::kSegmentsSuffix;
+                break;
+            case kTypeSegment:
+                icon = kIconSegment;
+                suffix = TItemTree::kPointsSuffix;
+                break;
+            case kTypeFolder:
+                icon = isDocument ? documentIcon : kIconFolder;
+                suffix = TItemTree::kItemsSuffix;
+                break;
+            default:
+                break;
         }
     }
     return Append(parent, handle, icon, suffix);

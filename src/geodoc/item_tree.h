@@ -24,18 +24,18 @@ namespace geodoc {
 
 // Indices into the open-file window's image list.
 enum ItemIcon : std::uint8_t {
-    kIconFolder = 0,        // folder or group not named "document"
+    kIconFolder = 0,  // folder or group not named "document"
     kIconWaypoint = 1,
     kIconRoute = 2,
     kIconTrack = 3,
-    kIconLinePoint = 4,     // route point or track point
+    kIconLinePoint = 4,  // route point or track point
     kIconSegment = 5,
     kIconOther = 6,
     kIconInfoLine = 7,      // "File information" lines but the last
     kIconInfoLastLine = 8,  // "Date: "
     kIconFileInfo = 9,      // the "File information" node
     kIconKmlDocument = 10,
-    kIconDocument = 11,     // document of any other format
+    kIconDocument = 11,  // document of any other format
 };
 
 class TItemTree {
@@ -97,7 +97,7 @@ private:
     void Reset();
 
     std::vector<Node> nodes_;
-    std::vector<NodeId> kids_;  // children of every node, each node's contiguous
+    std::vector<NodeId> kids_;                           // children of every node, each node's contiguous
     std::vector<std::pair<NodeId, std::string>> texts_;  // labels of nodes without item, by node
     std::shared_ptr<ItemStore> store_;
     std::function<void()> aboutToChange_;
@@ -127,8 +127,7 @@ public:
     void Finish();
 
 private:
-    TItemTree::NodeId Append(TItemTree::NodeId parent, ItemHandle item, int icon,
-                             std::uint8_t suffix);
+    TItemTree::NodeId Append(TItemTree::NodeId parent, ItemHandle item, int icon, std::uint8_t suffix);
     TItemTree::NodeId AppendText(TItemTree::NodeId parent, std::string text, int icon);
 
     TItemTree& tree_;

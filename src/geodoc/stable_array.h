@@ -39,10 +39,7 @@ public:
 
     // Unchecked: `index` < size().
     T& operator[](std::size_t index) noexcept { return *Slot(index); }
-    const T& operator[](std::size_t index) const noexcept
-    {
-        return const_cast<StableArray&>(*this)[index];
-    }
+    const T& operator[](std::size_t index) const noexcept { return const_cast<StableArray&>(*this)[index]; }
 
     template <typename... Args>
     T& emplace_back(Args&&... args)

@@ -33,8 +33,8 @@ std::string NewTempDatName()
             return path;
         }
         if (errno != EEXIST)
-            throw std::runtime_error("cannot create a temporary file in " + folder + ": "
-                                     + std::strerror(errno));
+            throw std::runtime_error("cannot create a temporary file in " + folder + ": " +
+                                     std::strerror(errno));
     }
     throw std::runtime_error("cannot find an unused temporary file name in " + folder);
 }

@@ -1,5 +1,6 @@
 #include "geodoc/xml_text.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 #include <iconv.h>
 
@@ -26,8 +26,8 @@ std::string Utf16LeToUtf8(std::string_view bytes)
     out.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
     auto unitAt = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
-                                     | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t unit = unitAt(i);
@@ -53,8 +53,7 @@ struct DeclaredEncoding {
 
 std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text)
 {
-    if (text.size() < 6 || text.substr(0, 5) != "<?xml"
-        || !std::isspace(static_cast<unsigned char>(text[5])))
+    if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !std::isspace(static_cast<unsigned char>(text[5])))
         return std::nullopt;
     const std::size_t end = text.find("?>");
     if (end == std::string_view::npos)
@@ -101,8 +100,8 @@ bool NamesUtf8(std::string_view encoding)
 bool LeaveUnchanged(std::string_view encoding)
 {
     const std::string e = Lower(encoding);
-    return NamesUtf8(e) || e == "us-ascii" || e == "ascii" || e.rfind("utf-16", 0) == 0
-           || e.rfind("utf-32", 0) == 0 || e.rfind("ucs-", 0) == 0 || e.rfind("iso-10646", 0) == 0;
+    return NamesUtf8(e) || e == "us-ascii" || e == "ascii" || e.rfind("utf-16", 0) == 0 ||
+           e.rfind("utf-32", 0) == 0 || e.rfind("ucs-", 0) == 0 || e.rfind("iso-10646", 0) == 0;
 }
 
 struct IconvCloser {
@@ -155,10 +154,9 @@ void DeclareUtf8(std::string& text)
 bool IsEncodingName(std::string_view name)
 {
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return !name.empty() && letter(name[0])
-           && std::all_of(name.begin() + 1, name.end(), [&](char c) {
-                  return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-              });
+    return !name.empty() && letter(name[0]) && std::all_of(name.begin() + 1, name.end(), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    });
 }
 
 // An 8-bit text that declares an encoding other than UTF-8 is transcoded.
@@ -258,22 +256,22 @@ XmlText DecodeXmlBytes(std::string_view bytes)
 int KmlResultOfXmlText(int xmlTextResult)
 {
     switch (xmlTextResult) {
-    case kXmlUtf8ShortRead:
-        return -40;
-    case kXmlUtf16BigEndian:
-        return -42;
-    case kXmlUtf16LittleEndianEmpty:
-        return -43;
-    case kXmlUtf32BigEndian:
-        return -45;
-    case kXmlUtf16PatternEmpty:
-        return -48;
-    case kXmlAnsiShortRead:
-        return -49;
-    case kXmlCannotOpen:
-        return -50;
-    default:
-        return 1;
+        case kXmlUtf8ShortRead:
+            return -40;
+        case kXmlUtf16BigEndian:
+            return -42;
+        case kXmlUtf16LittleEndianEmpty:
+            return -43;
+        case kXmlUtf32BigEndian:
+            return -45;
+        case kXmlUtf16PatternEmpty:
+            return -48;
+        case kXmlAnsiShortRead:
+            return -49;
+        case kXmlCannotOpen:
+            return -50;
+        default:
+            return 1;
     }
 }
 

@@ -14,15 +14,15 @@ namespace geodoc {
 
 // Results of ReadXmlText.
 enum XmlTextResult : int {
-    kXmlUtf8 = 1,                 // UTF-8 byte-order mark, read
-    kXmlUtf8ShortRead = -1,       // UTF-8 byte-order mark, body not fully read
-    kXmlUtf16BigEndian = -2,      // UTF-16 big-endian mark: not supported
-    kXmlUtf16LittleEndian = 3,    // UTF-16 little-endian mark, converted
+    kXmlUtf8 = 1,               // UTF-8 byte-order mark, read
+    kXmlUtf8ShortRead = -1,     // UTF-8 byte-order mark, body not fully read
+    kXmlUtf16BigEndian = -2,    // UTF-16 big-endian mark: not supported
+    kXmlUtf16LittleEndian = 3,  // UTF-16 little-endian mark, converted
     kXmlUtf16LittleEndianEmpty = -3,
-    kXmlUtf32BigEndian = -4,      // UTF-32 big-endian mark: not supported
-    kXmlUtf16Pattern = 6,         // no mark, UTF-16 little-endian zero pattern, converted
+    kXmlUtf32BigEndian = -4,  // UTF-32 big-endian mark: not supported
+    kXmlUtf16Pattern = 6,     // no mark, UTF-16 little-endian zero pattern, converted
     kXmlUtf16PatternEmpty = -6,
-    kXmlAnsi = 7,                 // no mark, 8-bit text
+    kXmlAnsi = 7,  // no mark, 8-bit text
     kXmlAnsiShortRead = -7,
     kXmlCannotOpen = -10,
 };

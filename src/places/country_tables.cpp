@@ -95,8 +95,8 @@ void FillCountries(const std::vector<std::string>& lines, TCountryList& countrie
     for (std::string line : lines) {
         auto country = std::make_unique<TCountryData>();
         for (std::string* field : {&country->Code, &country->Name, &country->Continent, &country->Capital,
-                                   &country->Latitude, &country->Longitude, &country->Area, &country->Population,
-                                   &country->CurrencyName, &country->CurrencyCode})
+                                   &country->Latitude, &country->Longitude, &country->Area,
+                                   &country->Population, &country->CurrencyName, &country->CurrencyCode})
             SplitTab(line, *field);
         std::string key = country->Code;
         countries.emplace(std::move(key), std::move(country));

@@ -15,13 +15,13 @@ namespace places {
 
 // One line of COUNTRIES: ten texts, any of which may be empty.
 struct TCountryData {
-    std::string Code;       // ISO 3166-1 alpha-2, e.g. "BO"
+    std::string Code;  // ISO 3166-1 alpha-2, e.g. "BO"
     std::string Name;
     std::string Continent;  // continent code, e.g. "SA"
     std::string Capital;
-    std::string Latitude;   // of the capital, decimal degrees
+    std::string Latitude;  // of the capital, decimal degrees
     std::string Longitude;
-    std::string Area;       // km2
+    std::string Area;  // km2
     std::string Population;
     std::string CurrencyName;
     std::string CurrencyCode;
@@ -29,7 +29,7 @@ struct TCountryData {
 
 // One line of ADMIN1CODES.
 struct TRegionData {
-    std::string RegionCode;                 // the key's part after the first "."
+    std::string RegionCode;  // the key's part after the first "."
     std::string Name;
     const TCountryData* Country = nullptr;  // the key's country, when listed
     std::int32_t Count = 0;                 // scratch counter of the nearest-regions count

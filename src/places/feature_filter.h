@@ -23,6 +23,6 @@ inline constexpr float FaintAlpha = 0.3f;
 // opaque wherever they are while ShowCapitals is set; ordinary ones and
 // features only in near patches, faint beyond the near distance.
 std::optional<float> LabelAlpha(const engine::TFeatureFilter& filter, const engine::TWayPoint& point,
-                                 const engine::TPatchState& patch, std::int32_t nearDistance);
+                                const engine::TPatchState& patch, std::int32_t nearDistance);
 
 }  // namespace places

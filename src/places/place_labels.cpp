@@ -34,8 +34,7 @@ void DrawPlaceLabels(engine::cLand& land, engine::TWorldUnit& cell)
             land.ClampPoint(p);
             continue;
         }
-        const std::optional<float> alpha =
-            LabelAlpha(land.Filter, p, cell.Patches[p.Patch], nearDistance);
+        const std::optional<float> alpha = LabelAlpha(land.Filter, p, cell.Patches[p.Patch], nearDistance);
         if (!alpha)
             continue;
         const auto x = static_cast<float>(p.X);

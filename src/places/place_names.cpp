@@ -49,8 +49,9 @@ void cPlaceNames::StartPlaceLoader()
                                                PatternOf(engine::TileKind::Cities),
                                                PatternOf(engine::TileKind::Features));
     const std::uint64_t run = ++run_;
-    QObject::connect(PlaceLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { PlaceLoaderDone(run); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        PlaceLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { PlaceLoaderDone(run); },
+        Qt::QueuedConnection);
     // As for the tile loader: the lowest ordinary priority keeps frames
     // first without starving the loader, as an idle one would be while other
     // programs keep the processors busy.

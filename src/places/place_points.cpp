@@ -31,10 +31,9 @@ std::shared_ptr<engine::TWayPoint> MakePlacePoint(const engine::TCityData& recor
     const bool ordinary = record.FeatureCode == "PPL";
     engine::SetColour(p, !city ? FeatureColour : ordinary ? PopulatedColour : SpecialPlaceColour);
     p.Important = city && !ordinary ? 1 : 0;
-    p.Name = !record.Name.empty()
-                 ? record.Name
-                 : util::FormatDegMin(util::CoordKind::Latitude, record.Lat) + " " +
-                       util::FormatDegMin(util::CoordKind::Longitude, record.Lon);
+    p.Name = !record.Name.empty() ? record.Name
+                                  : util::FormatDegMin(util::CoordKind::Latitude, record.Lat) + " " +
+                                        util::FormatDegMin(util::CoordKind::Longitude, record.Lon);
     p.Lat = record.Lat;
     p.Lon = record.Lon;
     p.Alt = 0;

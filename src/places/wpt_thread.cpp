@@ -6,9 +6,9 @@
 
 #include "engine/ground.h"
 #include "engine/land.h"
+#include "engine/thread_marks.h"
 #include "engine/tile_names.h"
 #include "engine/tile_places.h"
-#include "engine/thread_marks.h"
 #include "places/place_points.h"
 
 namespace places {
@@ -74,8 +74,8 @@ bool cWptThread::LoadFeatures()
     return LoadPass(featurePattern_, engine::KindFeature, CitiesRead, FeaturesClaimed, PlacesReady);
 }
 
-bool cWptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from, std::uint8_t claimed,
-                          std::uint8_t done)
+bool cWptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from,
+                          std::uint8_t claimed, std::uint8_t done)
 {
     for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {

@@ -10,8 +10,8 @@ namespace {
 // asked name makes the lookup case-insensitive.
 QString PathOf(std::string_view name)
 {
-    return QStringLiteral(":/veltrano/")
-        + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper();
+    return QStringLiteral(":/veltrano/") +
+           QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper();
 }
 
 }  // namespace

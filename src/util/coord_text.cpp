@@ -66,9 +66,15 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == ',' || c == '-' || c == '.'; }
+bool IsNumberChar(char c)
+{
+    return IsDigit(c) || c == '+' || c == ',' || c == '-' || c == '.';
+}
 
 // Takes the longest leading run of number characters off `text`.
 std::string_view TakeNumberRun(std::string_view& text)
@@ -97,9 +103,9 @@ std::optional<double> ConvertPart(std::string_view part)
     const bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
         digits.remove_prefix(1);
-    if (std::count(digits.begin(), digits.end(), '.') > 1
-        || std::none_of(digits.begin(), digits.end(), IsDigit)
-        || !std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c) || c == '.'; }))
+    if (std::count(digits.begin(), digits.end(), '.') > 1 ||
+        std::none_of(digits.begin(), digits.end(), IsDigit) ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(c) || c == '.'; }))
         return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -198,14 +204,19 @@ std::string FormatDegMin(CoordKind kind, double degrees)
         whole += 1;
         minutes -= 60;
     }
-    const char letter = kind == CoordKind::Latitude ? (degrees >= 0 ? 'N' : 'S')
-                                                    : (degrees >= 0 ? 'E' : 'W');
+    const char letter = kind == CoordKind::Latitude ? (degrees >= 0 ? 'N' : 'S') : (degrees >= 0 ? 'E' : 'W');
     return FormatRounded(whole, 0, 0) + "\u00B0 " + FormatRounded(minutes, 1, 3) + "' " + letter;
 }
 
-std::string FormatDecimal1(double value) { return FormatRounded(value, 1, 1); }
+std::string FormatDecimal1(double value)
+{
+    return FormatRounded(value, 1, 1);
+}
 
-std::string FormatDecimal5(double value) { return FormatRounded(value, 1, 5); }
+std::string FormatDecimal5(double value)
+{
+    return FormatRounded(value, 1, 5);
+}
 
 std::string NormaliseDecimalMark(std::string_view text)
 {
@@ -272,8 +283,7 @@ double SurfaceDistance(double lat1, double lon1, double lat2, double lon2)
     return kEarthRadius * std::acos(std::clamp(c, -1.0, 1.0));
 }
 
-double SlantDistance(double lat1, double lon1, double alt1,
-                     double lat2, double lon2, double alt2)
+double SlantDistance(double lat1, double lon1, double alt1, double lat2, double lon2, double alt2)
 {
     const double s = SurfaceDistance(lat1, lon1, lat2, lon2);
     const double h = std::fabs(alt1 - alt2);

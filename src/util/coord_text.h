@@ -68,8 +68,7 @@ double SurfaceDistance(double lat1, double lon1, double lat2, double lon2);
 
 // Straight-line distance in metres: the surface distance combined with the
 // height difference when that exceeds 1 metre.
-double SlantDistance(double lat1, double lon1, double alt1,
-                     double lat2, double lon2, double alt2);
+double SlantDistance(double lat1, double lon1, double alt1, double lat2, double lon2, double alt2);
 
 // Where the view starts before any position has been reached: near the
 // built-in sample waypoints around Taapaca, northern Chile.

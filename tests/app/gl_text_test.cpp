@@ -72,13 +72,13 @@ TEST_F(GlTextTest, GlyphsDrawAndEmptyCodesDrawNothing)
     };
     const Case cases[] = {
         {"A", true},
-        {"\xc3\xa9", true},        // é, Windows-1252 0xE9
-        {"\xe2\x82\xac", true},    // €, 0x80
-        {"\xc3\xbe", false},       // þ, 0xFE: its list is reserved but empty
-        {"\xc3\xbf", false},       // ÿ, 0xFF
+        {"\xc3\xa9", true},      // é, Windows-1252 0xE9
+        {"\xe2\x82\xac", true},  // €, 0x80
+        {"\xc3\xbe", false},     // þ, 0xFE: its list is reserved but empty
+        {"\xc3\xbf", false},     // ÿ, 0xFF
         {" ", false},
-        {"\x7f", false},           // DEL
-        {"\t\n", false},           // below 32: not in the font
+        {"\x7f", false},  // DEL
+        {"\t\n", false},  // below 32: not in the font
     };
     for (const Case& c : cases) {
         PenAfter(c.text);

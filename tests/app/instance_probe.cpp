@@ -16,9 +16,12 @@ int main(int argc, char** argv)
         return 64;
     app::InstanceGuard guard(QString::fromLocal8Bit(argv[1]));
     switch (guard.Acquire()) {
-    case app::InstanceGuard::Result::AlreadyRunning: return 2;
-    case app::InstanceGuard::Result::CannotCreate: return 3;
-    case app::InstanceGuard::Result::Acquired: break;
+        case app::InstanceGuard::Result::AlreadyRunning:
+            return 2;
+        case app::InstanceGuard::Result::CannotCreate:
+            return 3;
+        case app::InstanceGuard::Result::Acquired:
+            break;
     }
     if (argc > 2 && std::strcmp(argv[2], "hold") == 0) {
         std::puts("held");

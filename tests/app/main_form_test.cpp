@@ -120,8 +120,10 @@ TEST_F(MainFormTest, StartScreenFadesInTheLogo)
         int x, y;
         int r, g, b;
     };
-    const Sample samples[] = {{cx - 100, cy + 100, 230, 30, 30}, {cx + 100, cy + 100, 30, 200, 30},
-                              {cx - 100, cy - 100, 30, 30, 230}, {cx + 100, cy - 100, 240, 240, 240}};
+    const Sample samples[] = {{cx - 100, cy + 100, 230, 30, 30},
+                              {cx + 100, cy + 100, 30, 200, 30},
+                              {cx - 100, cy - 100, 30, 30, 230},
+                              {cx + 100, cy - 100, 240, 240, 240}};
 
     for (int frame = 1; frame <= 10; ++frame) {
         Frames(1);
@@ -285,8 +287,7 @@ TEST_F(MainFormTest, OptionsMenuEnablesItemsOnlyOnceTheTerrainIsShown)
         form->Camera->JoystickFailed = c.joystickFailed;
         QTest::mouseClick(form->OptionBt, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PopupMenu));
-        EXPECT_EQ(form->PopupMenu->pos(),
-                  form->OptionBt->mapToGlobal(form->OptionBt->rect().center()));
+        EXPECT_EQ(form->PopupMenu->pos(), form->OptionBt->mapToGlobal(form->OptionBt->rect().center()));
         EXPECT_EQ(form->JoystickBt->isEnabled(), c.joystick);
         EXPECT_EQ(form->SaveTrackingBt->isEnabled(), c.track);
         EXPECT_EQ(form->SaveViewBt->isEnabled(), c.view);

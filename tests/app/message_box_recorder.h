@@ -21,8 +21,8 @@ class MessageBoxRecorder {
 public:
     MessageBoxRecorder()
         : hook_([this](QMessageBox& box) -> QAbstractButton* {
-              boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), box.icon(),
-                               box.standardButtons()});
+              boxes.push_back(
+                  {box.windowTitle(), box.text(), box.informativeText(), box.icon(), box.standardButtons()});
               if (QAbstractButton* ok = box.button(QMessageBox::Ok))
                   return ok;
               return box.buttons().value(0);

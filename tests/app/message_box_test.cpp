@@ -24,8 +24,8 @@ struct Answered {
     Qt::TextFormat informativeFormat = Qt::AutoText;
 };
 
-Answered Show(const QString& title, const QString& instruction, int buttons, int icon,
-              const QString& content, QMessageBox::StandardButton press)
+Answered Show(const QString& title, const QString& instruction, int buttons, int icon, const QString& content,
+              QMessageBox::StandardButton press)
 {
     Answered seen;
     app::ScopedMessageBoxHook hook([&](QMessageBox& box) -> QAbstractButton* {
@@ -54,8 +54,10 @@ TEST(MessageBox, ButtonSetsAndResultCodes)
         {app::MbOk, QMessageBox::Ok, QMessageBox::Ok, app::IdOk},
         {app::MbYes | app::MbNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, app::IdYes},
         {app::MbYes | app::MbNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, app::IdNo},
-        {app::MbOk | app::MbCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, app::IdCancel},
-        {app::MbRetry | app::MbCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, app::IdRetry},
+        {app::MbOk | app::MbCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+         app::IdCancel},
+        {app::MbRetry | app::MbCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+         app::IdRetry},
         {app::MbYes | app::MbNo | app::MbCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
          QMessageBox::Cancel, app::IdCancel},
         {0, QMessageBox::Ok, QMessageBox::Ok, app::IdOk},  // no buttons asked: OK
@@ -81,11 +83,10 @@ TEST(MessageBox, IconCodes)
         QMessageBox::Icon icon;
     };
     const Case cases[] = {
-        {81, QMessageBox::Information}, {106, QMessageBox::Information},
-        {84, QMessageBox::Warning},     {107, QMessageBox::Warning},
-        {98, QMessageBox::Critical},    {105, QMessageBox::Critical},
-        {99, QMessageBox::Question},    {104, QMessageBox::Question},
-        {50, QMessageBox::NoIcon},      {0, QMessageBox::NoIcon},
+        {81, QMessageBox::Information}, {106, QMessageBox::Information}, {84, QMessageBox::Warning},
+        {107, QMessageBox::Warning},    {98, QMessageBox::Critical},     {105, QMessageBox::Critical},
+        {99, QMessageBox::Question},    {104, QMessageBox::Question},    {50, QMessageBox::NoIcon},
+        {0, QMessageBox::NoIcon},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show("T", "I", app::MbOk, c.code, "C", QMessageBox::Ok).icon, c.icon) << c.code;

@@ -134,12 +134,12 @@ TEST(CameraKeys, SidewaysAndDiagonalMotion)
         double dx, dz;  // eye motion in the 20th held frame (full speed)
     };
     const Case cases[] = {
-        {VkLeft, 0, 0, 0, -10},               // left of north is west (-Z)
+        {VkLeft, 0, 0, 0, -10},  // left of north is west (-Z)
         {VkRight, 0, 0, 0, 10},
-        {VkUp, 0, 90, 0, 10},                 // facing east, forward is +Z
-        {VkUp, VkLeft, 0, 7.07, -7.07},       // both axes scaled by 0.707
+        {VkUp, 0, 90, 0, 10},            // facing east, forward is +Z
+        {VkUp, VkLeft, 0, 7.07, -7.07},  // both axes scaled by 0.707
         {VkDown, VkRight, 0, -7.07, 7.07},
-        {0x41, 0, 0, 0, 0},                   // other keys do nothing
+        {0x41, 0, 0, 0, 0},  // other keys do nothing
     };
     for (const Case& c : cases) {
         auto camera = StartCamera();
@@ -172,10 +172,9 @@ TEST(CameraMouse, TiltHeldAtLowerLimitUntilPointerComesBack)
         double pitch;
     };
     const Move moves[] = {
-        {1100, -89},  // further down: held at the limit
-        {995, -89},   // a few pixels back up, still below the reference
-        {985, -89},
-        {970, -88},   // past the reference (980): the tilt turns up again
+        {1100, -89},              // further down: held at the limit
+        {995, -89},               // a few pixels back up, still below the reference
+        {985, -89},  {970, -88},  // past the reference (980): the tilt turns up again
         {960, -87},
     };
     for (const Move& m : moves) {
@@ -216,9 +215,9 @@ TEST(CameraMouse, NothingHappensWithoutDragOrLeftButton)
     auto camera = StartCamera();
     camera->MouseMove(300, 300, MouseLeft | MouseRight);  // no button went down
     camera->MouseDown(0, 0);
-    camera->MouseMove(300, 300, 0);                       // no button held
+    camera->MouseMove(300, 300, 0);  // no button held
     camera->MouseUp();
-    camera->MouseMove(600, 600, MouseLeft);               // after release
+    camera->MouseMove(600, 600, MouseLeft);  // after release
     EXPECT_DOUBLE_EQ(camera->Heading, 0);
     EXPECT_DOUBLE_EQ(camera->Pitch, 0);
     EXPECT_EQ(camera->ClimbRate, 0);
@@ -231,7 +230,8 @@ TEST(CameraClimb, RightDragAndWheelDecayByNinePerFrame)
         void (*start)(cCamera&);
     };
     const Case cases[] = {
-        {"drag 30 px up", [](cCamera& c) {
+        {"drag 30 px up",
+         [](cCamera& c) {
              c.MouseDown(0, 400);
              c.MouseMove(0, 380, MouseRight);
              c.MouseMove(0, 370, MouseRight);

@@ -15,7 +15,9 @@ constexpr int AxisCentre = 0;
 class ScriptedJoystick final : public JoystickDevice {
 public:
     explicit ScriptedJoystick(std::deque<JoystickReading>& readings, bool present = true)
-        : readings_(readings), present_(present) {}
+        : readings_(readings), present_(present)
+    {
+    }
 
     std::optional<JoystickCaps> Open() override
     {
@@ -152,9 +154,9 @@ TEST_F(JoystickTest, StickDeadZoneAndHeading)
     // the deflection is stretched back to at most one degree per poll.
     const Case cases[] = {
         {AxisCentre, 0},
-        {3000, 0},                                  // inside the dead zone
-        {AxisMax, 0.45 * 1.1111111},                // full right
-        {AxisMin, 360 - 0.45 * 1.1111111},         // full left wraps
+        {3000, 0},                          // inside the dead zone
+        {AxisMax, 0.45 * 1.1111111},        // full right
+        {AxisMin, 360 - 0.45 * 1.1111111},  // full left wraps
     };
     for (const Case& c : cases) {
         camera->Heading = 0;
@@ -222,10 +224,9 @@ TEST_F(JoystickTest, HatTurnsAndTilts)
         double heading;
     };
     const Case cases[] = {
-        {0, 0.3, 10},           {4500, 0.213, 10.213},  {9000, 0, 10.3},
-        {13500, -0.213, 10.213}, {18000, -0.3, 10},     {22500, -0.213, 9.787},
-        {27000, 0, 9.7},        {31500, 0.213, 9.787},  {PovCentred, 0, 10},
-        {1234, 0, 10},
+        {0, 0.3, 10},        {4500, 0.213, 10.213},  {9000, 0, 10.3}, {13500, -0.213, 10.213},
+        {18000, -0.3, 10},   {22500, -0.213, 9.787}, {27000, 0, 9.7}, {31500, 0.213, 9.787},
+        {PovCentred, 0, 10}, {1234, 0, 10},
     };
     for (const Case& c : cases) {
         camera->Pitch = 0;

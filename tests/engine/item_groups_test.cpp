@@ -123,7 +123,8 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
 {
     LandHarness h(*chain);
     const ItemRef route = items.Container(
-        geodoc::kTypeRoute, {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
+        geodoc::kTypeRoute,
+        {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
     const TItemGroup* group = h.Land().AddItemGroup(route);
     ASSERT_NE(group, nullptr);
     const engine::TWayPoint& camp = *group->Points[0];

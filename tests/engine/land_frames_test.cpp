@@ -3,8 +3,8 @@
 // points set on the ground, and what the frames show.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -212,15 +212,13 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
         double Y;  // metres
         std::uint8_t OnGround;
     } cases[] = {
-        {engine::AltAboveSea, 0, 3000, 1},
-        {engine::AltAboveSea, 5000, 5000, 0},
-        {engine::AltAboveSea, 3000, 3000, 1},
-        {engine::AltAboveGround, 0, 3000, 1},
-        {engine::AltAboveGround, 2500, 5500, 0},
-        {engine::AltAboveGround, -100, 3000, 1},
+        {engine::AltAboveSea, 0, 3000, 1},       {engine::AltAboveSea, 5000, 5000, 0},
+        {engine::AltAboveSea, 3000, 3000, 1},    {engine::AltAboveGround, 0, 3000, 1},
+        {engine::AltAboveGround, 2500, 5500, 0}, {engine::AltAboveGround, -100, 3000, 1},
     };
     for (const Case& c : cases)
-        land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4, -18.3);
+        land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4,
+                      -18.3);
     TWayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
@@ -329,7 +327,9 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     const int w = h.Width(), hgt = h.Height(), cx = w / 2, cy = hgt / 2;
     auto boxColour = [](QColor c) { return c.red() == 51 && c.blue() > 60 && c.green() > 60; };
     auto white = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };
-    auto cyan = [](QColor c) { return std::abs(c.red() - 128) <= 1 && std::abs(c.green() - 230) <= 1 && c.blue() == c.green(); };
+    auto cyan = [](QColor c) {
+        return std::abs(c.red() - 128) <= 1 && std::abs(c.green() - 230) <= 1 && c.blue() == c.green();
+    };
     auto red = [](QColor c) { return c.red() > 240 && c.green() < 20 && c.blue() < 20; };
     {
         h.SaveShot("made_up_loading");

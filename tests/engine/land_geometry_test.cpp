@@ -19,11 +19,11 @@ TEST(EyeCell, ScenePointsToCells)
         double X, Z;
         int Row, Col;
     } cases[] = {
-        {-1100, -1200, 108, 110},  // lat -18.458, lon -69.5
-        {-0.001, 0.001, 108, 111}, // just south and east of the origin
-        {0.001, -0.001, 107, 110}, // just north and west of it
-        {2400, 0, 106, 111},       // on the parallel -17, seen from the south: the cell north of it
-        {-2400, -2400, 109, 109},  // on the parallel -19 and the meridian -70: south and west
+        {-1100, -1200, 108, 110},   // lat -18.458, lon -69.5
+        {-0.001, 0.001, 108, 111},  // just south and east of the origin
+        {0.001, -0.001, 107, 110},  // just north and west of it
+        {2400, 0, 106, 111},        // on the parallel -17, seen from the south: the cell north of it
+        {-2400, -2400, 109, 109},   // on the parallel -19 and the meridian -70: south and west
     };
     for (const Case& c : cases) {
         const CellIndex cell = EyeCellOf(frame, c.X, c.Z);
@@ -38,12 +38,9 @@ TEST(PointCell, LatitudesAndLongitudesToCells)
         double Lat, Lon;
         int Row, Col;
     } cases[] = {
-        {-18.25, -69.5, 108, 110},
-        {-18.0, -69.0, 108, 111},  // on whole degrees: the cell south and east
-        {17.0, 0, 73, 180},
-        {17.5, -0.5, 72, 179},
-        {90, 179.99, 0, 359},
-        {-90, 180, 180, 360},      // outside the grid
+        {-18.25, -69.5, 108, 110}, {-18.0, -69.0, 108, 111},  // on whole degrees: the cell south and east
+        {17.0, 0, 73, 180},        {17.5, -0.5, 72, 179},
+        {90, 179.99, 0, 359},      {-90, 180, 180, 360},  // outside the grid
     };
     for (const Case& c : cases) {
         const CellIndex cell = PointCellOf(c.Lat, c.Lon);
@@ -61,13 +58,9 @@ TEST(SampleIndex, WholeSamplesFromTheNorthAndWestEdges)
         double Coordinate;
         int Row, Col;
     } cases[] = {
-        {-600, 60, 180},   // a quarter degree below 0 (north edge), or above -2400 (west edge)
-        {-1200, 120, 120},
-        {0, 0, 0},         // on an edge: sample 0
-        {-2400, 0, 0},
-        {100, 230, 10},
-        {2399.99, 0, 239},
-        {-5.5, 0, 239},
+        {-600, 60, 180},               // a quarter degree below 0 (north edge), or above -2400 (west edge)
+        {-1200, 120, 120}, {0, 0, 0},  // on an edge: sample 0
+        {-2400, 0, 0},     {100, 230, 10}, {2399.99, 0, 239}, {-5.5, 0, 239},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SampleRowOfX(c.Coordinate), c.Row) << c.Coordinate;
@@ -119,7 +112,7 @@ TEST(LabelLift, FifthOfTheHeightWithinTwoAndFifty)
 {
     EXPECT_DOUBLE_EQ(LabelLiftOf(20000, Mpu), 50);  // 86.2 clamped
     EXPECT_EQ(NearLimitOf(50), 1000);
-    EXPECT_DOUBLE_EQ(LabelLiftOf(400, Mpu), 2);     // 1.72 raised
+    EXPECT_DOUBLE_EQ(LabelLiftOf(400, Mpu), 2);  // 1.72 raised
     EXPECT_EQ(NearLimitOf(2), 500);
     EXPECT_NEAR(LabelLiftOf(5000, Mpu), 5000 / (5 * Mpu), 1e-12);
     EXPECT_EQ(NearLimitOf(LabelLiftOf(5000, Mpu)), 500);  // 431 raised to 500
@@ -161,9 +154,9 @@ TEST_F(PatchLevels, FineWithinTheDistanceOfBothTargetAndEye)
 
 TEST_F(PatchLevels, NearNeedsFineCloseEyeAndCloseMidView)
 {
-    EXPECT_EQ(Patch0(5000, 400, 800).Near, 1);   // mid-view 600
-    EXPECT_EQ(Patch0(5000, 400, 900).Near, 0);   // mid-view 650
-    EXPECT_EQ(Patch0(5000, 500, 600).Near, 0);   // eye at the near limit
+    EXPECT_EQ(Patch0(5000, 400, 800).Near, 1);  // mid-view 600
+    EXPECT_EQ(Patch0(5000, 400, 900).Near, 0);  // mid-view 650
+    EXPECT_EQ(Patch0(5000, 500, 600).Near, 0);  // eye at the near limit
     EXPECT_EQ(Patch0(5000, 499, 600).Near, 1);
 }
 
@@ -211,7 +204,7 @@ TEST(Markers, CornerLabelsAreSignedWholeDegrees)
         double X, Z;
         const char* Label;
     } cases[] = {
-        {0, -2400, "-18\u00B0, -70\u00B0"},   // north-west corner of the cell 108/110
+        {0, -2400, "-18\u00B0, -70\u00B0"},  // north-west corner of the cell 108/110
         {2400, 0, "-17\u00B0, -69\u00B0"},
         {-2400, 2400, "-19\u00B0, -68\u00B0"},
     };

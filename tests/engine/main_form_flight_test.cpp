@@ -33,10 +33,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     // Lets the window's own timer run frames until `done` holds.
-    bool RunUntil(const std::function<bool()>& done, int ms = 30000)
-    {
-        return QTest::qWaitFor(done, ms);
-    }
+    bool RunUntil(const std::function<bool()>& done, int ms = 30000) { return QTest::qWaitFor(done, ms); }
 
     bool BlockReady()
     {

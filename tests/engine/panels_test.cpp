@@ -116,7 +116,8 @@ TEST_F(Panels, UnreadableCoordinateIsToldAndChangesNothing)
         MessageBoxRecorder boxes;
         position->SelectBtClick();
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Wrong coordinate format, please verify...")));
+        EXPECT_TRUE(
+            boxes.boxes[0].text.contains(QStringLiteral("Wrong coordinate format, please verify...")));
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Veltrano"));
         EXPECT_FALSE(goTo);
         EXPECT_EQ(position->LatEdit->text(), QString::fromUtf8(lat));
@@ -213,8 +214,8 @@ TEST_F(Panels, DraggedByThePanelOrItsLabels)
     const QPoint grab = position->Label1->rect().center();
     QTest::mousePress(position->Label1, Qt::LeftButton, {}, grab);
     QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(100, -50)),
-                     QPointF(position->Label1->mapToGlobal(grab - QPoint(100, -50))), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+                     QPointF(position->Label1->mapToGlobal(grab - QPoint(100, -50))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(position->Label1, &move);
     QTest::mouseRelease(position->Label1, Qt::LeftButton, {}, grab - QPoint(100, -50));
     EXPECT_EQ(position->pos(), start + QPoint(-100, 50));

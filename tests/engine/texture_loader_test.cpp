@@ -74,8 +74,7 @@ TEST(DecodeImage, JpegBecomesOpaqueRgbaBottomRowFirst)
         return Pixels(result.image.pixels.begin() + i, result.image.pixels.begin() + i + 4);
     };
     const auto near = [](const Pixels& p, int r, int g, int b) {
-        return std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12
-               && p[3] == 255;
+        return std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12 && p[3] == 255;
     };
     EXPECT_TRUE(near(at(100, 100), 30, 30, 230));    // bottom left: blue
     EXPECT_TRUE(near(at(300, 100), 240, 240, 240));  // bottom right: white
@@ -226,10 +225,14 @@ TEST(LoadTextureDrawn, TextureIsTintedByTheCurrentColour)
     glBindTexture(GL_TEXTURE_2D, texture);
     glColor3f(0.5F, 0.5F, 0.5F);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2i(0, 0);
-    glTexCoord2f(1, 0); glVertex2i(44, 0);
-    glTexCoord2f(1, 1); glVertex2i(44, 22);
-    glTexCoord2f(0, 1); glVertex2i(0, 22);
+    glTexCoord2f(0, 0);
+    glVertex2i(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2i(44, 0);
+    glTexCoord2f(1, 1);
+    glVertex2i(44, 22);
+    glTexCoord2f(0, 1);
+    glVertex2i(0, 22);
     glEnd();
     glDisable(GL_TEXTURE_2D);
     glDeleteTextures(1, &texture);

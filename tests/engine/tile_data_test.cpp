@@ -60,7 +60,8 @@ std::array<double, 3> MeanColour(const std::string& name)
 TEST(RealElevation, GroundNearLaPazIsHigh)
 {
     ASSERT_TRUE(TileExists("DEM054056"));
-    for (const auto& [lat, lon] : {std::pair{-16.5, -68.15}, std::pair{-16.52, -68.10}, std::pair{-16.48, -68.2}}) {
+    for (const auto& [lat, lon] :
+         {std::pair{-16.5, -68.15}, std::pair{-16.52, -68.10}, std::pair{-16.48, -68.2}}) {
         const std::int16_t word = ElevationAt(lat, lon);
         EXPECT_EQ(KindOfWord(word), SampleKind::Filled) << lat << "," << lon;
         const int height = DecodeElevationWord(word).Height;
@@ -73,8 +74,9 @@ TEST(RealElevation, OpenPacificIsVoid)
 {
     EXPECT_EQ(ElevationAt(0.0, -140.0), VoidWord);
     // 30..32 S, 130..132 W: open ocean, every sample void.
-    const auto words = ElevationTile(TileName(TileKind::Elevation, TileRowOfCell(TileKind::Elevation, CellRowOf(-30.5)),
-                                              TileColOfCell(TileKind::Elevation, CellColOf(-131.0))));
+    const auto words =
+        ElevationTile(TileName(TileKind::Elevation, TileRowOfCell(TileKind::Elevation, CellRowOf(-30.5)),
+                               TileColOfCell(TileKind::Elevation, CellColOf(-131.0))));
     EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](std::int16_t w) { return w == VoidWord; }));
 }
 
@@ -111,12 +113,14 @@ TEST(RealElevation, BuiltInGridMatchesTheEtopo5File)
     struct Point {
         int Row, Col;
     };
-    for (const Point p : {Point{0, 0}, Point{2160, 4319}, Point{876, 3502}, Point{1080, 2640}, Point{1620, 150}}) {
+    for (const Point p :
+         {Point{0, 0}, Point{2160, 4319}, Point{876, 3502}, Point{1080, 2640}, Point{1620, 150}}) {
         ASSERT_TRUE(file.seek(begin + (qint64{p.Row} * 4320 + p.Col) * 4));
         const QByteArray bytes = file.read(4);
         ASSERT_EQ(bytes.size(), 4);
         const float metres = std::bit_cast<float>(qFromBigEndian<quint32>(bytes.constData()));
-        EXPECT_EQ(grid->Heights[static_cast<std::size_t>(p.Row) * 4320 + p.Col], static_cast<int>(std::lround(metres)))
+        EXPECT_EQ(grid->Heights[static_cast<std::size_t>(p.Row) * 4320 + p.Col],
+                  static_cast<int>(std::lround(metres)))
             << p.Row << "," << p.Col;
     }
 }
@@ -133,8 +137,9 @@ TEST(RealImagery, SaharaIsSandAndOceanIsBlue)
     EXPECT_GT(sand[1], sand[2] + 20) << sahara;
 
     // 30..33 S, 132..129 W: the open South Pacific.
-    const std::string pacific = TileName(TileKind::Imagery, TileRowOfCell(TileKind::Imagery, CellRowOf(-31.5)),
-                                         TileColOfCell(TileKind::Imagery, CellColOf(-130.5)));
+    const std::string pacific =
+        TileName(TileKind::Imagery, TileRowOfCell(TileKind::Imagery, CellRowOf(-31.5)),
+                 TileColOfCell(TileKind::Imagery, CellColOf(-130.5)));
     const auto sea = MeanColour(pacific);
     EXPECT_GT(sea[2], sea[0] + 20) << pacific;
     EXPECT_GT(sea[2], sea[1]) << pacific;
@@ -175,8 +180,9 @@ TEST(RealPlaces, LaPazInItsCityTile)
     QByteArray data;
     ASSERT_EQ(ReadTile(name, data), TileReadStatus::Complete);
     const auto places = DecodePlaceTile(data);
-    const auto laPaz = std::find_if(places.begin(), places.end(),
-                                    [](const TCityData& p) { return p.Name == "La Paz" && p.Country == "BO"; });
+    const auto laPaz = std::find_if(places.begin(), places.end(), [](const TCityData& p) {
+        return p.Name == "La Paz" && p.Country == "BO";
+    });
     ASSERT_NE(laPaz, places.end());
     EXPECT_EQ(laPaz->Region, "04");
     EXPECT_GT(laPaz->Population, 700000);

@@ -40,7 +40,7 @@ TEST(ElevationWord, DecodingTable)
     };
     const Case cases[] = {
         {0x8000, 0, false, SampleKind::Void},
-        {0xFFFF, 0, false, SampleKind::Void},      // any negative word is void
+        {0xFFFF, 0, false, SampleKind::Void},  // any negative word is void
         {0x8FA0, 0, false, SampleKind::Void},
         {0x5388, 4000, false, SampleKind::Filled},  // 0x4000 + 5000
         {5000, 4000, true, SampleKind::Accurate},
@@ -103,11 +103,13 @@ TEST(ElevationTile, SubCellsTakeTheirQuarterWithSharedEdges)
     struct Case {
         int L, M, CellRow, CellCol;
     };
-    for (const Case c : {Case{0, 0, 106, 110}, Case{0, 1, 106, 111}, Case{1, 0, 107, 110}, Case{1, 1, 107, 111}}) {
+    for (const Case c :
+         {Case{0, 0, 106, 110}, Case{0, 1, 106, 111}, Case{1, 0, 107, 110}, Case{1, 1, 107, 111}}) {
         TWorldUnit cell(c.CellRow, c.CellCol, frame);
         FillCellGrid(cell, words, c.L, c.M, frame);
         ASSERT_EQ(cell.Grid.size(), 241u * 241u);
-        for (const auto& [r, i] : {std::pair{0, 0}, std::pair{240, 240}, std::pair{17, 203}, std::pair{240, 0}}) {
+        for (const auto& [r, i] :
+             {std::pair{0, 0}, std::pair{240, 240}, std::pair{17, 203}, std::pair{240, 0}}) {
             const TGridVertex& v = cell.Vertex(r, i);
             const int tr = 240 * c.L + r;
             const int tc = 240 * c.M + i;
@@ -213,7 +215,9 @@ TEST(PlaceTile, DecodesEveryField)
     EXPECT_EQ(laPaz.Population, 812799);
     EXPECT_EQ(laPaz.Elevation, 3782);
     EXPECT_DOUBLE_EQ(laPaz.TimeZone, -4.0);
-    EXPECT_EQ(records[1].Name, "Pe\xC3\xB1" "as");  // Windows-1252 0xF1 as UTF-8
+    EXPECT_EQ(records[1].Name,
+              "Pe\xC3\xB1"
+              "as");  // Windows-1252 0xF1 as UTF-8
     EXPECT_DOUBLE_EQ(records[1].TimeZone, -4.5);
     EXPECT_EQ(records[1].Population, 1200);
     EXPECT_EQ(records[2].Name, "");
@@ -232,9 +236,8 @@ TEST(PlaceTile, RecordCutShortIsDropped)
     };
     // Cuts inside every kind of field of the second record, and at record ends.
     const Case cases[] = {
-        {0, 0},  {1, 0},  {38, 0},        {39, 1},      {40, 1},  {41, 1},  {42, 1},  {45, 1},
-        {50, 1}, {55, 1}, {60, 1},        {66, 1},      {75, 1},  {76, 2},  {77, 2},  {107, 2},
-        {108, 3},
+        {0, 0},  {1, 0},  {38, 0}, {39, 1}, {40, 1}, {41, 1}, {42, 1},  {45, 1},  {50, 1},
+        {55, 1}, {60, 1}, {66, 1}, {75, 1}, {76, 2}, {77, 2}, {107, 2}, {108, 3},
     };
     for (const auto& c : cases) {
         const auto records = DecodePlaceTile(whole.left(c.Length));
@@ -248,7 +251,10 @@ TEST(PlaceTile, RecordCutShortIsDropped)
 TEST(PlaceTile, LengthBytePointingPastTheEnd)
 {
     // Country, then a region length of 200 with only a few bytes behind it.
-    const QByteArray bytes("BO\xC8" "04abc", 8);
+    const QByteArray bytes(
+        "BO\xC8"
+        "04abc",
+        8);
     EXPECT_TRUE(DecodePlaceTile(bytes).empty());
 }
 

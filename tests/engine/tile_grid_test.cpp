@@ -19,9 +19,8 @@ TEST(CellGrid, RowOfLatitude)
 {
     // A whole-degree parallel belongs to the cell south of it.
     const CellCase cases[] = {
-        {90.0, 0},    {89.5, 0},   {89.0, 1},   {17.5, 72},  {17.0, 73},  {0.5, 89},
-        {0.0, 90},    {-0.0, 90},  {-0.5, 90},  {-17.0, 107}, {-17.5, 107}, {-18.0, 108},
-        {-89.5, 179}, {-90.0, 180},
+        {90.0, 0},  {89.5, 0},  {89.0, 1},    {17.5, 72},   {17.0, 73},   {0.5, 89},    {0.0, 90},
+        {-0.0, 90}, {-0.5, 90}, {-17.0, 107}, {-17.5, 107}, {-18.0, 108}, {-89.5, 179}, {-90.0, 180},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CellRowOf(c.Degrees), c.Expected) << "latitude " << c.Degrees;
@@ -42,8 +41,8 @@ TEST(CellGrid, GridEdgesAndAbsurdPositions)
 {
     EXPECT_TRUE(IsCellInGrid(0, 0));
     EXPECT_TRUE(IsCellInGrid(179, 359));
-    EXPECT_FALSE(IsCellInGrid(CellRowOf(-90.0), 0));   // no cell south of the pole
-    EXPECT_FALSE(IsCellInGrid(0, CellColOf(180.0)));   // the grid does not wrap
+    EXPECT_FALSE(IsCellInGrid(CellRowOf(-90.0), 0));  // no cell south of the pole
+    EXPECT_FALSE(IsCellInGrid(0, CellColOf(180.0)));  // the grid does not wrap
     EXPECT_FALSE(IsCellInGrid(-1, 0));
     EXPECT_FALSE(IsCellInGrid(0, -1));
     // Non-finite and huge inputs stay outside the grid instead of overflowing.
@@ -112,10 +111,12 @@ TEST(TileNames, CellOfLaPazRegion)
     EXPECT_EQ(TileName(TileKind::Elevation, TileRowOfCell(TileKind::Elevation, 107),
                        TileColOfCell(TileKind::Elevation, 110)),
               "DEM054056");
-    EXPECT_EQ(TileName(TileKind::Cities, TileRowOfCell(TileKind::Cities, 107), TileColOfCell(TileKind::Cities, 110)),
+    EXPECT_EQ(TileName(TileKind::Cities, TileRowOfCell(TileKind::Cities, 107),
+                       TileColOfCell(TileKind::Cities, 110)),
               "CIT054056");
     EXPECT_EQ(TileName(TileKind::Features, 54, 56), "POI054056");
-    EXPECT_EQ(TileName(TileKind::Imagery, TileRowOfCell(TileKind::Imagery, 107), TileColOfCell(TileKind::Imagery, 110)),
+    EXPECT_EQ(TileName(TileKind::Imagery, TileRowOfCell(TileKind::Imagery, 107),
+                       TileColOfCell(TileKind::Imagery, 110)),
               "SAT036037");
     // Sub-cells counted from the tile's north-west corner.
     EXPECT_EQ(SubCellOf(TileKind::Elevation, 107), 1);
@@ -134,15 +135,13 @@ TEST(TileNames, NumberingAtTheGridEdges)
         const char* Name;
     };
     const Case cases[] = {
-        {TileKind::Elevation, 0, 0, "DEM001001"},
-        {TileKind::Elevation, 179, 359, "DEM090180"},
-        {TileKind::Imagery, 0, 0, "SAT001001"},
-        {TileKind::Imagery, 179, 359, "SAT060120"},
-        {TileKind::Imagery, 105, 108, "SAT036037"},
-        {TileKind::Cities, 1, 1, "CIT001001"},
+        {TileKind::Elevation, 0, 0, "DEM001001"},   {TileKind::Elevation, 179, 359, "DEM090180"},
+        {TileKind::Imagery, 0, 0, "SAT001001"},     {TileKind::Imagery, 179, 359, "SAT060120"},
+        {TileKind::Imagery, 105, 108, "SAT036037"}, {TileKind::Cities, 1, 1, "CIT001001"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TileName(c.Kind, TileRowOfCell(c.Kind, c.CellRow), TileColOfCell(c.Kind, c.CellCol)), c.Name);
+        EXPECT_EQ(TileName(c.Kind, TileRowOfCell(c.Kind, c.CellRow), TileColOfCell(c.Kind, c.CellCol)),
+                  c.Name);
 }
 
 TEST(TileNames, ParsingAcceptsOnlyTilesOfTheGrid)

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QByteArray>
 #include <QFile>
 #include <atomic>
 #include <map>
 #include <string>
 #include <thread>
-#include <zlib.h>
 
 #include "engine/tile_elevation.h"
 #include "engine/tile_elevation_generator.h"
@@ -172,7 +172,8 @@ std::shared_ptr<const ElevationGrid> MakeGrid(int n, F height)
     grid->Heights.resize(static_cast<std::size_t>(grid->Rows()) * grid->Cols());
     for (int r = 0; r < grid->Rows(); ++r)
         for (int c = 0; c < grid->Cols(); ++c)
-            grid->Heights[static_cast<std::size_t>(r) * grid->Cols() + c] = static_cast<std::int16_t>(height(r, c));
+            grid->Heights[static_cast<std::size_t>(r) * grid->Cols() + c] =
+                static_cast<std::int16_t>(height(r, c));
     return grid;
 }
 
@@ -239,7 +240,8 @@ TEST(GeneratedElevation, SlopesAreInterpolatedExactly)
             const double lon = 18.0 + c / 240.0;
             const double expected = 100 + 2 * (lat + 90) * n + lon * n;
             // Within the rounding to whole metres.
-            ASSERT_NEAR(DecodeElevationWord(WordAt(tile, r, c)).Height, expected, 0.5 + 1e-6) << r << "," << c;
+            ASSERT_NEAR(DecodeElevationWord(WordAt(tile, r, c)).Height, expected, 0.5 + 1e-6)
+                << r << "," << c;
         }
     }
 }

@@ -41,8 +41,8 @@ TEST(TilesTool, InfoCountsTheSampleKinds)
     const QRegularExpression heights("^heights: (-?\\d+) \\.\\. (-?\\d+) m$");
     const auto match = heights.match(lines.filter("heights").value(0));
     ASSERT_TRUE(match.hasMatch()) << run.Out.toStdString();
-    EXPECT_GT(match.captured(1).toInt(), 1000);   // lowest: the Yungas valleys
-    EXPECT_LT(match.captured(2).toInt(), 6500);   // highest: the Cordillera Real
+    EXPECT_GT(match.captured(1).toInt(), 1000);  // lowest: the Yungas valleys
+    EXPECT_LT(match.captured(2).toInt(), 6500);  // highest: the Cordillera Real
     EXPECT_LT(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
@@ -52,7 +52,8 @@ TEST(TilesTool, PlacesListEveryField)
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[0], "country\tregion\tname\tlatitude\tlongitude\tclass\tcode\tpopulation\televation\ttimezone");
+    EXPECT_EQ(lines[0],
+              "country\tregion\tname\tlatitude\tlongitude\tclass\tcode\tpopulation\televation\ttimezone");
     const QStringList laPaz = lines.filter("\tLa Paz\t");
     ASSERT_EQ(laPaz.size(), 1) << run.Out.toStdString();
     const QStringList fields = laPaz[0].split('\t');
@@ -90,13 +91,12 @@ TEST(TilesTool, ErrorsHaveTheirOwnExitCodes)
         int ExitCode;
     };
     const Case cases[] = {
-        {{"info", "CIT061026"}, 1},           // no cities in the open Pacific
-        {{"info", "DEM091001"}, 2},           // no such tile
-        {{"places", "DEM054056"}, 2},         // not a place tile
-        {{"png", "DEM054056", "x.png"}, 2},   // not an imagery tile
-        {{"png", "SAT036037"}, 2},            // no output file
-        {{"frobnicate", "DEM054056"}, 2},
-        {{}, 2},
+        {{"info", "CIT061026"}, 1},          // no cities in the open Pacific
+        {{"info", "DEM091001"}, 2},          // no such tile
+        {{"places", "DEM054056"}, 2},        // not a place tile
+        {{"png", "DEM054056", "x.png"}, 2},  // not an imagery tile
+        {{"png", "SAT036037"}, 2},           // no output file
+        {{"frobnicate", "DEM054056"}, 2},   {{}, 2},
     };
     for (const auto& c : cases) {
         const ToolRun run = Tiles(c.Args);

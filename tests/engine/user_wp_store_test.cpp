@@ -27,7 +27,9 @@ TEST(UserWpStore, ReadsSectionsInOrderUntilTheFirstGap)
     // Section and key names in any case; UTF-8 names kept; bad numbers take
     // their defaults; hexadecimal colours; codes keep their low 8 bits.
     const StoredWaypoint& b = wps[1];
-    EXPECT_EQ(b.Name, "Pe\xC3\xB1" "as, \"the rocks\"");
+    EXPECT_EQ(b.Name,
+              "Pe\xC3\xB1"
+              "as, \"the rocks\"");
     EXPECT_DOUBLE_EQ(b.Lat, 40.5);
     EXPECT_DOUBLE_EQ(b.Lon, 0);
     EXPECT_EQ(b.Colour, 0xFF00u);

@@ -8,20 +8,21 @@
 namespace binlayout {
 
 struct Fixture {
-  std::string name;  // relative to tests/fixtures
-  std::string bytes;
+    std::string name;  // relative to tests/fixtures
+    std::string bytes;
 };
 
-inline std::vector<Fixture> Fixtures() {
-  return {
-      {"ov2/points.ov2", SampleOv2()},
-      {"mapsend/points.wpt", SampleMapSendWaypoints("34")},
-      {"mapsend/track30.trk", SampleMapSendTrack(30)},
-      {"mapsend/track36.trk", SampleMapSendTrack(36)},
-      {"gpi/areas.gpi", SampleGpiAreas()},
-      {"gpi/encrypted.gpi", SampleGpiEncrypted()},
-      {"aba/book.aba", SampleAbaBook()},
-  };
+inline std::vector<Fixture> Fixtures()
+{
+    return {
+        {"ov2/points.ov2", SampleOv2()},
+        {"mapsend/points.wpt", SampleMapSendWaypoints("34")},
+        {"mapsend/track30.trk", SampleMapSendTrack(30)},
+        {"mapsend/track36.trk", SampleMapSendTrack(36)},
+        {"gpi/areas.gpi", SampleGpiAreas()},
+        {"gpi/encrypted.gpi", SampleGpiEncrypted()},
+        {"aba/book.aba", SampleAbaBook()},
+    };
 }
 
 }  // namespace binlayout

@@ -6,15 +6,16 @@
 
 #include "formats/binary_fixture_list.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: binfmt_fixtures <tests/fixtures folder>\n";
-    return 2;
-  }
-  const std::filesystem::path root = argv[1];
-  for (const auto& fixture : binlayout::Fixtures()) {
-    std::filesystem::create_directories((root / fixture.name).parent_path());
-    binlayout::WriteFile(root / fixture.name, fixture.bytes);
-  }
-  return 0;
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: binfmt_fixtures <tests/fixtures folder>\n";
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    for (const auto& fixture : binlayout::Fixtures()) {
+        std::filesystem::create_directories((root / fixture.name).parent_path());
+        binlayout::WriteFile(root / fixture.name, fixture.bytes);
+    }
+    return 0;
 }

@@ -18,266 +18,303 @@ namespace binlayout {
 
 // Little-endian bytes.
 class Bytes {
- public:
-  Bytes& U8(std::uint8_t v) {
-    out_.push_back(static_cast<char>(v));
-    return *this;
-  }
-  Bytes& U16(std::uint16_t v) { return Le(v, 2); }
-  Bytes& U32(std::uint32_t v) { return Le(v, 4); }
-  Bytes& I32(std::int32_t v) { return Le(static_cast<std::uint32_t>(v), 4); }
-  Bytes& F32(float v) { return Le(std::bit_cast<std::uint32_t>(v), 4); }
-  Bytes& F64(double v) { return Le(std::bit_cast<std::uint64_t>(v), 8); }
-  Bytes& Raw(std::string_view bytes) {
-    out_ += bytes;
-    return *this;
-  }
-  Bytes& Zeros(std::size_t count) {
-    out_.append(count, '\0');
-    return *this;
-  }
-  // A 1-byte length, then the bytes.
-  Bytes& PString(std::string_view text) {
-    if (text.size() > 255) throw std::length_error("pstring over 255 bytes");
-    return U8(static_cast<std::uint8_t>(text.size())).Raw(text);
-  }
-  const std::string& str() const { return out_; }
-  operator const std::string&() const { return out_; }  // NOLINT(google-explicit-constructor)
+public:
+    Bytes& U8(std::uint8_t v)
+    {
+        out_.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Bytes& U16(std::uint16_t v) { return Le(v, 2); }
+    Bytes& U32(std::uint32_t v) { return Le(v, 4); }
+    Bytes& I32(std::int32_t v) { return Le(static_cast<std::uint32_t>(v), 4); }
+    Bytes& F32(float v) { return Le(std::bit_cast<std::uint32_t>(v), 4); }
+    Bytes& F64(double v) { return Le(std::bit_cast<std::uint64_t>(v), 8); }
+    Bytes& Raw(std::string_view bytes)
+    {
+        out_ += bytes;
+        return *this;
+    }
+    Bytes& Zeros(std::size_t count)
+    {
+        out_.append(count, '\0');
+        return *this;
+    }
+    // A 1-byte length, then the bytes.
+    Bytes& PString(std::string_view text)
+    {
+        if (text.size() > 255)
+            throw std::length_error("pstring over 255 bytes");
+        return U8(static_cast<std::uint8_t>(text.size())).Raw(text);
+    }
+    const std::string& str() const { return out_; }
+    operator const std::string&() const { return out_; }  // NOLINT(google-explicit-constructor)
 
- private:
-  Bytes& Le(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return *this;
-  }
-  std::string out_;
+private:
+    Bytes& Le(std::uint64_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    std::string out_;
 };
 
 // ---- TomTom overlay -------------------------------------------------------
 
 // A point-of-interest record (type 2 or 3): lon and lat in 1/100000 degrees.
-inline std::string Ov2Poi(std::int32_t lon, std::int32_t lat, std::string_view name,
-                          std::uint8_t type = 2) {
-  return Bytes()
-      .U8(type)
-      .I32(static_cast<std::int32_t>(14 + name.size()))
-      .I32(lon)
-      .I32(lat)
-      .Raw(name)
-      .U8(0);
+inline std::string Ov2Poi(std::int32_t lon, std::int32_t lat, std::string_view name, std::uint8_t type = 2)
+{
+    return Bytes()
+        .U8(type)
+        .I32(static_cast<std::int32_t>(14 + name.size()))
+        .I32(lon)
+        .I32(lat)
+        .Raw(name)
+        .U8(0);
 }
 
 // A record skipped by its length (type 0 or 100), `length` as stored.
-inline std::string Ov2Skipped(std::uint8_t type, std::int32_t length, std::string_view rest) {
-  return Bytes().U8(type).I32(length).Raw(rest);
+inline std::string Ov2Skipped(std::uint8_t type, std::int32_t length, std::string_view rest)
+{
+    return Bytes().U8(type).I32(length).Raw(rest);
 }
 
 // A type-1 record: 21 bytes whatever its first value says.
-inline std::string Ov2Skipper(std::int32_t first) {
-  return Bytes().U8(1).I32(first).I32(1).I32(2).I32(3).I32(4);
+inline std::string Ov2Skipper(std::int32_t first)
+{
+    return Bytes().U8(1).I32(first).I32(1).I32(2).I32(3).I32(4);
 }
 
 // ---- Magellan MapSend ----------------------------------------------------
 
 // A version text whose number follows 11 other characters.
-inline std::string MapSendVersionText(std::string_view number) {
-  return "4D_MAPSEND_" + std::string(number);
+inline std::string MapSendVersionText(std::string_view number)
+{
+    return "4D_MAPSEND_" + std::string(number);
 }
 
-inline std::string MapSendHeader(std::string_view versionText, std::int32_t fileType) {
-  return Bytes().PString(versionText).I32(fileType);
+inline std::string MapSendHeader(std::string_view versionText, std::int32_t fileType)
+{
+    return Bytes().PString(versionText).I32(fileType);
 }
 
 // `storedLat` is written as it stands: the reader negates it.
-inline std::string MapSendWaypoint(std::string_view name, std::string_view comment, double alt,
-                                   double lon, double storedLat) {
-  return Bytes().PString(name).PString(comment).I32(77).U8(1).U8(2).F64(alt).F64(lon).F64(storedLat);
+inline std::string MapSendWaypoint(std::string_view name, std::string_view comment, double alt, double lon,
+                                   double storedLat)
+{
+    return Bytes().PString(name).PString(comment).I32(77).U8(1).U8(2).F64(alt).F64(lon).F64(storedLat);
 }
 
 struct MapSendRoutePoint {
-  std::string name;
-  double lon;
-  double storedLat;
+    std::string name;
+    double lon;
+    double storedLat;
 };
 
 inline std::string MapSendRoute(std::string_view name, const std::vector<MapSendRoutePoint>& points,
-                                std::int32_t storedCount) {
-  Bytes out;
-  out.PString(name).I32(5).I32(storedCount);
-  for (const auto& p : points) out.PString(p.name).I32(9).F64(p.lon).F64(p.storedLat).U8(0);
-  return out;
+                                std::int32_t storedCount)
+{
+    Bytes out;
+    out.PString(name).I32(5).I32(storedCount);
+    for (const auto& p : points)
+        out.PString(p.name).I32(9).F64(p.lon).F64(p.storedLat).U8(0);
+    return out;
 }
 
 // Version 36 writes the altitude as a float, the others as an integer.
 inline std::string MapSendTrackPoint(int version, double lon, double storedLat, double alt,
-                                     std::int32_t unixTime, std::int32_t validity) {
-  Bytes out;
-  out.F64(lon).F64(storedLat);
-  if (version == 36) {
-    out.F32(static_cast<float>(alt));
-  } else {
-    out.I32(static_cast<std::int32_t>(alt));
-  }
-  return out.I32(unixTime).I32(validity).U8(0);
+                                     std::int32_t unixTime, std::int32_t validity)
+{
+    Bytes out;
+    out.F64(lon).F64(storedLat);
+    if (version == 36) {
+        out.F32(static_cast<float>(alt));
+    } else {
+        out.I32(static_cast<std::int32_t>(alt));
+    }
+    return out.I32(unixTime).I32(validity).U8(0);
 }
 
 // ---- Garmin GPI -------------------------------------------------------------
 
 // `signature` at offset 8, `late` at offset 12 (over the signature's last
 // four bytes when given), then the four header parts.
-inline std::string GpiHeader(std::string_view signature = "GRMREC00", std::string_view late = {}) {
-  Bytes out;
-  out.U16(0).U16(0).U32(12).Raw(signature);
-  std::string bytes = out;
-  if (!late.empty()) bytes = bytes.substr(0, 12) + std::string(late);
-  Bytes parts;
-  parts.U32(0x12345678).U16(1).U16(5).Raw("Hello");                // part 1: text
-  parts.U32(7).U32(3).Raw("abc");                                   // part 2: skip length
-  parts.U16(0).U16(1).U32(1252).U32(0).U32(99);                     // part 3: flag word set
-  parts.U16(0).U16(9).Raw("POI title");                             // part 4
-  return bytes + parts.str();
+inline std::string GpiHeader(std::string_view signature = "GRMREC00", std::string_view late = {})
+{
+    Bytes out;
+    out.U16(0).U16(0).U32(12).Raw(signature);
+    std::string bytes = out;
+    if (!late.empty())
+        bytes = bytes.substr(0, 12) + std::string(late);
+    Bytes parts;
+    parts.U32(0x12345678).U16(1).U16(5).Raw("Hello");  // part 1: text
+    parts.U32(7).U32(3).Raw("abc");                    // part 2: skip length
+    parts.U16(0).U16(1).U32(1252).U32(0).U32(99);      // part 3: flag word set
+    parts.U16(0).U16(9).Raw("POI title");              // part 4
+    return bytes + parts.str();
 }
 
 // An area record holding `nested` records after its 16 bounds bytes and
 // `mainExtra` further bytes of its main part.
-inline std::string GpiArea(std::string_view nested, std::size_t mainExtra = 0) {
-  const std::uint32_t main = static_cast<std::uint32_t>(16 + mainExtra);
-  return Bytes()
-      .U16(8)
-      .U16(8)
-      .U32(static_cast<std::uint32_t>(4 + main + nested.size()))
-      .U32(main)
-      .I32(1 << 29)
-      .I32(1 << 28)
-      .I32(-(1 << 29))
-      .I32(-(1 << 28))
-      .Zeros(mainExtra)
-      .Raw(nested);
+inline std::string GpiArea(std::string_view nested, std::size_t mainExtra = 0)
+{
+    const std::uint32_t main = static_cast<std::uint32_t>(16 + mainExtra);
+    return Bytes()
+        .U16(8)
+        .U16(8)
+        .U32(static_cast<std::uint32_t>(4 + main + nested.size()))
+        .U32(main)
+        .I32(1 << 29)
+        .I32(1 << 28)
+        .I32(-(1 << 29))
+        .I32(-(1 << 28))
+        .Zeros(mainExtra)
+        .Raw(nested);
 }
 
 // A POI record: latitude and longitude in semicircles, then its sub-records.
 inline std::string GpiPoi(std::int32_t lat, std::int32_t lon, std::string_view name,
-                          std::string_view subRecords = {}) {
-  const std::uint32_t main = static_cast<std::uint32_t>(4 + 4 + 9 + 2 + name.size());
-  return Bytes()
-      .U16(2)
-      .U16(8)
-      .U32(static_cast<std::uint32_t>(4 + main + subRecords.size()))
-      .U32(main)
-      .I32(lat)
-      .I32(lon)
-      .Raw("\x01\x02\x03\x04\x05\x06\x07\x08\x09")
-      .U16(static_cast<std::uint16_t>(name.size()))
-      .Raw(name)
-      .Raw(subRecords);
+                          std::string_view subRecords = {})
+{
+    const std::uint32_t main = static_cast<std::uint32_t>(4 + 4 + 9 + 2 + name.size());
+    return Bytes()
+        .U16(2)
+        .U16(8)
+        .U32(static_cast<std::uint32_t>(4 + main + subRecords.size()))
+        .U32(main)
+        .I32(lat)
+        .I32(lon)
+        .Raw("\x01\x02\x03\x04\x05\x06\x07\x08\x09")
+        .U16(static_cast<std::uint16_t>(name.size()))
+        .Raw(name)
+        .Raw(subRecords);
 }
 
-inline std::string GpiComment(std::string_view text) {
-  return Bytes().U32(10).Raw("0123456789").U16(static_cast<std::uint16_t>(text.size())).Raw(text);
+inline std::string GpiComment(std::string_view text)
+{
+    return Bytes().U32(10).Raw("0123456789").U16(static_cast<std::uint16_t>(text.size())).Raw(text);
 }
 
-inline std::string GpiSizedSubRecord(std::string_view data) {
-  return Bytes().U32(3).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+inline std::string GpiSizedSubRecord(std::string_view data)
+{
+    return Bytes().U32(3).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
 }
 
-inline std::string GpiShortSubRecord() { return Bytes().U32(4).U32(2).U16(7); }
+inline std::string GpiShortSubRecord()
+{
+    return Bytes().U32(4).U32(2).U16(7);
+}
 
 // Any record without nested records: tag, flags, length, data.
-inline std::string GpiRecord(std::uint16_t tag, std::uint16_t flags, std::string_view data) {
-  return Bytes().U16(tag).U16(flags).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+inline std::string GpiRecord(std::uint16_t tag, std::uint16_t flags, std::string_view data)
+{
+    return Bytes().U16(tag).U16(flags).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
 }
 
 // ---- Palm address book --------------------------------------------------
 
-inline std::string AbaHeader(std::int32_t categories = 2, std::uint16_t fields = 3) {
-  Bytes out;
-  out.U32(0x41420100).PString("Palm").PString("address.aba").U32(1).I32(categories);
-  for (int i = 0; i < categories; ++i) out.U32(1).U32(2).U32(3).PString("Business").PString("Bus");
-  out.Zeros(20).U16(fields);
-  for (int i = 0; i < fields; ++i) out.U16(static_cast<std::uint16_t>(i));
-  return out.U32(0);
+inline std::string AbaHeader(std::int32_t categories = 2, std::uint16_t fields = 3)
+{
+    Bytes out;
+    out.U32(0x41420100).PString("Palm").PString("address.aba").U32(1).I32(categories);
+    for (int i = 0; i < categories; ++i)
+        out.U32(1).U32(2).U32(3).PString("Business").PString("Bus");
+    out.Zeros(20).U16(fields);
+    for (int i = 0; i < fields; ++i)
+        out.U16(static_cast<std::uint16_t>(i));
+    return out.U32(0);
 }
 
 // One address record. Every skipped text holds "garmin 1 1", so a reader that
 // loses its place finds a wrong position.
 inline std::string AbaRecord(std::string_view first, std::string_view second, std::string_view third,
-                             std::string_view coordinates) {
-  constexpr std::string_view kDecoy = "garmin 1 1";
-  Bytes out;
-  const auto words = [&out](int n) {
-    for (int i = 0; i < n; ++i) out.U32(0x11111111u * static_cast<std::uint32_t>(i + 1));
-  };
-  words(8);
-  out.PString(first);
-  words(2);
-  out.PString(second);
-  words(2);
-  out.PString(kDecoy);
-  words(2);
-  out.PString(third);
-  for (int i = 0; i < 5; ++i) {
-    words(4);
-    out.PString(kDecoy);
-  }
-  for (int i = 0; i < 6; ++i) {
+                             std::string_view coordinates)
+{
+    constexpr std::string_view kDecoy = "garmin 1 1";
+    Bytes out;
+    const auto words = [&out](int n) {
+        for (int i = 0; i < n; ++i)
+            out.U32(0x11111111u * static_cast<std::uint32_t>(i + 1));
+    };
+    words(8);
+    out.PString(first);
+    words(2);
+    out.PString(second);
     words(2);
     out.PString(kDecoy);
-  }
-  words(6);
-  out.PString(kDecoy);
-  for (int i = 0; i < 2; ++i) {
     words(2);
+    out.PString(third);
+    for (int i = 0; i < 5; ++i) {
+        words(4);
+        out.PString(kDecoy);
+    }
+    for (int i = 0; i < 6; ++i) {
+        words(2);
+        out.PString(kDecoy);
+    }
+    words(6);
     out.PString(kDecoy);
-  }
-  words(2);
-  out.PString(coordinates);
-  words(2);
-  return out;
+    for (int i = 0; i < 2; ++i) {
+        words(2);
+        out.PString(kDecoy);
+    }
+    words(2);
+    out.PString(coordinates);
+    words(2);
+    return out;
 }
 
 // ---- Files -----------------------------------------------------------------
 
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A fresh folder, removed with its content at the end: in memory-backed
 // /dev/shm when there is one (the cut-file tests write thousands of files),
 // else in the system's temporary folder.
 class ScratchDir {
- public:
-  ScratchDir() {
-    const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "veltrano_binfmt_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+public:
+    ScratchDir()
+    {
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "veltrano_binfmt_XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
 
-  const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
 
-  // Writes a file of that name and returns its full path.
-  std::string Write(std::string_view name, std::string_view bytes) const {
-    const auto path = path_ / name;
-    WriteFile(path, bytes);
-    return path.string();
-  }
+    // Writes a file of that name and returns its full path.
+    std::string Write(std::string_view name, std::string_view bytes) const
+    {
+        const auto path = path_ / name;
+        WriteFile(path, bytes);
+        return path.string();
+    }
 
- private:
-  std::filesystem::path path_;
+private:
+    std::filesystem::path path_;
 };
 
 }  // namespace binlayout

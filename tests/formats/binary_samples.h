@@ -8,51 +8,60 @@
 namespace binlayout {
 
 // Every record type; names in Windows-1252.
-inline std::string SampleOv2() {
-  return Ov2Skipped(0, 12, "deleted") + Ov2Poi(489123, 5237215, "Dam Square") +
-         // The first value of a type-1 record looks like a length; it is not one.
-         Ov2Skipper(1000) + Ov2Poi(-7400602, 4071274, "Times Sq", 3) + Ov2Skipped(100, 9, "ext.") +
-         Ov2Poi(15121529, -3385678, "Caf\xE9");
+inline std::string SampleOv2()
+{
+    return Ov2Skipped(0, 12, "deleted") + Ov2Poi(489123, 5237215, "Dam Square") +
+           // The first value of a type-1 record looks like a length; it is not one.
+           Ov2Skipper(1000) + Ov2Poi(-7400602, 4071274, "Times Sq", 3) + Ov2Skipped(100, 9, "ext.") +
+           Ov2Poi(15121529, -3385678, "Caf\xE9");
 }
 
 // Two waypoints and a route of two points; texts to be trimmed.
-inline std::string SampleMapSendWaypoints(std::string_view version) {
-  return MapSendHeader(MapSendVersionText(version), 1) + Bytes().I32(2).str() +
-         MapSendWaypoint("  Summit\t", " a comment ", 2962.5, 8.5, -47.25) +
-         MapSendWaypoint("Caf\xE9", "", -12, -122.08, 37.42) + Bytes().I32(1).str() +
-         MapSendRoute(" Ridge walk ", {{"Start ", 8.5, -47.25}, {"", 8.75, -47.5}}, 2);
+inline std::string SampleMapSendWaypoints(std::string_view version)
+{
+    return MapSendHeader(MapSendVersionText(version), 1) + Bytes().I32(2).str() +
+           MapSendWaypoint("  Summit\t", " a comment ", 2962.5, 8.5, -47.25) +
+           MapSendWaypoint("Caf\xE9", "", -12, -122.08, 37.42) + Bytes().I32(1).str() +
+           MapSendRoute(" Ridge walk ", {{"Start ", 8.5, -47.25}, {"", 8.75, -47.5}}, 2);
 }
 
 // Three points, the second invalid.
-inline std::string SampleMapSendTrack(int version) {
-  return MapSendHeader(MapSendVersionText(std::to_string(version)), 2) + Bytes().PString("Hike").I32(3).str() +
-         MapSendTrackPoint(version, 8.5, -47.5, 123.4, 1223728496, 1) +
-         MapSendTrackPoint(version, 8.501, -47.501, 124, 1223728556, 0) +
-         MapSendTrackPoint(version, 8.502, -47.502, 125.5, 1223728616, 1);
+inline std::string SampleMapSendTrack(int version)
+{
+    return MapSendHeader(MapSendVersionText(std::to_string(version)), 2) +
+           Bytes().PString("Hike").I32(3).str() +
+           MapSendTrackPoint(version, 8.5, -47.5, 123.4, 1223728496, 1) +
+           MapSendTrackPoint(version, 8.501, -47.501, 124, 1223728556, 0) +
+           MapSendTrackPoint(version, 8.502, -47.502, 125.5, 1223728616, 1);
 }
 
 // Two leading areas (the second nested in the first) with two POIs and
 // records that are not POIs between them, then a later area with one more
 // POI.
-inline std::string SampleGpiAreas() {
-  constexpr std::int32_t k45 = 1 << 29;
-  const std::string poi1 = GpiPoi(k45, -k45, "Caf\xE9", GpiComment("first") + GpiComment("Last \x80"));
-  const std::string poi2 = GpiPoi(-k45, 1 << 30, "Bare", GpiSizedSubRecord("phone") + GpiShortSubRecord());
-  const std::string category = GpiRecord(9, 0, "category: not a POI");
-  const std::string notPoi = GpiRecord(2, 0, std::string(30, '\x02'));  // tag 2 without flag 8
-  const std::string poi3 = GpiPoi(0, -(1 << 30), "Later", GpiShortSubRecord() + GpiComment("third"));
-  return GpiHeader() + GpiArea(GpiArea(poi1 + category + poi2 + notPoi), 8) + GpiArea(poi3, 4);
+inline std::string SampleGpiAreas()
+{
+    constexpr std::int32_t k45 = 1 << 29;
+    const std::string poi1 = GpiPoi(k45, -k45, "Caf\xE9", GpiComment("first") + GpiComment("Last \x80"));
+    const std::string poi2 = GpiPoi(-k45, 1 << 30, "Bare", GpiSizedSubRecord("phone") + GpiShortSubRecord());
+    const std::string category = GpiRecord(9, 0, "category: not a POI");
+    const std::string notPoi = GpiRecord(2, 0, std::string(30, '\x02'));  // tag 2 without flag 8
+    const std::string poi3 = GpiPoi(0, -(1 << 30), "Later", GpiShortSubRecord() + GpiComment("third"));
+    return GpiHeader() + GpiArea(GpiArea(poi1 + category + poi2 + notPoi), 8) + GpiArea(poi3, 4);
 }
 
-inline std::string SampleGpiEncrypted() { return GpiHeader("GRMREC01") + std::string(40, '\x5A'); }
+inline std::string SampleGpiEncrypted()
+{
+    return GpiHeader("GRMREC01") + std::string(40, '\x5A');
+}
 
 // Seven records: names from each candidate field, positions in both cases
 // of hexadecimal, no coordinates, a street address, and a nameless seventh.
-inline std::string SampleAbaBook() {
-  return AbaHeader() + AbaRecord("Alice", "Second", "Third", "garmin 20000000 C0000000") +
-         AbaRecord("", "Bob Ltd", "Third", "  GARMIN 1a 2B  ") + AbaRecord("No position", "", "", "") +
-         AbaRecord("", "", "Caf\xE9", "12 Main Street") + AbaRecord("Blank", "", "", " \t ") +
-         AbaRecord("", "", "", "") + AbaRecord("", "", "", "garmin E0000000 40000000");
+inline std::string SampleAbaBook()
+{
+    return AbaHeader() + AbaRecord("Alice", "Second", "Third", "garmin 20000000 C0000000") +
+           AbaRecord("", "Bob Ltd", "Third", "  GARMIN 1a 2B  ") + AbaRecord("No position", "", "", "") +
+           AbaRecord("", "", "Caf\xE9", "12 Main Street") + AbaRecord("Blank", "", "", " \t ") +
+           AbaRecord("", "", "", "") + AbaRecord("", "", "", "garmin E0000000 40000000");
 }
 
 }  // namespace binlayout

@@ -72,15 +72,24 @@ TEST(FormatTable, ExtensionsChooseTheReaderOfADroppedFile)
         int index;
     };
     const Case cases[] = {
-        {"/data/a.kmz", ".kmz", 3},       {"/data/a.kml", ".kml", 4},
-        {"/data/TRACK.GPX", ".gpx", 5},   {"a.ov2", ".ov2", 6},
-        {"a.itn", ".itn", 7},             {"a.Wpt", ".wpt", 9},
-        {"a.trk", ".trk", 10},            {"a.gpi", ".gpi", 11},
-        {"a.aba", ".aba", 12},            {"a.nmea", ".nmea", 13},
-        {"a.sdf", ".sdf", 14},            {"a.storage", ".storage", 16},
-        {"a.asc", ".asc", 19},            {"a.csv", ".csv", 20},
-        {"/data/route.rte", ".rte", 1},   {"notes.txt", ".txt", 1},
-        {"archive.tar.GZ", ".gz", 1},     {"/data.d/README", "", 1},
+        {"/data/a.kmz", ".kmz", 3},
+        {"/data/a.kml", ".kml", 4},
+        {"/data/TRACK.GPX", ".gpx", 5},
+        {"a.ov2", ".ov2", 6},
+        {"a.itn", ".itn", 7},
+        {"a.Wpt", ".wpt", 9},
+        {"a.trk", ".trk", 10},
+        {"a.gpi", ".gpi", 11},
+        {"a.aba", ".aba", 12},
+        {"a.nmea", ".nmea", 13},
+        {"a.sdf", ".sdf", 14},
+        {"a.storage", ".storage", 16},
+        {"a.asc", ".asc", 19},
+        {"a.csv", ".csv", 20},
+        {"/data/route.rte", ".rte", 1},
+        {"notes.txt", ".txt", 1},
+        {"archive.tar.GZ", ".gz", 1},
+        {"/data.d/README", "", 1},
         {"/data/.hidden", ".hidden", 1},
     };
     for (const Case& c : cases) {

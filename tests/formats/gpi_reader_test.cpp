@@ -10,159 +10,174 @@ namespace {
 
 using namespace binlayout;
 
-std::string WithoutFileInfo(const geodoc::ReadTarget& target) {
-  const std::string dump = testing::Dump(target.ItemTree);
-  return dump.substr(0, dump.find("  File information"));
+std::string WithoutFileInfo(const geodoc::ReadTarget& target)
+{
+    const std::string dump = testing::Dump(target.ItemTree);
+    return dump.substr(0, dump.find("  File information"));
 }
 
 constexpr std::int32_t k45 = 1 << 29;  // 45 degrees in semicircles
 
-TEST(ReadGpiFile, ReadsThePoisOfAllAreas) {
-  ScratchDir dir;
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadGpiFile(dir.Write("areas.gpi", SampleGpiAreas()), target), 1);
-  EXPECT_EQ(testing::Dump(target.ItemTree),
-            "GPS device [11]\n"
-            "  Waypoints [0]\n"
-            "    Caf\xC3\xA9 [1] (45|-45|0) \"Last \xE2\x82\xAC\"\n"
-            "    Bare [1] (-45|90|0)\n"
-            "    Later [1] (0|-90|0) \"third\"\n"
-            "  File information [9]\n"
-            "    Format: Garmin Point of Interest [7]\n"
-            "    Internal type: GRMREC00 [7]\n"
-            "    Name: areas.gpi [7]\n");
+TEST(ReadGpiFile, ReadsThePoisOfAllAreas)
+{
+    ScratchDir dir;
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpiFile(dir.Write("areas.gpi", SampleGpiAreas()), target), 1);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Caf\xC3\xA9 [1] (45|-45|0) \"Last \xE2\x82\xAC\"\n"
+              "    Bare [1] (-45|90|0)\n"
+              "    Later [1] (0|-90|0) \"third\"\n"
+              "  File information [9]\n"
+              "    Format: Garmin Point of Interest [7]\n"
+              "    Internal type: GRMREC00 [7]\n"
+              "    Name: areas.gpi [7]\n");
 }
 
-TEST(ReadGpiFile, SemicirclesToDegrees) {
-  const std::pair<std::int32_t, const char*> cases[] = {
-      {k45, "45"},
-      {-k45, "-45"},
-      {1 << 30, "90"},
-      {-2147483647 - 1, "-180"},
-      {2147483647, "179.999999916181"},
-      {1, "8.38190317153931E-8"},
-      {-0x0E38E38E, "-19.9999999813735"},
-  };
-  ScratchDir dir;
-  for (const auto& [semicircles, degrees] : cases) {
-    geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target), 1);
-    EXPECT_EQ(WithoutFileInfo(target),
-              "GPS device [11]\n  Waypoints [0]\n    P [1] (" + std::string(degrees) + "|45|0)\n")
-        << semicircles;
-  }
-}
-
-TEST(ReadGpiFile, Signatures) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    int result;
-    const char* internalType;
-  };
-  const Case cases[] = {
-      {"plain", GpiHeader("GRMREC00"), 1, "GRMREC00"},
-      {"encrypted at 8", GpiHeader("GRMREC01"), -20, "GRMREC01"},
-      {"encrypted at 12", GpiHeader("\x01\x02\x03\x04GRMR", "GRMREC01"), -20, "\x01\x02\x03\x04GRMR"},
-      {"plain text at 12 only", GpiHeader("abcdGRMR", "GRMREC00"), -3, "abcdGRMR"},
-      {"other version", GpiHeader("GRMREC02"), -3, "GRMREC02"},
-      {"lower case", GpiHeader("grmrec00"), -3, "grmrec00"},
-      {"cut signature", GpiHeader("GRMREC00").substr(0, 15), -3, "GRMREC0"},
-      {"eight bytes", std::string(8, 'x'), -3, ""},
-      {"empty", "", -3, ""},
-      {"signature only", GpiHeader("GRMREC00").substr(0, 16), 1, "GRMREC00"},
-  };
-  ScratchDir dir;
-  const std::string good = dir.Write("good.gpi", SampleGpiAreas());
-  for (const Case& c : cases) {
-    geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(good, target), 1);
-    const std::string before = testing::Dump(target.ItemTree);
-    const int result = ReadGpiFile(dir.Write("sig.gpi", c.bytes), target);
-    EXPECT_EQ(result, c.result) << c.what;
-    EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.what;
-    if (result != 1) {
-      EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.what;
+TEST(ReadGpiFile, SemicirclesToDegrees)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {k45, "45"},
+        {-k45, "-45"},
+        {1 << 30, "90"},
+        {-2147483647 - 1, "-180"},
+        {2147483647, "179.999999916181"},
+        {1, "8.38190317153931E-8"},
+        {-0x0E38E38E, "-19.9999999813735"},
+    };
+    ScratchDir dir;
+    for (const auto& [semicircles, degrees] : cases) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target), 1);
+        EXPECT_EQ(WithoutFileInfo(target),
+                  "GPS device [11]\n  Waypoints [0]\n    P [1] (" + std::string(degrees) + "|45|0)\n")
+            << semicircles;
     }
-  }
-  geodoc::ReadTarget target;
-  EXPECT_EQ(ReadGpiFile("", target), -1);
-  EXPECT_EQ(ReadGpiFile((dir.Path() / "missing.gpi").string(), target), -1);
 }
 
-TEST(ReadGpiFile, FileWithoutPoisGivesAnEmptyWaypointGroup) {
-  ScratchDir dir;
-  const std::pair<const char*, std::string> cases[] = {
-      {"header", GpiHeader()},
-      {"empty area", GpiHeader() + GpiArea("")},
-      {"other records", GpiHeader() + GpiArea(GpiRecord(5, 0, "bitmap") + GpiRecord(2, 4, "xxxxxxxxxxxxxxxxxxxxxxx"))},
-  };
-  for (const auto& [what, bytes] : cases) {
+TEST(ReadGpiFile, Signatures)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+        const char* internalType;
+    };
+    const Case cases[] = {
+        {"plain", GpiHeader("GRMREC00"), 1, "GRMREC00"},
+        {"encrypted at 8", GpiHeader("GRMREC01"), -20, "GRMREC01"},
+        {"encrypted at 12", GpiHeader("\x01\x02\x03\x04GRMR", "GRMREC01"), -20, "\x01\x02\x03\x04GRMR"},
+        {"plain text at 12 only", GpiHeader("abcdGRMR", "GRMREC00"), -3, "abcdGRMR"},
+        {"other version", GpiHeader("GRMREC02"), -3, "GRMREC02"},
+        {"lower case", GpiHeader("grmrec00"), -3, "grmrec00"},
+        {"cut signature", GpiHeader("GRMREC00").substr(0, 15), -3, "GRMREC0"},
+        {"eight bytes", std::string(8, 'x'), -3, ""},
+        {"empty", "", -3, ""},
+        {"signature only", GpiHeader("GRMREC00").substr(0, 16), 1, "GRMREC00"},
+    };
+    ScratchDir dir;
+    const std::string good = dir.Write("good.gpi", SampleGpiAreas());
+    for (const Case& c : cases) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(ReadGpiFile(good, target), 1);
+        const std::string before = testing::Dump(target.ItemTree);
+        const int result = ReadGpiFile(dir.Write("sig.gpi", c.bytes), target);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.what;
+        if (result != 1) {
+            EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.what;
+        }
+    }
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("none.gpi", bytes), target), 1) << what;
-    EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n") << what;
-  }
+    EXPECT_EQ(ReadGpiFile("", target), -1);
+    EXPECT_EQ(ReadGpiFile((dir.Path() / "missing.gpi").string(), target), -1);
+}
+
+TEST(ReadGpiFile, FileWithoutPoisGivesAnEmptyWaypointGroup)
+{
+    ScratchDir dir;
+    const std::pair<const char*, std::string> cases[] = {
+        {"header", GpiHeader()},
+        {"empty area", GpiHeader() + GpiArea("")},
+        {"other records",
+         GpiHeader() + GpiArea(GpiRecord(5, 0, "bitmap") + GpiRecord(2, 4, "xxxxxxxxxxxxxxxxxxxxxxx"))},
+    };
+    for (const auto& [what, bytes] : cases) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(ReadGpiFile(dir.Write("none.gpi", bytes), target), 1) << what;
+        EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n") << what;
+    }
 }
 
 // A word that is none of the known sub-records stands alone; the comment
 // after it is still found.
-TEST(ReadGpiFile, UnknownSubRecordWordsAreSteppedOverOneByOne) {
-  ScratchDir dir;
-  const std::string poi = GpiPoi(k45, k45, "P", Bytes().U32(0).U32(0x000E0011).str() + GpiComment("found"));
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadGpiFile(dir.Write("words.gpi", GpiHeader() + poi + GpiPoi(0, 0, "Next")), target), 1);
-  EXPECT_EQ(WithoutFileInfo(target),
-            "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0) \"found\"\n    Next [1] (0|0|0)\n");
-}
-
-TEST(ReadGpiFile, AreaWithMainPartShorterThanItsBounds) {
-  ScratchDir dir;
-  // Main length 4: nothing to skip after the bounds, never a step backwards.
-  const std::string poi = GpiPoi(k45, 0, "Inside");
-  const std::string area = Bytes().U16(8).U16(8).U32(static_cast<std::uint32_t>(20 + poi.size())).U32(4).Zeros(16).str();
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadGpiFile(dir.Write("short.gpi", GpiHeader() + area + poi), target), 1);
-  EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n    Inside [1] (45|0|0)\n");
-}
-
-TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead) {
-  ScratchDir dir;
-  const std::string first = GpiPoi(0, 0, "First");
-  const std::pair<const char*, std::string> cases[] = {
-      {"record", Bytes().U16(9).U16(0).U32(0xFFFFFFFF).str()},
-      {"main part", Bytes().U16(9).U16(8).U32(8).U32(0xFFFFFFF0).str()},
-      {"sub-record", GpiPoi(0, 0, "Second", Bytes().U32(3).U32(0xFFFFFFFF).str())},
-      {"comment", GpiPoi(0, 0, "Second", Bytes().U32(10).Zeros(10).U16(500).Raw("cut").str())},
-  };
-  for (const auto& [what, bytes] : cases) {
+TEST(ReadGpiFile, UnknownSubRecordWordsAreSteppedOverOneByOne)
+{
+    ScratchDir dir;
+    const std::string poi = GpiPoi(k45, k45, "P", Bytes().U32(0).U32(0x000E0011).str() + GpiComment("found"));
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("long.gpi", GpiHeader() + first + bytes + GpiPoi(0, 0, "Hidden")), target), 1)
-        << what;
-    const bool second = bytes.find("Second") != std::string::npos;
-    EXPECT_EQ(WithoutFileInfo(target), std::string("GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") +
-                                           (second ? "    Second [1] (0|0|0)\n" : ""))
-        << what;
-  }
+    ASSERT_EQ(ReadGpiFile(dir.Write("words.gpi", GpiHeader() + poi + GpiPoi(0, 0, "Next")), target), 1);
+    EXPECT_EQ(WithoutFileInfo(target),
+              "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0) \"found\"\n    Next [1] (0|0|0)\n");
+}
+
+TEST(ReadGpiFile, AreaWithMainPartShorterThanItsBounds)
+{
+    ScratchDir dir;
+    // Main length 4: nothing to skip after the bounds, never a step backwards.
+    const std::string poi = GpiPoi(k45, 0, "Inside");
+    const std::string area =
+        Bytes().U16(8).U16(8).U32(static_cast<std::uint32_t>(20 + poi.size())).U32(4).Zeros(16).str();
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpiFile(dir.Write("short.gpi", GpiHeader() + area + poi), target), 1);
+    EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n    Inside [1] (45|0|0)\n");
+}
+
+TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead)
+{
+    ScratchDir dir;
+    const std::string first = GpiPoi(0, 0, "First");
+    const std::pair<const char*, std::string> cases[] = {
+        {"record", Bytes().U16(9).U16(0).U32(0xFFFFFFFF).str()},
+        {"main part", Bytes().U16(9).U16(8).U32(8).U32(0xFFFFFFF0).str()},
+        {"sub-record", GpiPoi(0, 0, "Second", Bytes().U32(3).U32(0xFFFFFFFF).str())},
+        {"comment", GpiPoi(0, 0, "Second", Bytes().U32(10).Zeros(10).U16(500).Raw("cut").str())},
+    };
+    for (const auto& [what, bytes] : cases) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(
+            ReadGpiFile(dir.Write("long.gpi", GpiHeader() + first + bytes + GpiPoi(0, 0, "Hidden")), target),
+            1)
+            << what;
+        const bool second = bytes.find("Second") != std::string::npos;
+        EXPECT_EQ(WithoutFileInfo(target),
+                  std::string("GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") +
+                      (second ? "    Second [1] (0|0|0)\n" : ""))
+            << what;
+    }
 }
 
 // Every cut of the file reads the POIs whose name is complete, and nothing
 // beyond the end.
-TEST(ReadGpiFile, FileCutAnywhere) {
-  const std::string file = SampleGpiAreas();
-  std::vector<std::pair<std::size_t, std::string>> nameEnds;
-  for (const char* name : {"Caf\xE9", "Bare", "Later"}) {
-    nameEnds.emplace_back(file.find(name) + std::string_view(name).size(), name);
-  }
-  ScratchDir dir;
-  for (std::size_t size = 16; size <= file.size(); ++size) {
-    geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("cut.gpi", file.substr(0, size)), target), 1) << size;
-    const geodoc::TItemTree& tree = target.ItemTree;
-    const auto group = tree.Child(tree.FirstNode(), 0);
-    std::size_t expected = 0;
-    for (const auto& [end, name] : nameEnds) expected += size >= end ? 1 : 0;
-    ASSERT_EQ(tree.ChildCount(group), expected) << size;
-  }
+TEST(ReadGpiFile, FileCutAnywhere)
+{
+    const std::string file = SampleGpiAreas();
+    std::vector<std::pair<std::size_t, std::string>> nameEnds;
+    for (const char* name : {"Caf\xE9", "Bare", "Later"}) {
+        nameEnds.emplace_back(file.find(name) + std::string_view(name).size(), name);
+    }
+    ScratchDir dir;
+    for (std::size_t size = 16; size <= file.size(); ++size) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(ReadGpiFile(dir.Write("cut.gpi", file.substr(0, size)), target), 1) << size;
+        const geodoc::TItemTree& tree = target.ItemTree;
+        const auto group = tree.Child(tree.FirstNode(), 0);
+        std::size_t expected = 0;
+        for (const auto& [end, name] : nameEnds)
+            expected += size >= end ? 1 : 0;
+        ASSERT_EQ(tree.ChildCount(group), expected) << size;
+    }
 }
 
 }  // namespace

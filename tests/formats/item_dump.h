@@ -12,47 +12,53 @@
 
 namespace formats::testing {
 
-inline std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
+inline std::string Escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 inline void DumpNode(const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node, int depth,
-                     std::string& out) {
-  const std::string label = tree.Label(node);
-  if (label.rfind("Date: ", 0) == 0 || label.rfind("Size: ", 0) == 0) return;
-  out += std::string(2 * depth, ' ') + label + " [" + std::to_string(tree.Icon(node)) + "]";
-  if (const geodoc::TGeoItem* item = tree.Item(node)) {
-    if (item->Kind == geodoc::kKindPoint) {
-      out += " (" + item->Coord.Lat.str() + "|" + item->Coord.Lon.str() + "|" + item->Coord.Alt.str() + ")";
+                     std::string& out)
+{
+    const std::string label = tree.Label(node);
+    if (label.rfind("Date: ", 0) == 0 || label.rfind("Size: ", 0) == 0)
+        return;
+    out += std::string(2 * depth, ' ') + label + " [" + std::to_string(tree.Icon(node)) + "]";
+    if (const geodoc::TGeoItem* item = tree.Item(node)) {
+        if (item->Kind == geodoc::kKindPoint) {
+            out += " (" + item->Coord.Lat.str() + "|" + item->Coord.Lon.str() + "|" + item->Coord.Alt.str() +
+                   ")";
+        }
+        if (item->Time.Valid) {
+            out += " @" + geodoc::FormatIsoDateTime(item->Time.Value) + "/" +
+                   std::to_string(item->Time.ZoneMinutes);
+        }
+        if (!item->Description.empty())
+            out += " \"" + Escaped(item->Description.view()) + "\"";
     }
-    if (item->Time.Valid) {
-      out += " @" + geodoc::FormatIsoDateTime(item->Time.Value) + "/" +
-             std::to_string(item->Time.ZoneMinutes);
+    out += "\n";
+    for (std::size_t row = 0; row < tree.ChildCount(node); ++row) {
+        DumpNode(tree, tree.Child(node, row), depth + 1, out);
     }
-    if (!item->Description.empty()) out += " \"" + Escaped(item->Description.view()) + "\"";
-  }
-  out += "\n";
-  for (std::size_t row = 0; row < tree.ChildCount(node); ++row) {
-    DumpNode(tree, tree.Child(node, row), depth + 1, out);
-  }
 }
 
-inline std::string Dump(const geodoc::TItemTree& tree) {
-  std::string out;
-  for (std::size_t row = 0; row < tree.ChildCount(geodoc::TItemTree::kInvisibleRoot); ++row) {
-    DumpNode(tree, tree.Child(geodoc::TItemTree::kInvisibleRoot, row), 0, out);
-  }
-  return out;
+inline std::string Dump(const geodoc::TItemTree& tree)
+{
+    std::string out;
+    for (std::size_t row = 0; row < tree.ChildCount(geodoc::TItemTree::kInvisibleRoot); ++row) {
+        DumpNode(tree, tree.Child(geodoc::TItemTree::kInvisibleRoot, row), 0, out);
+    }
+    return out;
 }
 
 }  // namespace formats::testing

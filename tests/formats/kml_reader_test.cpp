@@ -16,17 +16,22 @@ namespace {
 
 const std::string kDir = VELTRANO_FIXTURES "/kml/";
 
-std::string FileInfoLines(const std::string& name, const std::string& type = "XML ANSI") {
-  return "  File information [9]\n"
-         "    Format: Keyhole Markup Language [7]\n"
-         "    Internal type: " + type + " [7]\n"
-         "    Name: " + name + " [7]\n";
+std::string FileInfoLines(const std::string& name, const std::string& type = "XML ANSI")
+{
+    return "  File information [9]\n"
+           "    Format: Keyhole Markup Language [7]\n"
+           "    Internal type: " +
+           type +
+           " [7]\n"
+           "    Name: " +
+           name + " [7]\n";
 }
 
-std::string Read(const std::string& path, int expected = 1) {
-  geodoc::ReadTarget target;
-  EXPECT_EQ(ReadKmlFile(path, target), expected) << path;
-  return testing::Dump(target.ItemTree);
+std::string Read(const std::string& path, int expected = 1)
+{
+    geodoc::ReadTarget target;
+    EXPECT_EQ(ReadKmlFile(path, target), expected) << path;
+    return testing::Dump(target.ItemTree);
 }
 
 const std::string kSampleTree =
@@ -37,230 +42,245 @@ const std::string kSampleTree =
     "    Point 2 [4] (47.4|8.6|430)\n"
     "    Point 3 [4] (47.5|8.7|440)\n";
 
-TEST(ReadKmlFile, ReadsFixtures) {
-  struct Case {
-    const char* file;
-    std::string tree;  // without the file information
-    const char* type;
-  };
-  const std::vector<Case> cases = {
-      {"sample.kml", kSampleTree, "XML ANSI"},
-      // No Document: the placemark names the root and is its first child.
-      {"no_document.kml", "Lonely pin [10]\n  Lonely pin [1] (47.3|8.5|0)\n", "XML ANSI"},
-      {"altitude_modes.kml",
-       "Modes [10]\n"
-       "  clamp [1] (2|1|0)\n"
-       "  relative [1] (2|1|0)\n"
-       "  absolute [1] (2|1|100)\n"
-       "  Absolute [1] (2|1|0)\n"
-       "  none [1] (2|1|100)\n"
-       "  line ignores mode (1 point) [2]\n"
-       "    Point 1 [4] (2|1|100)\n",
-       "XML ANSI"},
-      // Element names in any case; child names exactly; prefixed names are
-      // not features, unknown elements are searched.
-      {"names.kml",
-       "Case rules [10]\n"
-       "  mixed [6]\n"
-       "  lower [6]\n"
-       "  upper [6]\n"
-       "  noname [6]\n"
-       "  inside an unknown element [6]\n",
-       "XML ANSI"},
-      {"features.kml",
-       "Trip [10] @2008-10-11T08:00:00.000/0 \"short\\r\\nLine oneand \xC3\xA9t\xC3\xA9 A\"\n"
-       "  Day 1 [0] @2008-10-11T09:00:00.000/120\n"
-       "    Both geometries (3 points) [2] @2008-10-11T10:00:00.000/0\n"
-       "      Point 1 [4] (2|1|3)\n"
-       "      Point 2 [4] (5|4|6)\n"
-       "      Point 3 [4] (11|10|0)\n"
-       "    No geometry [6] @2008-10-11T11:00:00.000/0 \"only snippet\"\n"
-       "    Inner [10]\n"
-       "      deep [1] (0|0|0)\n"
-       "    noname [0]\n"
-       "      in nameless folder [6]\n"
-       "  Map [6]\n"
-       "  noname [6] \"logo\"\n",
-       "XML ANSI"},
-      {"coordinates.kml",
-       "Messy [10]\n"
-       "  Messy (6 points) [2]\n"
-       "    Point 1 [4] (47.3|8.5|420)\n"
-       "    Point 2 [4] (47.4|8.6|430)\n"
-       "    Point 3 [4] (47.5|8.7|0)\n"
-       "    Point 4 [4] (47.6|8.8|1)\n"
-       "    Point 5 [4] (48|9|0)\n"
-       "    Point 6 [4] (2|1.5|0)\n",
-       "XML ANSI"},
-      // Features after the container that made the root, and a second
-      // top-level Document, go below the root instead of failing.
-      {"two_documents.kml", "First [10]\n  a [6]\n  Second [10]\n    b [6]\n", "XML ANSI"},
-      {"after_container.kml", "first [10]\n  first [6]\n  second [6]\n", "XML ANSI"},
-      {"utf16.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [1] (47.4|8.5|0)\n", "XML UTF-16LE"},
-      {"utf8_bom.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [6]\n", "XML UTF-8"},
-      {"cp1252.kml", "\xE2\x82\xAC z\xC3\xBCrich [10]\n  \xE2\x82\xAC z\xC3\xBCrich [6]\n", "XML ANSI"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Read(kDir + c.file), c.tree + FileInfoLines(c.file, c.type)) << c.file;
-  }
+TEST(ReadKmlFile, ReadsFixtures)
+{
+    struct Case {
+        const char* file;
+        std::string tree;  // without the file information
+        const char* type;
+    };
+    const std::vector<Case> cases = {
+        {"sample.kml", kSampleTree, "XML ANSI"},
+        // No Document: the placemark names the root and is its first child.
+        {"no_document.kml", "Lonely pin [10]\n  Lonely pin [1] (47.3|8.5|0)\n", "XML ANSI"},
+        {"altitude_modes.kml",
+         "Modes [10]\n"
+         "  clamp [1] (2|1|0)\n"
+         "  relative [1] (2|1|0)\n"
+         "  absolute [1] (2|1|100)\n"
+         "  Absolute [1] (2|1|0)\n"
+         "  none [1] (2|1|100)\n"
+         "  line ignores mode (1 point) [2]\n"
+         "    Point 1 [4] (2|1|100)\n",
+         "XML ANSI"},
+        // Element names in any case; child names exactly; prefixed names are
+        // not features, unknown elements are searched.
+        {"names.kml",
+         "Case rules [10]\n"
+         "  mixed [6]\n"
+         "  lower [6]\n"
+         "  upper [6]\n"
+         "  noname [6]\n"
+         "  inside an unknown element [6]\n",
+         "XML ANSI"},
+        {"features.kml",
+         "Trip [10] @2008-10-11T08:00:00.000/0 \"short\\r\\nLine oneand \xC3\xA9t\xC3\xA9 A\"\n"
+         "  Day 1 [0] @2008-10-11T09:00:00.000/120\n"
+         "    Both geometries (3 points) [2] @2008-10-11T10:00:00.000/0\n"
+         "      Point 1 [4] (2|1|3)\n"
+         "      Point 2 [4] (5|4|6)\n"
+         "      Point 3 [4] (11|10|0)\n"
+         "    No geometry [6] @2008-10-11T11:00:00.000/0 \"only snippet\"\n"
+         "    Inner [10]\n"
+         "      deep [1] (0|0|0)\n"
+         "    noname [0]\n"
+         "      in nameless folder [6]\n"
+         "  Map [6]\n"
+         "  noname [6] \"logo\"\n",
+         "XML ANSI"},
+        {"coordinates.kml",
+         "Messy [10]\n"
+         "  Messy (6 points) [2]\n"
+         "    Point 1 [4] (47.3|8.5|420)\n"
+         "    Point 2 [4] (47.4|8.6|430)\n"
+         "    Point 3 [4] (47.5|8.7|0)\n"
+         "    Point 4 [4] (47.6|8.8|1)\n"
+         "    Point 5 [4] (48|9|0)\n"
+         "    Point 6 [4] (2|1.5|0)\n",
+         "XML ANSI"},
+        // Features after the container that made the root, and a second
+        // top-level Document, go below the root instead of failing.
+        {"two_documents.kml", "First [10]\n  a [6]\n  Second [10]\n    b [6]\n", "XML ANSI"},
+        {"after_container.kml", "first [10]\n  first [6]\n  second [6]\n", "XML ANSI"},
+        {"utf16.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [1] (47.4|8.5|0)\n", "XML UTF-16LE"},
+        {"utf8_bom.kml", "Z\xC3\xBCrich [10]\n  Z\xC3\xBCrich [6]\n", "XML UTF-8"},
+        {"cp1252.kml", "\xE2\x82\xAC z\xC3\xBCrich [10]\n  \xE2\x82\xAC z\xC3\xBCrich [6]\n", "XML ANSI"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(kDir + c.file), c.tree + FileInfoLines(c.file, c.type)) << c.file;
+    }
 }
 
-TEST(ReadKmlFile, ReadsTheDocumentOfAKmz) {
-  EXPECT_EQ(Read(VELTRANO_FIXTURES "/kmz/sample.kmz"), kSampleTree + FileInfoLines("sample.kmz"));
+TEST(ReadKmlFile, ReadsTheDocumentOfAKmz)
+{
+    EXPECT_EQ(Read(VELTRANO_FIXTURES "/kmz/sample.kmz"), kSampleTree + FileInfoLines("sample.kmz"));
 
-  // A byte-order mark inside the archive is reported as such.
-  const std::string path = ::testing::TempDir() + "bom.kmz";
-  std::ofstream(path, std::ios::binary)
-      << testzip::Builder().Add({"doc.kml", "\xEF\xBB\xBF<kml><Placemark><name>p</name></Placemark></kml>"}).Build();
-  EXPECT_EQ(Read(path), "p [10]\n  p [6]\n" + FileInfoLines("bom.kmz", "XML UTF-8"));
-  std::filesystem::remove(path);
+    // A byte-order mark inside the archive is reported as such.
+    const std::string path = ::testing::TempDir() + "bom.kmz";
+    std::ofstream(path, std::ios::binary)
+        << testzip::Builder()
+               .Add({"doc.kml", "\xEF\xBB\xBF<kml><Placemark><name>p</name></Placemark></kml>"})
+               .Build();
+    EXPECT_EQ(Read(path), "p [10]\n  p [6]\n" + FileInfoLines("bom.kmz", "XML UTF-8"));
+    std::filesystem::remove(path);
 }
 
-TEST(ReadKmlFile, FailuresLeaveThePreviousTree) {
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), 1);
-  const std::string before = testing::Dump(target.ItemTree);
-  const std::string kmz = VELTRANO_FIXTURES "/kmz/";
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"", -1},
-      {kDir + "missing.kml", -1},
-      {kDir + "sample.txt", 0},      // neither .kml nor .kmz
-      {kDir + "empty.kml", 0},       // no line
-      {kDir + "empty_root.kml", 1},  // read, but nothing to show
-      {kDir + "no_features.kml", 1},
-      {kDir + "broken.kml", -2},
-      {kDir + "wrong_root.kml", -3},
-      {kmz + "subfolder.kmz", -22},  // "KML file not found"
-      {kmz + "stored.kmz", -23},     // "KMZ compression method not supported"
-      {kmz + "streamed.kmz", -21},   // data descriptor: "Invalid ZIP file"
-      {kDir + "../gpx/full.gpx", 0},
-  };
-  for (const auto& [path, result] : cases) {
-    EXPECT_EQ(ReadKmlFile(path, target), result) << path;
-    EXPECT_EQ(testing::Dump(target.ItemTree), before) << path;
-  }
-}
-
-TEST(ReadKmlFile, KmzContainerCodes) {
-  const std::string path = ::testing::TempDir() + "codes.kmz";
-  const std::string doc = "<kml><Placemark><name>p</name></Placemark></kml>";
-  std::string damagedCrc = testzip::Builder().Add({"doc.kml", doc}).Build();
-  damagedCrc[14] = static_cast<char>(damagedCrc[14] ^ 1);
-  const std::string good = testzip::Builder().Add({"doc.kml", doc}).Build();
-  const auto central = good.find("PK\x01\x02");
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"not a zip at all", -21},
-      {testzip::Builder().Add({"DOC.KML", doc, 8, false, "doc.kml"}).Build(), -24},
-      {good.substr(central) + "JUNK" + good.substr(0, central), -25},
-      {good.substr(central) + good.substr(0, central - 10), -26},
-      {damagedCrc, -27},
-  };
-  for (const auto& [bytes, result] : cases) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+TEST(ReadKmlFile, FailuresLeaveThePreviousTree)
+{
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadKmlFile(path, target), result);
-  }
-  std::filesystem::remove(path);
+    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), 1);
+    const std::string before = testing::Dump(target.ItemTree);
+    const std::string kmz = VELTRANO_FIXTURES "/kmz/";
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"", -1},
+        {kDir + "missing.kml", -1},
+        {kDir + "sample.txt", 0},      // neither .kml nor .kmz
+        {kDir + "empty.kml", 0},       // no line
+        {kDir + "empty_root.kml", 1},  // read, but nothing to show
+        {kDir + "no_features.kml", 1},
+        {kDir + "broken.kml", -2},
+        {kDir + "wrong_root.kml", -3},
+        {kmz + "subfolder.kmz", -22},  // "KML file not found"
+        {kmz + "stored.kmz", -23},     // "KMZ compression method not supported"
+        {kmz + "streamed.kmz", -21},   // data descriptor: "Invalid ZIP file"
+        {kDir + "../gpx/full.gpx", 0},
+    };
+    for (const auto& [path, result] : cases) {
+        EXPECT_EQ(ReadKmlFile(path, target), result) << path;
+        EXPECT_EQ(testing::Dump(target.ItemTree), before) << path;
+    }
 }
 
-TEST(ReadKmlFile, TextErrorsEndTheRead) {
-  geodoc::ReadTarget target;
-  EXPECT_THROW(ReadKmlFile(kDir + "mixed_name.kml", target), XmlTextError);
-  EXPECT_THROW(ReadKmlFile(kDir + "bad_charref.kml", target), geodoc::XmlCharRefError);
-  EXPECT_TRUE(target.ItemTree.Empty());
+TEST(ReadKmlFile, KmzContainerCodes)
+{
+    const std::string path = ::testing::TempDir() + "codes.kmz";
+    const std::string doc = "<kml><Placemark><name>p</name></Placemark></kml>";
+    std::string damagedCrc = testzip::Builder().Add({"doc.kml", doc}).Build();
+    damagedCrc[14] = static_cast<char>(damagedCrc[14] ^ 1);
+    const std::string good = testzip::Builder().Add({"doc.kml", doc}).Build();
+    const auto central = good.find("PK\x01\x02");
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"not a zip at all", -21},
+        {testzip::Builder().Add({"DOC.KML", doc, 8, false, "doc.kml"}).Build(), -24},
+        {good.substr(central) + "JUNK" + good.substr(0, central), -25},
+        {good.substr(central) + good.substr(0, central - 10), -26},
+        {damagedCrc, -27},
+    };
+    for (const auto& [bytes, result] : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        geodoc::ReadTarget target;
+        EXPECT_EQ(ReadKmlFile(path, target), result);
+    }
+    std::filesystem::remove(path);
 }
 
-TEST(ReadKmlFile, DeepNestingDoesNotExhaustTheStack) {
-  const std::string path = ::testing::TempDir() + "deep.kml";
-  {
-    std::ofstream out(path, std::ios::binary);
-    const int depth = 200000;
-    out << "<kml>";
-    for (int i = 0; i < depth; ++i) out << "<Folder><name>f</name>";
-    out << "<Placemark><name>p</name><MultiGeometry>";
-    for (int i = 0; i < depth; ++i) out << "<g>";
-    out << "<Point><coordinates>1,2</coordinates></Point>";
-    for (int i = 0; i < depth; ++i) out << "</g>";
-    out << "</MultiGeometry></Placemark>";
-    for (int i = 0; i < depth; ++i) out << "</Folder>";
-    out << "</kml>";
-  }
-  geodoc::ReadTarget target;
-  EXPECT_EQ(ReadKmlFile(path, target), 1);
-  // The root (made from the first folder), the folders, the point, and the
-  // six nodes of the file information.
-  EXPECT_EQ(target.ItemTree.NodeCount(), 1u + 200000u + 1u + 6u);
-  std::filesystem::remove(path);
+TEST(ReadKmlFile, TextErrorsEndTheRead)
+{
+    geodoc::ReadTarget target;
+    EXPECT_THROW(ReadKmlFile(kDir + "mixed_name.kml", target), XmlTextError);
+    EXPECT_THROW(ReadKmlFile(kDir + "bad_charref.kml", target), geodoc::XmlCharRefError);
+    EXPECT_TRUE(target.ItemTree.Empty());
 }
 
-TEST(SplitCoordinateTuple, Fields) {
-  struct Case {
-    const char* text;
-    const char *lon, *lat, *alt;
-  };
-  const std::vector<Case> cases = {
-      {"8.5,47.3,420", "8.5", "47.3", "420"},
-      {"8.5,47.3", "8.5", "47.3", "0"},
-      {" 8.5 , 47.3 , 420 ", "8.5", "47.3", "420"},
-      {"8.5,47.3,420,7", "8.5", "47.3", "4207"},
-      {"8.5", "", "", ""},
-      {"", "", "", ""},
-      {",,", "", "", ""},
-  };
-  for (const auto& c : cases) {
-    const geodoc::TCoord coord = SplitCoordinateTuple(c.text);
-    EXPECT_EQ(coord.Lon, std::string_view(c.lon)) << c.text;
-    EXPECT_EQ(coord.Lat, std::string_view(c.lat)) << c.text;
-    EXPECT_EQ(coord.Alt, std::string_view(c.alt)) << c.text;
-  }
+TEST(ReadKmlFile, DeepNestingDoesNotExhaustTheStack)
+{
+    const std::string path = ::testing::TempDir() + "deep.kml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const int depth = 200000;
+        out << "<kml>";
+        for (int i = 0; i < depth; ++i)
+            out << "<Folder><name>f</name>";
+        out << "<Placemark><name>p</name><MultiGeometry>";
+        for (int i = 0; i < depth; ++i)
+            out << "<g>";
+        out << "<Point><coordinates>1,2</coordinates></Point>";
+        for (int i = 0; i < depth; ++i)
+            out << "</g>";
+        out << "</MultiGeometry></Placemark>";
+        for (int i = 0; i < depth; ++i)
+            out << "</Folder>";
+        out << "</kml>";
+    }
+    geodoc::ReadTarget target;
+    EXPECT_EQ(ReadKmlFile(path, target), 1);
+    // The root (made from the first folder), the folders, the point, and the
+    // six nodes of the file information.
+    EXPECT_EQ(target.ItemTree.NodeCount(), 1u + 200000u + 1u + 6u);
+    std::filesystem::remove(path);
+}
+
+TEST(SplitCoordinateTuple, Fields)
+{
+    struct Case {
+        const char* text;
+        const char *lon, *lat, *alt;
+    };
+    const std::vector<Case> cases = {
+        {"8.5,47.3,420", "8.5", "47.3", "420"},
+        {"8.5,47.3", "8.5", "47.3", "0"},
+        {" 8.5 , 47.3 , 420 ", "8.5", "47.3", "420"},
+        {"8.5,47.3,420,7", "8.5", "47.3", "4207"},
+        {"8.5", "", "", ""},
+        {"", "", "", ""},
+        {",,", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const geodoc::TCoord coord = SplitCoordinateTuple(c.text);
+        EXPECT_EQ(coord.Lon, std::string_view(c.lon)) << c.text;
+        EXPECT_EQ(coord.Lat, std::string_view(c.lat)) << c.text;
+        EXPECT_EQ(coord.Alt, std::string_view(c.alt)) << c.text;
+    }
 }
 
 // Every tuple list, including ones that stop in the middle of a tuple or
 // hold junk, is taken apart in finitely many tuples.
-TEST(TakeCoordinateTuple, WalksTheWholeList) {
-  struct Case {
-    const char* raw;
-    std::vector<std::string> tuples;  // "lon|lat|alt"
-  };
-  const std::vector<Case> cases = {
-      {"8.5,47.3,420 8.6,47.4,430", {"8.5|47.3|420", "8.6|47.4|430"}},
-      {"8.5,47.3 8.6,47.4", {"8.5|47.3|0", "8.6|47.4|0"}},
-      {"8.5, 47.3, 420\n\n8.6 ,47.4", {"8.5|47.3|420", "8.6|47.4|0"}},
-      {"8.5", {"8.5||0"}},
-      {"8.5,", {"8.5||0"}},
-      {"8.5,47.3,", {"8.5|47.3|"}},
-      {"1,2;3", {"1|2|", "3||0"}},  // neither blank nor comma: no altitude
-      {"a,b,c", {"||0"}},
-      {"-1,-2,-3 -4,-5,-6", {"-1|-2|-3", "-4|-5|-6"}},
-      {"", {}},
-  };
-  for (const auto& c : cases) {
-    const std::string list = NormalizeCoordinateList(c.raw);
-    std::string_view rest = list;
-    std::vector<std::string> tuples;
-    while (!rest.empty() && tuples.size() < 10) {
-      const geodoc::TCoord coord = TakeCoordinateTuple(rest);
-      tuples.push_back(coord.Lon.str() + "|" + coord.Lat.str() + "|" + coord.Alt.str());
+TEST(TakeCoordinateTuple, WalksTheWholeList)
+{
+    struct Case {
+        const char* raw;
+        std::vector<std::string> tuples;  // "lon|lat|alt"
+    };
+    const std::vector<Case> cases = {
+        {"8.5,47.3,420 8.6,47.4,430", {"8.5|47.3|420", "8.6|47.4|430"}},
+        {"8.5,47.3 8.6,47.4", {"8.5|47.3|0", "8.6|47.4|0"}},
+        {"8.5, 47.3, 420\n\n8.6 ,47.4", {"8.5|47.3|420", "8.6|47.4|0"}},
+        {"8.5", {"8.5||0"}},
+        {"8.5,", {"8.5||0"}},
+        {"8.5,47.3,", {"8.5|47.3|"}},
+        {"1,2;3", {"1|2|", "3||0"}},  // neither blank nor comma: no altitude
+        {"a,b,c", {"||0"}},
+        {"-1,-2,-3 -4,-5,-6", {"-1|-2|-3", "-4|-5|-6"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string list = NormalizeCoordinateList(c.raw);
+        std::string_view rest = list;
+        std::vector<std::string> tuples;
+        while (!rest.empty() && tuples.size() < 10) {
+            const geodoc::TCoord coord = TakeCoordinateTuple(rest);
+            tuples.push_back(coord.Lon.str() + "|" + coord.Lat.str() + "|" + coord.Alt.str());
+        }
+        EXPECT_EQ(tuples, c.tuples) << c.raw;
     }
-    EXPECT_EQ(tuples, c.tuples) << c.raw;
-  }
 }
 
-TEST(NormalizeCoordinateList, BlanksAndJunk) {
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"  1,2\r\n\t3 , 4  +5,6 .7,8 x-9,1  ", "1,2 3,4 5,6 7,8 -9,1"},
-      {"1  ,2", "1,2"},
-      {"1, \n 2", "1,2"},
-      // Commas count as junk after a blank once something was dropped there.
-      {"1 x,2", "1 2"},
-      {"1 x ,2", "1 2"},
-      {"1 x, 2", "1 2"},
-      {"1 ,x2", "1,x2"},
-      {"", ""},
-  };
-  for (const auto& [raw, normalized] : cases) {
-    EXPECT_EQ(NormalizeCoordinateList(raw), normalized) << raw;
-  }
+TEST(NormalizeCoordinateList, BlanksAndJunk)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"  1,2\r\n\t3 , 4  +5,6 .7,8 x-9,1  ", "1,2 3,4 5,6 7,8 -9,1"},
+        {"1  ,2", "1,2"},
+        {"1, \n 2", "1,2"},
+        // Commas count as junk after a blank once something was dropped there.
+        {"1 x,2", "1 2"},
+        {"1 x ,2", "1 2"},
+        {"1 x, 2", "1 2"},
+        {"1 ,x2", "1,x2"},
+        {"", ""},
+    };
+    for (const auto& [raw, normalized] : cases) {
+        EXPECT_EQ(NormalizeCoordinateList(raw), normalized) << raw;
+    }
 }
 
 }  // namespace

@@ -9,72 +9,80 @@ namespace {
 
 const std::string kDir = VELTRANO_FIXTURES "/navigon/";
 
-std::string FileInfoLines(const std::string& version, const std::string& name) {
-  return "  File information [9]\n"
-         "    Format: Navigon MobileNavigator " + version + " [7]\n"
-         "    Internal type:  [7]\n"
-         "    Name: " + name + " [7]\n";
+std::string FileInfoLines(const std::string& version, const std::string& name)
+{
+    return "  File information [9]\n"
+           "    Format: Navigon MobileNavigator " +
+           version +
+           " [7]\n"
+           "    Internal type:  [7]\n"
+           "    Name: " +
+           name + " [7]\n";
 }
 
 // The name of the name field, else of the first bracket group, else
 // noname; numbers as written up to the first other character; the line
 // without brackets at the end is skipped.
-TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields) {
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6.rte", target), 1);
-  EXPECT_EQ(testing::Dump(target.ItemTree),
-            "GPS device [11]\n"
-            "  Waypoints [0]\n"
-            "    Office [1] (48.1173|11.51666|0)\n"
-            "    Home [1] (48.1173|11.51666|0)\n"
-            "    noname [1] (48.1173|11.51666|0)\n"
-            "    noname [1] (48.1173|11.51|0)\n" +
-                FileInfoLines("MN6", "mn6.rte"));
+TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6.rte", target), 1);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Office [1] (48.1173|11.51666|0)\n"
+              "    Home [1] (48.1173|11.51666|0)\n"
+              "    noname [1] (48.1173|11.51666|0)\n"
+              "    noname [1] (48.1173|11.51|0)\n" +
+                  FileInfoLines("MN6", "mn6.rte"));
 }
 
-TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen) {
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadNavigonMN5File(kDir + "mn5.rte", target), 1);
-  EXPECT_EQ(testing::Dump(target.ItemTree),
-            "GPS device [11]\n"
-            "  Waypoints [0]\n"
-            "    Home [1] (48.1172981262207|11.5166597366333|0)\n"
-            "    noname [1] (40.4167785644531|-3.70378994941711|0)\n" +
-                FileInfoLines("MN5", "mn5.rte"));
+TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNavigonMN5File(kDir + "mn5.rte", target), 1);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Home [1] (48.1172981262207|11.5166597366333|0)\n"
+              "    noname [1] (40.4167785644531|-3.70378994941711|0)\n" +
+                  FileInfoLines("MN5", "mn5.rte"));
 }
 
-TEST(ReadNavigonMN4File, OneFieldFurtherLeft) {
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
-  EXPECT_EQ(testing::Dump(target.ItemTree),
-            "GPS device [11]\n"
-            "  Waypoints [0]\n"
-            "    Home [1] (48.1172981262207|11.5166597366333|0)\n" +
-                FileInfoLines("MN4", "mn4.rte"));
+TEST(ReadNavigonMN4File, OneFieldFurtherLeft)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Home [1] (48.1172981262207|11.5166597366333|0)\n" +
+                  FileInfoLines("MN4", "mn4.rte"));
 }
 
 // -2 leaves the tree of the previous read.
-TEST(ReadNavigonFiles, FilesThatGiveNoWaypoints) {
-  using Reader = int (*)(const std::string&, geodoc::ReadTarget&);
-  const struct {
-    Reader reader;
-    const char* file;
-  } cases[] = {
-      {ReadNavigonMN5File, "mn5_dash.rte"},      // "-" as longitude
-      {ReadNavigonMN5File, "mn5_header.rte"},    // column titles first
-      {ReadNavigonMN5File, "mn4.rte"},           // a version 4 line
-      {ReadNavigonMN4File, "mn5.rte"},           // version 5 lines
-      {ReadNavigonMN6File, "mn6_broken.rte"},    // a second line cut short
-      {ReadNavigonMN6File, "mn6_none.storage"},  // no longitude, no brackets
-      {ReadNavigonMN6File, "mn5.rte"},
-  };
-  geodoc::ReadTarget target;
-  ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
-  const std::string before = testing::Dump(target.ItemTree);
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.reader(kDir + c.file, target), -2) << c.file;
-    EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.file;
-  }
+TEST(ReadNavigonFiles, FilesThatGiveNoWaypoints)
+{
+    using Reader = int (*)(const std::string&, geodoc::ReadTarget&);
+    const struct {
+        Reader reader;
+        const char* file;
+    } cases[] = {
+        {ReadNavigonMN5File, "mn5_dash.rte"},      // "-" as longitude
+        {ReadNavigonMN5File, "mn5_header.rte"},    // column titles first
+        {ReadNavigonMN5File, "mn4.rte"},           // a version 4 line
+        {ReadNavigonMN4File, "mn5.rte"},           // version 5 lines
+        {ReadNavigonMN6File, "mn6_broken.rte"},    // a second line cut short
+        {ReadNavigonMN6File, "mn6_none.storage"},  // no longitude, no brackets
+        {ReadNavigonMN6File, "mn5.rte"},
+    };
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
+    const std::string before = testing::Dump(target.ItemTree);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.reader(kDir + c.file, target), -2) << c.file;
+        EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.file;
+    }
 }
 
 }  // namespace

@@ -87,9 +87,8 @@ TEST(CompactText, AssignsAcrossInlineAndHeapStorage)
         std::size_t count;
     };
     const Case cases[] = {
-        {shortText, 0, 3},  {shortText, 10, 2}, {shortText, 1, 5},  {shortText, 2, 11},
-        {shortText, 13, 0}, {shortText, 0, 13}, {longText, 20, 15}, {longText, 1, 16},
-        {longText, 0, 36},  {longText, 36, 0},
+        {shortText, 0, 3},  {shortText, 10, 2}, {shortText, 1, 5}, {shortText, 2, 11}, {shortText, 13, 0},
+        {shortText, 0, 13}, {longText, 20, 15}, {longText, 1, 16}, {longText, 0, 36},  {longText, 36, 0},
     };
     for (const Case& c : cases) {
         const std::string expected = c.before.substr(c.from, c.count);

@@ -160,7 +160,8 @@ TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
         track.AddChild(segment);
         std::vector<Element> elements;
         for (int i = 1; i <= kPoints; ++i) {
-            auto [pt, point] = read.mod.AddItemElement(seg, ElementName::trkwpt, "Point " + std::to_string(i));
+            auto [pt, point] =
+                read.mod.AddItemElement(seg, ElementName::trkwpt, "Point " + std::to_string(i));
             point.Coord = {std::to_string(i), "8.5", "0"};
             segment.AddChild(point);
             elements.push_back(pt);
@@ -203,8 +204,8 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
     TGeoXmlMod& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
     mod.AddItemElement(wpts, ElementName::wpt, "Summit");
-    mod.AddItemElement(wpts, ElementName::wpt, "");         // shown as "<noname>"
-    mod.AddItemElement(wpts, ElementName::wpt, "noname");   // shown as it is
+    mod.AddItemElement(wpts, ElementName::wpt, "");        // shown as "<noname>"
+    mod.AddItemElement(wpts, ElementName::wpt, "noname");  // shown as it is
     const Element rtes = mod.EnsureGroup(ElementName::routes);
     auto [rte, route] = mod.AddItemElement(rtes, ElementName::rte, "Lake loop");
     auto [rtewpt, point] = mod.AddItemElement(rte, ElementName::rtewpt, "Start");
@@ -214,37 +215,36 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
     const Element trks = mod.EnsureGroup(ElementName::tracks);
     auto [trk, track] = mod.AddItemElement(trks, ElementName::trk, "Morning run");
     for (int s = 1; s <= 3; ++s) {
-        auto [seg, segment] = mod.AddItemElement(trk, ElementName::trkseg,
-                                                 "Segment " + std::to_string(track.ChildCount() + 1));
+        auto [seg, segment] =
+            mod.AddItemElement(trk, ElementName::trkseg, "Segment " + std::to_string(track.ChildCount() + 1));
         for (int p = 0; p < (s == 2 ? 1 : 2); ++p) {
-            auto [pt, trackPoint] = mod.AddItemElement(
-                seg, ElementName::trkwpt, "Point " + std::to_string(segment.ChildCount() + 1));
+            auto [pt, trackPoint] = mod.AddItemElement(seg, ElementName::trkwpt,
+                                                       "Point " + std::to_string(segment.ChildCount() + 1));
             segment.AddChild(trackPoint);
         }
         track.AddChild(segment);
     }
     mod.FillItemTree();
-    EXPECT_EQ(Outline(target.ItemTree),
-              std::string("GPS device [11]\n"
-                          "  Waypoints [0]\n"
-                          "    Summit [1]\n"
-                          "    <noname> [1]\n"
-                          "    noname [1]\n"
-                          "  Routes [0]\n"
-                          "    Lake loop (1 point) [2]\n"
-                          "      Start [4]\n"
-                          "    No points [2]\n"
-                          "  Tracks [0]\n"
-                          "    Morning run (3 segments) [3]\n"
-                          "      Segment 1 (2 points) [5]\n"
-                          "        Point 1 [4]\n"
-                          "        Point 2 [4]\n"
-                          "      Segment 2 (1 point) [5]\n"
-                          "        Point 1 [4]\n"
-                          "      Segment 3 (2 points) [5]\n"
-                          "        Point 1 [4]\n"
-                          "        Point 2 [4]\n")
-                  + kInfoBranch);
+    EXPECT_EQ(Outline(target.ItemTree), std::string("GPS device [11]\n"
+                                                    "  Waypoints [0]\n"
+                                                    "    Summit [1]\n"
+                                                    "    <noname> [1]\n"
+                                                    "    noname [1]\n"
+                                                    "  Routes [0]\n"
+                                                    "    Lake loop (1 point) [2]\n"
+                                                    "      Start [4]\n"
+                                                    "    No points [2]\n"
+                                                    "  Tracks [0]\n"
+                                                    "    Morning run (3 segments) [3]\n"
+                                                    "      Segment 1 (2 points) [5]\n"
+                                                    "        Point 1 [4]\n"
+                                                    "        Point 2 [4]\n"
+                                                    "      Segment 2 (1 point) [5]\n"
+                                                    "        Point 1 [4]\n"
+                                                    "      Segment 3 (2 points) [5]\n"
+                                                    "        Point 1 [4]\n"
+                                                    "        Point 2 [4]\n") +
+                                            kInfoBranch);
     EXPECT_EQ(target.ItemTree.NodeCount(), 19u + 6u);
 }
 
@@ -266,15 +266,14 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
     oddItem2.AddChild(oddItem);
     mod.DocumentIcon = kIconKmlDocument;
     mod.FillItemTree();
-    EXPECT_EQ(Outline(target.ItemTree),
-              std::string(" [10]\n"
-                          "  Folder [0]\n"
-                          "    Inner [10]\n"
-                          "      Overlay [6]\n"
-                          "      Pin [1]\n"
-                          "    Odd point [6]\n"
-                          "    Odd container [6]\n")
-                  + kInfoBranch);
+    EXPECT_EQ(Outline(target.ItemTree), std::string(" [10]\n"
+                                                    "  Folder [0]\n"
+                                                    "    Inner [10]\n"
+                                                    "      Overlay [6]\n"
+                                                    "      Pin [1]\n"
+                                                    "    Odd point [6]\n"
+                                                    "    Odd container [6]\n") +
+                                            kInfoBranch);
 }
 
 TEST(FillItemTree, GroupWithAChildrenListCountsItems)

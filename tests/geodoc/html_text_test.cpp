@@ -41,8 +41,8 @@ TEST(HtmlToPlainText, ConvertsFragments)
         // Numeric references.
         {"&#233;&#xe9;&#xE9;", "ééé"},
         {"&#x1D11E;", "\U0001D11E"},
-        {"&#128;&#159;", "€Ÿ"},  // Windows-1252 characters
-        {"&#9;", "\t"},          // decoded after the tab step
+        {"&#128;&#159;", "€Ÿ"},          // Windows-1252 characters
+        {"&#9;", "\t"},                  // decoded after the tab step
         {"&#12345678;", "&#12345678;"},  // eleven characters: left as it is
         {"&#1234567", "&#1234567"},      // no ";"
         // An escaped "&" followed by a numeric reference is decoded too, but an
@@ -59,8 +59,9 @@ TEST(HtmlToPlainText, ConvertsFragments)
 
 TEST(HtmlToPlainText, RejectsInvalidNumericReferences)
 {
-    for (const std::string ref : std::initializer_list<const char*>{"&#X41;", "&#0;", "&#xD800;", "&#xFFFE;", "&#1234567;", "&#x;",
-                                  "&#;", "&#12a;", "&#x110000;", "&#-5;"}) {
+    for (const std::string ref :
+         std::initializer_list<const char*>{"&#X41;", "&#0;", "&#xD800;", "&#xFFFE;", "&#1234567;", "&#x;",
+                                            "&#;", "&#12a;", "&#x110000;", "&#-5;"}) {
         try {
             HtmlToPlainText("before " + ref + " after");
             ADD_FAILURE() << ref << " was accepted";

@@ -70,8 +70,8 @@ TEST(ReadXmlText, RecognisesEveryEncodingBranch)
 
 TEST(ReadXmlText, ConvertedTextsDeclareUtf8)
 {
-    for (const char* file : {"utf16le_bom.kml", "utf16le_no_mark.kml", "windows1250.kml",
-                             "utf8_bom_latin1_declared.kml"}) {
+    for (const char* file :
+         {"utf16le_bom.kml", "utf16le_no_mark.kml", "windows1250.kml", "utf8_bom_latin1_declared.kml"}) {
         const std::string text = ReadXmlText(kDir + file).Text;
         EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << file;
     }
@@ -107,8 +107,8 @@ TEST(DecodeXmlBytes, DeclarationsNamingNoEncodingReadAsUtf8InEveryLocale)
         }
         for (const char* encoding : {"", "//TRANSLIT", "/", "-", " latin1"}) {
             SCOPED_TRACE(std::string(name) + " encoding=\"" + encoding + "\"");
-            const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + encoding
-                                     + "\"?><kml><name>Zürich</name></kml>";
+            const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+                                     "\"?><kml><name>Zürich</name></kml>";
             const XmlText xml = DecodeXmlBytes(text);
             EXPECT_EQ(xml.Result, kXmlAnsi);
             EXPECT_EQ(xml.Text, text);
@@ -121,7 +121,13 @@ TEST(DecodeXmlBytes, DeclarationsNamingNoEncodingReadAsUtf8InEveryLocale)
 TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
 {
     // An unpaired surrogate becomes U+FFFD; an odd last byte is dropped.
-    const std::string lone("\xFF\xFE" "A\0" "\x00\xD8" "B\0" "C", 9);
+    const std::string lone(
+        "\xFF\xFE"
+        "A\0"
+        "\x00\xD8"
+        "B\0"
+        "C",
+        9);
     const XmlText a = DecodeXmlBytes(lone);
     EXPECT_EQ(a.Result, kXmlUtf16LittleEndian);
     EXPECT_EQ(a.Text, "A\uFFFDB");
@@ -130,7 +136,10 @@ TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
     EXPECT_EQ(DecodeXmlBytes(std::string("AB\0\0", 4)).Result, kXmlAnsi);
     EXPECT_EQ(DecodeXmlBytes(std::string("A\0B\0", 4)).Text, "AB");
     // FF FE with less than one code unit after it.
-    EXPECT_EQ(DecodeXmlBytes("\xFF\xFE" "A").Result, kXmlUtf16LittleEndianEmpty);
+    EXPECT_EQ(DecodeXmlBytes("\xFF\xFE"
+                             "A")
+                  .Result,
+              kXmlUtf16LittleEndianEmpty);
     // A processing instruction named like the declaration is not one.
     const std::string pi = "<?xml-stylesheet encoding=\"latin1\"?><kml/>";
     EXPECT_EQ(DecodeXmlBytes(pi).Text, pi);
@@ -139,10 +148,17 @@ TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
 TEST(KmlResultOfXmlText, MapsFailuresToReaderCodes)
 {
     const std::pair<int, int> cases[] = {
-        {kXmlUtf8, 1},           {kXmlUtf16LittleEndian, 1},  {kXmlUtf16Pattern, 1},
-        {kXmlAnsi, 1},           {kXmlUtf8ShortRead, -40},    {kXmlUtf16BigEndian, -42},
-        {kXmlUtf16LittleEndianEmpty, -43}, {kXmlUtf32BigEndian, -45}, {kXmlUtf16PatternEmpty, -48},
-        {kXmlAnsiShortRead, -49}, {kXmlCannotOpen, -50},
+        {kXmlUtf8, 1},
+        {kXmlUtf16LittleEndian, 1},
+        {kXmlUtf16Pattern, 1},
+        {kXmlAnsi, 1},
+        {kXmlUtf8ShortRead, -40},
+        {kXmlUtf16BigEndian, -42},
+        {kXmlUtf16LittleEndianEmpty, -43},
+        {kXmlUtf32BigEndian, -45},
+        {kXmlUtf16PatternEmpty, -48},
+        {kXmlAnsiShortRead, -49},
+        {kXmlCannotOpen, -50},
     };
     for (const auto& [xml, kml] : cases)
         EXPECT_EQ(KmlResultOfXmlText(xml), kml) << xml;

@@ -20,15 +20,15 @@ TEST(SplitTab, TakesTheFirstField)
 {
     const std::vector<SplitCase> cases{
         {"BO\tBolivia", "BO", "Bolivia"},
-        {"  BO \tBolivia", "BO", "Bolivia"},             // blanks around a field before a tab go
-        {"BO\t  Bolivia  ", "BO", "  Bolivia  "},         // the rest is left as it is
-        {"  Bolivia  ", "  Bolivia  ", ""},               // the last field stays untrimmed
-        {"\tBolivia", "", "Bolivia"},                     // empty first field
-        {"a\t\tb", "a", "\tb"},                           // only the first tab is used
+        {"  BO \tBolivia", "BO", "Bolivia"},       // blanks around a field before a tab go
+        {"BO\t  Bolivia  ", "BO", "  Bolivia  "},  // the rest is left as it is
+        {"  Bolivia  ", "  Bolivia  ", ""},        // the last field stays untrimmed
+        {"\tBolivia", "", "Bolivia"},              // empty first field
+        {"a\t\tb", "a", "\tb"},                    // only the first tab is used
         {"a\t", "a", ""},
-        {"   \tx", "", "x"},                              // a field of blanks only
+        {"   \tx", "", "x"},  // a field of blanks only
         {"", "", ""},
-        {"Potos\xC3\xAD\tx", "Potos\xC3\xAD", "x"},       // UTF-8 bytes pass through
+        {"Potos\xC3\xAD\tx", "Potos\xC3\xAD", "x"},  // UTF-8 bytes pass through
     };
     for (const auto& c : cases) {
         std::string line = c.line;
@@ -96,7 +96,7 @@ TEST(FillTables, RegionsReferToTheirCountries)
     EXPECT_EQ(laPaz.Country, &bolivia);
     EXPECT_EQ(laPaz.Count, 0);
     EXPECT_EQ(regions.at("PE.23")->Country, countries.at("PE").get());
-    EXPECT_EQ(regions.at("XX.01")->Country, nullptr);  // no such country
+    EXPECT_EQ(regions.at("XX.01")->Country, nullptr);      // no such country
     EXPECT_EQ(regions.at("CL.AP.1")->RegionCode, "AP.1");  // split at the first "."
     EXPECT_EQ(regions.at("CL.AP.1")->Name, "name\twith a tab");
 }

@@ -42,10 +42,11 @@ struct LabelCase {
 std::shared_ptr<engine::TWayPoint> PointOf(const LabelCase& c)
 {
     const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::TCityData record =
-        c.kind == engine::KindFeature ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
-                                      : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
-    auto point = MakePlacePoint(record, c.kind == engine::KindFeature ? engine::KindFeature : engine::KindCity, frame);
+    const engine::TCityData record = c.kind == engine::KindFeature
+                                         ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
+                                         : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
+    auto point =
+        MakePlacePoint(record, c.kind == engine::KindFeature ? engine::KindFeature : engine::KindCity, frame);
     point->PointKind = c.kind;
     return point;
 }
@@ -66,23 +67,26 @@ TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
         {"PPL at the near distance", none, engine::KindCity, "PPL", 5000, true, 800, faint},
         {"PPL far in a near patch", none, engine::KindCity, "PPL", 5000, true, 3000, faint},
         {"PPL outside near patches", none, engine::KindCity, "PPL", 1000000, false, 10, hidden},
-        {"PPL with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
-         "PPL", 5000, true, 10, hidden},
+        {"PPL with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; },
+         engine::KindCity, "PPL", 5000, true, 10, hidden},
         {"PPL with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPL",
          5000, true, 10, opaque},
         {"PPLC far away outside near patches", none, engine::KindCity, "PPLC", 0, false, 5000, opaque},
-        {"PPLC below the population bar", [](TFeatureFilter& f) { f.MinPopulation = 10000; }, engine::KindCity,
-         "PPLC", 10, true, 3000, opaque},
-        {"PPLC with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPLC",
-         1000000, true, 10, hidden},
+        {"PPLC below the population bar", [](TFeatureFilter& f) { f.MinPopulation = 10000; },
+         engine::KindCity, "PPLC", 10, true, 3000, opaque},
+        {"PPLC with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity,
+         "PPLC", 1000000, true, 10, hidden},
         {"PPLC with capitals off and populated places off",
-         [](TFeatureFilter& f) { f.ShowCapitals = false; f.ShowPopulated = false; }, engine::KindCity, "PPLC",
-         1000000, true, 10, hidden},
-        {"PPLC with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
-         "PPLC", 1000000, false, 10, opaque},
+         [](TFeatureFilter& f) {
+             f.ShowCapitals = false;
+             f.ShowPopulated = false;
+         },
+         engine::KindCity, "PPLC", 1000000, true, 10, hidden},
+        {"PPLC with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; },
+         engine::KindCity, "PPLC", 1000000, false, 10, opaque},
         {"terrain feature with the default filter", none, engine::KindFeature, "T", 0, true, 10, hidden},
-        {"terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; }, engine::KindFeature,
-         "T", 0, true, 10, opaque},
+        {"terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; },
+         engine::KindFeature, "T", 0, true, 10, opaque},
         {"far terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; },
          engine::KindFeature, "T", 0, true, 900, faint},
         {"terrain feature outside near patches", [](TFeatureFilter& f) { f.ShowClassT = true; },
@@ -104,8 +108,9 @@ TEST(FeatureFilter, EachClassLetterHasItsOwnBoxAndOtherClassesNone)
 {
     using Field = bool TFeatureFilter::*;
     const std::pair<const char*, Field> classes[] = {
-        {"H", &TFeatureFilter::ShowClassH}, {"L", &TFeatureFilter::ShowClassL}, {"R", &TFeatureFilter::ShowClassR},
-        {"S", &TFeatureFilter::ShowClassS}, {"T", &TFeatureFilter::ShowClassT}, {"U", &TFeatureFilter::ShowClassU},
+        {"H", &TFeatureFilter::ShowClassH}, {"L", &TFeatureFilter::ShowClassL},
+        {"R", &TFeatureFilter::ShowClassR}, {"S", &TFeatureFilter::ShowClassS},
+        {"T", &TFeatureFilter::ShowClassT}, {"U", &TFeatureFilter::ShowClassU},
         {"V", &TFeatureFilter::ShowClassV},
     };
     engine::TPatchState patch;

@@ -73,7 +73,8 @@ protected:
         glGetIntegerv(GL_VIEWPORT, viewport);
         GLdouble x, y, z;
         const double lift = form->Land->TerrainReadout.LabelLift;
-        const bool in = gluProject(p.X, p.Y + lift, p.Z, model, projection, viewport, &x, &y, &z) && z > 0 && z < 1;
+        const bool in =
+            gluProject(p.X, p.Y + lift, p.Z, model, projection, viewport, &x, &y, &z) && z > 0 && z < 1;
         form->OpenGLPanel->doneCurrent();
         if (!in)
             return std::nullopt;
@@ -132,8 +133,8 @@ TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesI
             return laPaz && laPaz->Clamped;
         },
         60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land->TerrainReadout.NearestRegions.count("BO.04") > 0; },
-                                10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->Land->TerrainReadout.NearestRegions.count("BO.04") > 0; }, 10000));
     QTest::qWait(200);
     const QImage shown = form->OpenGLPanel->grabFramebuffer();
     Save(shown, "window_la_paz");

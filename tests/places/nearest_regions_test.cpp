@@ -20,8 +20,8 @@ protected:
         FillCountries({"BO\tBolivia\tSA\tSucre", "PE\tPeru\tSA\tLima"}, countries_);
         // The last four keys are made up so that skipping unknown codes is
         // what keeps their cities out.
-        FillRegions({"BO.00\tBolivia (general)", "BO.04\tLa Paz", "BO.05\tOruro", "PE.23\tTacna", "XX.01\tNowhere",
-                     "PE.nul\tUnknown", "nul.23\tUnknown", "PE.\tEmpty", ".23\tEmpty"},
+        FillRegions({"BO.00\tBolivia (general)", "BO.04\tLa Paz", "BO.05\tOruro", "PE.23\tTacna",
+                     "XX.01\tNowhere", "PE.nul\tUnknown", "nul.23\tUnknown", "PE.\tEmpty", ".23\tEmpty"},
                     countries_, regions_);
         for (auto& cell : cells_) {
             for (auto& patch : cell.Patches)
@@ -111,13 +111,13 @@ TEST_F(NearestRegionsTest, RegionCode00CountsForTheGeneralRegion)
 TEST_F(NearestRegionsTest, OnlyCitiesInNearPatchesWithKnownRegionsCount)
 {
     // Each of these alone would be listed if it counted.
-    AddCity(0, "PE", "23", false, 1, 1);                       // patch not near
-    AddCity(0, "PE", "23", true, 2, 2, engine::KindFeature);   // a feature
-    AddCity(0, "PE", "nul", true, 3, 3);                       // unknown region
+    AddCity(0, "PE", "23", false, 1, 1);                      // patch not near
+    AddCity(0, "PE", "23", true, 2, 2, engine::KindFeature);  // a feature
+    AddCity(0, "PE", "nul", true, 3, 3);                      // unknown region
     AddCity(0, "PE", "", true, 4, 4);
     AddCity(0, "nul", "23", true, 5, 5);
     AddCity(0, "", "23", true, 6, 6);
-    AddCity(0, "PE", "99", true, 7, 7);                        // not in the table
+    AddCity(0, "PE", "99", true, 7, 7);  // not in the table
     EXPECT_EQ(Count(), Keys{});
     AddCity(1, "BO", "04", true, 8, 8);
     EXPECT_EQ(Count(), Keys{"BO.04"});

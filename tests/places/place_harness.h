@@ -27,7 +27,8 @@ namespace placetest {
 
 class PlaceHarness {
 public:
-    PlaceHarness(const engine::TileChain& tiles, places::TRegionList& regions, int width = 640, int height = 480)
+    PlaceHarness(const engine::TileChain& tiles, places::TRegionList& regions, int width = 640,
+                 int height = 480)
         : width_(width), height_(height)
     {
         surface_.create();

@@ -22,8 +22,14 @@ constexpr double EyeX = -1700;
 constexpr double EyeZ = -360;
 
 // The place at scene (x, z) of the frame, as tile coordinates.
-double LatOf(double x) { return -16 + x / 2400; }
-double LonOf(double z) { return -68 + z / 2400; }
+double LatOf(double x)
+{
+    return -16 + x / 2400;
+}
+double LonOf(double z)
+{
+    return -68 + z / 2400;
+}
 
 using Pixel = std::function<bool(QRgb)>;
 const Pixel Yellow = [](QRgb c) { return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) < 100; };
@@ -155,20 +161,25 @@ TEST_F(PlaceLabelsTest, FilterChangesShowOnTheNextFrameWithoutReloading)
     const int featureReads = world_.ReadsOf("POI054056");
     const std::vector<const char*> all{"A99", "B100", "CAP", "PEAK", "ODD", "LAKE"};
     const FilterStep steps[] = {
-        {"population bar at 100", [](engine::TFeatureFilter& f) { f.MinPopulation = 100; },
+        {"population bar at 100",
+         [](engine::TFeatureFilter& f) { f.MinPopulation = 100; },
          {{"B100", &Yellow}, {"CAP", &Green}}},
-        {"terrain features on", [](engine::TFeatureFilter& f) { f.ShowClassT = true; },
+        {"terrain features on",
+         [](engine::TFeatureFilter& f) { f.ShowClassT = true; },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}}},
         {"every feature class on",
          [](engine::TFeatureFilter& f) {
              f.ShowClassH = f.ShowClassL = f.ShowClassR = f.ShowClassS = f.ShowClassU = f.ShowClassV = true;
          },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
-        {"populated places off", [](engine::TFeatureFilter& f) { f.ShowPopulated = false; },
+        {"populated places off",
+         [](engine::TFeatureFilter& f) { f.ShowPopulated = false; },
          {{"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
-        {"capitals off", [](engine::TFeatureFilter& f) { f.ShowCapitals = false; },
+        {"capitals off",
+         [](engine::TFeatureFilter& f) { f.ShowCapitals = false; },
          {{"PEAK", &Cyan}, {"LAKE", &Cyan}}},
-        {"back to the start", [](engine::TFeatureFilter& f) { f = engine::TFeatureFilter{}; },
+        {"back to the start",
+         [](engine::TFeatureFilter& f) { f = engine::TFeatureFilter{}; },
          {{"A99", &Yellow}, {"B100", &Yellow}, {"CAP", &Green}}},
     };
     for (const FilterStep& step : steps) {

@@ -50,14 +50,15 @@ inline void AppendRecord(QByteArray& tile, const engine::TCityData& r)
 }
 
 // A populated place of Bolivia.
-inline engine::TCityData City(const std::string& name, double lat, double lon, const std::string& code = "PPL",
-                              std::int32_t population = 5000, const std::string& region = "04")
+inline engine::TCityData City(const std::string& name, double lat, double lon,
+                              const std::string& code = "PPL", std::int32_t population = 5000,
+                              const std::string& region = "04")
 {
     return {"BO", region, name, lat, lon, "P", code, population, 3600, -4};
 }
 
-inline engine::TCityData Feature(const std::string& name, double lat, double lon, const std::string& featureClass,
-                                 const std::string& code = "MT")
+inline engine::TCityData Feature(const std::string& name, double lat, double lon,
+                                 const std::string& featureClass, const std::string& code = "MT")
 {
     return {"BO", "04", name, lat, lon, featureClass, code, 0, 4000, -4};
 }
@@ -93,8 +94,8 @@ private:
 };
 
 struct PlaceWorld {
-    int GroundMetres = 1000;  // flat, accurate everywhere
-    std::uint8_t Red = 0, Green = 0, Blue = 0;  // imagery colour: black shows labels best
+    int GroundMetres = 1000;                       // flat, accurate everywhere
+    std::uint8_t Red = 0, Green = 0, Blue = 0;     // imagery colour: black shows labels best
     std::map<std::string, QByteArray> PlaceTiles;  // by tile name, "CIT054056"
     std::set<std::string> Damaged;                 // read as damaged
     std::shared_ptr<Gate> PlaceGate;               // holds place-tile reads when set...
@@ -166,7 +167,10 @@ public:
     }
 
 private:
-    static std::string NameOf(const engine::TileId& tile) { return engine::TileName(tile.Kind, tile.Row, tile.Col); }
+    static std::string NameOf(const engine::TileId& tile)
+    {
+        return engine::TileName(tile.Kind, tile.Row, tile.Col);
+    }
 
     const PlaceWorld& world_;
 };

@@ -63,7 +63,8 @@ protected:
     // The places of the 3 x 3 block around the eye whose labels the last
     // frame drew with full opacity, or at all (by the engine's own rule);
     // for cities only the ordinary ones, or all.
-    std::vector<engine::TWayPoint*> OpaqueLabels(std::uint8_t kind, bool opaqueOnly = true, bool ordinary = true)
+    std::vector<engine::TWayPoint*> OpaqueLabels(std::uint8_t kind, bool opaqueOnly = true,
+                                                 bool ordinary = true)
     {
         std::vector<engine::TWayPoint*> found;
         const std::int32_t nearDistance = places::LabelNearDistance(Land().TerrainReadout.LabelLift);
@@ -120,8 +121,8 @@ protected:
     }
 
     // The labels among `points` that the picture shows in their colour.
-    std::vector<engine::TWayPoint*> Showing(const QImage& image, const std::vector<engine::TWayPoint*>& points,
-                                            const Pixel& kind)
+    std::vector<engine::TWayPoint*> Showing(const QImage& image,
+                                            const std::vector<engine::TWayPoint*>& points, const Pixel& kind)
     {
         std::vector<engine::TWayPoint*> shown;
         for (engine::TWayPoint* p : points)
@@ -295,8 +296,9 @@ TEST_F(PlacesRealTest, OverSydneyTheFeatureBoxesShowTheirFeatures)
 {
     FlyTo(-33.87, 151.21, 3000);
     EXPECT_TRUE(OpaqueLabels(engine::KindFeature).empty());  // every box unchecked
-    Land().Filter.ShowClassH = Land().Filter.ShowClassL = Land().Filter.ShowClassR = Land().Filter.ShowClassS =
-        Land().Filter.ShowClassT = Land().Filter.ShowClassU = Land().Filter.ShowClassV = true;
+    Land().Filter.ShowClassH = Land().Filter.ShowClassL = Land().Filter.ShowClassR =
+        Land().Filter.ShowClassS = Land().Filter.ShowClassT = Land().Filter.ShowClassU =
+            Land().Filter.ShowClassV = true;
     harness_->Frame();
     QImage image = harness_->Image();
     harness_->SaveShot("sydney_features");

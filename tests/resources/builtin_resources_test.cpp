@@ -78,8 +78,9 @@ QByteArray Inflate(const QByteArray& stream, std::size_t size)
 {
     QByteArray out(static_cast<qsizetype>(size), '\0');
     uLongf length = static_cast<uLongf>(size);
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                              reinterpret_cast<const Bytef*>(stream.constData()), static_cast<uLong>(stream.size()));
+    const int rc =
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                   reinterpret_cast<const Bytef*>(stream.constData()), static_cast<uLong>(stream.size()));
     if (rc != Z_OK)
         return {};
     out.resize(static_cast<qsizetype>(length));
@@ -94,7 +95,8 @@ TEST(BuiltinElevation, Etopo5GridRunsSouthToNorthAndEastFromGreenwich)
     auto height = [&](double lat, double lon) {
         const int row = static_cast<int>(std::lround((lat + 90) * 12));
         const int col = static_cast<int>(std::lround(std::fmod(lon + 360, 360) * 12)) % kCols;
-        const auto* p = reinterpret_cast<const unsigned char*>(grid.constData()) + (std::size_t(row) * kCols + col) * 2;
+        const auto* p =
+            reinterpret_cast<const unsigned char*>(grid.constData()) + (std::size_t(row) * kCols + col) * 2;
         return static_cast<std::int16_t>(p[0] | (p[1] << 8));
     };
     // Row 0 is the south pole on the Antarctic ice, the last row the Arctic Ocean.
@@ -156,7 +158,8 @@ TEST(BuiltinKmlSample, IsAZipWithOneDeflatedDocKml)
     EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
     EXPECT_EQ(zs.total_out, size);
     inflateEnd(&zs);
-    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(text.constData()), static_cast<uInt>(text.size())), crc);
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(text.constData()), static_cast<uInt>(text.size())),
+              crc);
 
     // Right after the data: one central directory entry, then the end record.
     const qsizetype directory = dataStart + packed;
@@ -246,7 +249,8 @@ TEST(BuiltinPlaceTiles, EveryRecordLiesInItsOwnTile)
                 ++cityRecords;
             } else {
                 ASSERT_EQ(r.FeatureClass.size(), 1u);
-                ASSERT_NE(std::string("HLRSTUV").find(r.FeatureClass), std::string::npos) << name << " " << r.Name;
+                ASSERT_NE(std::string("HLRSTUV").find(r.FeatureClass), std::string::npos)
+                    << name << " " << r.Name;
                 ++featureRecords;
             }
         }

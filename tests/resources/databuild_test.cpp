@@ -86,12 +86,18 @@ TEST(PlaceNames, KeepNamesThatFitWindows1252ElseUseAnAsciiForm)
         std::string name, ascii, expected;
     };
     const std::vector<Case> cases{
-        {"Potos\xC3\xAD", "Potosi", "Potos\xC3\xAD"},          // í is in Windows-1252
-        {"\xC5\x92uvres", "Oeuvres", "\xC5\x92uvres"},         // so is Œ (0x8C)
-        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "Lodz", "Lodz"},      // Ł and ź are not
+        {"Potos\xC3\xAD", "Potosi", "Potos\xC3\xAD"},   // í is in Windows-1252
+        {"\xC5\x92uvres", "Oeuvres", "\xC5\x92uvres"},  // so is Œ (0x8C)
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Lodz", "Lodz"},  // Ł and ź are not
         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva", "Moskva"},
-        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "", "L\xC3\xB3" "dz"},     // no ASCII name: each character folded
-        {"\xE2\x80\xA0 \xE4\xB8\xAD", "", "\xE2\x80\xA0 ?"},          // † fits; no form for 中
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "",
+         "L\xC3\xB3"
+         "dz"},                                               // no ASCII name: each character folded
+        {"\xE2\x80\xA0 \xE4\xB8\xAD", "", "\xE2\x80\xA0 ?"},  // † fits; no form for 中
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaceNameFor(c.name, c.ascii), c.expected) << c.name;
@@ -100,7 +106,8 @@ TEST(PlaceNames, KeepNamesThatFitWindows1252ElseUseAnAsciiForm)
 TEST(PlaceRecords, RoundTripThroughTheTileReader)
 {
     engine::TCityData laPaz{"BO", "04", "La Paz", -16.5, -68.15, "P", "PPLG", 2004652, 3782, -4.0};
-    engine::TCityData potosi{"BO", "07", "Potos\xC3\xAD", -19.58361, -65.75306, "P", "PPLA", 174168, 3967, -4.0};
+    engine::TCityData potosi{"BO", "07",   "Potos\xC3\xAD", -19.58361, -65.75306,
+                             "P",  "PPLA", 174168,          3967,      -4.0};
     engine::TCityData trench{"GU", "", "Challenger Deep", 11.35, 142.2, "U", "DEPU", 0, -10920, 10.0};
     engine::TCityData kathmandu{"NP", "00", "", 27.70169, 85.3206, "P", "PPLC", 0, -9999, 5.75};
     std::string tile;
@@ -121,8 +128,11 @@ TEST(PlaceRecords, RoundTripThroughTheTileReader)
         EXPECT_EQ(decoded[i], expected) << expected.Name;
     }
     // La Paz: "BO", "04", "La Paz", two floats, "P", "PPLG", three 4-byte numbers.
-    EXPECT_EQ(tile.substr(0, 12), std::string("BO\x02" "04\x06La Paz", 12));
-    EXPECT_EQ(tile.size(), 4 * (2 + 8 + 12) + (3 + 7 + 2 + 5) + (3 + 7 + 2 + 5) + (1 + 16 + 2 + 5) + (3 + 1 + 2 + 5));
+    EXPECT_EQ(tile.substr(0, 12), std::string("BO\x02"
+                                              "04\x06La Paz",
+                                              12));
+    EXPECT_EQ(tile.size(),
+              4 * (2 + 8 + 12) + (3 + 7 + 2 + 5) + (3 + 7 + 2 + 5) + (1 + 16 + 2 + 5) + (3 + 1 + 2 + 5));
 }
 
 TEST(PlaceRecords, CutsLongTextsAndRefusesBadCountryCodes)
@@ -150,13 +160,13 @@ TEST(PlaceRecords, TileFollowsTheCellOfTheStoredCoordinates)
         std::optional<std::string> tile;
     };
     const std::vector<Case> cases{
-        {-16.5, -68.15, "CIT054056"},   // La Paz: cell 106/111
-        {-17.0, -69.5, "CIT054056"},    // on a parallel: the cell south of it, row 107
-        {-18.0, -69.0, "CIT055056"},    // row 108, column 111
+        {-16.5, -68.15, "CIT054056"},  // La Paz: cell 106/111
+        {-17.0, -69.5, "CIT054056"},   // on a parallel: the cell south of it, row 107
+        {-18.0, -69.0, "CIT055056"},   // row 108, column 111
         {89.5, -180.0, "CIT001001"},
-        {40.000000001, 10.5, "CIT026096"},  // rounds to 40.0 as float: row 50, not 49
-        {-90.0, 0.0, std::nullopt},        // row 180: outside the grid
-        {0.5, 180.0, std::nullopt},        // column 360
+        {40.000000001, 10.5, "CIT026096"},   // rounds to 40.0 as float: row 50, not 49
+        {-90.0, 0.0, std::nullopt},          // row 180: outside the grid
+        {0.5, 180.0, std::nullopt},          // column 360
         {0.5, 179.999999999, std::nullopt},  // 180.0 as float
     };
     for (const auto& c : cases) {
@@ -198,13 +208,9 @@ TEST(TimeZones, StandardOffsetWithoutDaylightSaving)
         double hours;
     };
     const std::vector<Case> cases{
-        {"America/La_Paz", -4.0},
-        {"America/Santiago", -4.0},  // summer time in January, standard still -4
-        {"Europe/Berlin", 1.0},
-        {"Australia/Sydney", 10.0},  // summer time in January
-        {"Asia/Kathmandu", 5.75},
-        {"America/St_Johns", -3.5},
-        {"", 0.0},
+        {"America/La_Paz", -4.0}, {"America/Santiago", -4.0},  // summer time in January, standard still -4
+        {"Europe/Berlin", 1.0},   {"Australia/Sydney", 10.0},  // summer time in January
+        {"Asia/Kathmandu", 5.75}, {"America/St_Johns", -3.5}, {"", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(zones.HoursOf(c.zone), c.hours) << c.zone;
@@ -279,11 +285,12 @@ TEST(CountryTables, CountriesTextHasTenFieldsAndCrLf)
 
 TEST(CountryTables, RegionsComeFromTheListThenTheOlderFileThenGeneralRows)
 {
-    const auto regions = ReadRegionNames(kFixtures + "admin1_sample.json", kFixtures + "admin1_codes_sample.txt");
+    const auto regions =
+        ReadRegionNames(kFixtures + "admin1_sample.json", kFixtures + "admin1_codes_sample.txt");
     EXPECT_EQ(regions.at("BO.04"), "La Paz Department");  // the list wins
     EXPECT_EQ(regions.at("BO.10"), "Old Region");         // only in the older file
     EXPECT_EQ(regions.at("MC.00"), "Municipality of Monaco");
-    EXPECT_EQ(regions.at("XX.01"), "Ascii Only");         // empty name: the ASCII name
+    EXPECT_EQ(regions.at("XX.01"), "Ascii Only");  // empty name: the ASCII name
 
     const std::vector<CountryInfo> countries{Country("BO", "Bolivia"), Country("MC", "Monaco")};
     EXPECT_EQ(RegionsText(regions, countries),
@@ -315,20 +322,35 @@ public:
     {
         bytes_ = "CDF";
         bytes_.push_back('\x01');
-        U32(0);                     // records
-        U32(0x0A); U32(2);          // two dimensions
-        Name("Y"); U32(rows);
-        Name("X"); U32(cols);
-        U32(0x0C); U32(1);          // one global attribute
-        Name("history"); U32(2); U32(5); bytes_ += "made!\0\0\0"s;  // padded to 8
-        U32(0x0B); U32(1);          // one variable
-        Name(varName); U32(2); U32(0); U32(1);
-        U32(0x0C); U32(1);
-        Name("units"); U32(2); U32(1); bytes_ += "m\0\0\0"s;
-        U32(5);                     // float
+        U32(0);  // records
+        U32(0x0A);
+        U32(2);  // two dimensions
+        Name("Y");
+        U32(rows);
+        Name("X");
+        U32(cols);
+        U32(0x0C);
+        U32(1);  // one global attribute
+        Name("history");
+        U32(2);
+        U32(5);
+        bytes_ += "made!\0\0\0"s;  // padded to 8
+        U32(0x0B);
+        U32(1);  // one variable
+        Name(varName);
+        U32(2);
+        U32(0);
+        U32(1);
+        U32(0x0C);
+        U32(1);
+        Name("units");
+        U32(2);
+        U32(1);
+        bytes_ += "m\0\0\0"s;
+        U32(5);  // float
         U32(rows * cols * 4);
         beginAt_ = bytes_.size();
-        U32(0);                     // begin, patched below
+        U32(0);  // begin, patched below
         const auto begin = static_cast<std::uint32_t>(bytes_.size());
         for (int shift = 24, i = 0; i < 4; ++i, shift -= 8)
             bytes_[beginAt_ + i] = static_cast<char>((begin >> shift) & 0xFF);
@@ -397,8 +419,8 @@ TEST(Etopo5, PacksWholeMetresAsLittleEndianAndRefusesOtherGrids)
     const std::string packed = EtopoGridBytes(grid.Bytes());
     ASSERT_EQ(packed.size(), count * 2);
     auto word = [&](std::size_t i) {
-        return static_cast<std::int16_t>(static_cast<unsigned char>(packed[2 * i])
-                                         | (static_cast<unsigned char>(packed[2 * i + 1]) << 8));
+        return static_cast<std::int16_t>(static_cast<unsigned char>(packed[2 * i]) |
+                                         (static_cast<unsigned char>(packed[2 * i + 1]) << 8));
     };
     EXPECT_EQ(word(0), -10376);
     EXPECT_EQ(word(1), 7833);

@@ -1,8 +1,8 @@
 // Test entry for widget and GL tests: one QApplication for the whole run,
 // with "." as decimal mark as the program itself sets it.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <clocale>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

@@ -228,7 +228,7 @@ TEST(RunDump, RefusesBadArguments)
         {"--verbose", kDir + "TRACK.GPX"},
         {kDir + "TRACK.GPX", kDir + "route.rte"},
         {kDir + "no_such_file.gpx"},
-        {kDir},                            // a folder
+        {kDir},                                   // a folder
         {VELTRANO_FIXTURES "/geodoc/ten_bytes"},  // no such file either
     };
     for (const auto& args : cases) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <string>
 
@@ -47,12 +47,12 @@ TEST(AppendJsonString, ReplacesBytesThatAreNotUtf8)
         const char* json;
     };
     const Case cases[] = {
-        {"caf\xE9", "\"caf\uFFFD\""},                  // a Windows-1252 byte
-        {"\x80x", "\"\uFFFDx\""},                      // stray continuation byte
-        {"\xC0\xAF", "\"\uFFFD\uFFFD\""},              // overlong "/"
-        {"\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""},    // a surrogate
+        {"caf\xE9", "\"caf\uFFFD\""},                          // a Windows-1252 byte
+        {"\x80x", "\"\uFFFDx\""},                              // stray continuation byte
+        {"\xC0\xAF", "\"\uFFFD\uFFFD\""},                      // overlong "/"
+        {"\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""},            // a surrogate
         {"\xF4\x90\x80\x80", "\"\uFFFD\uFFFD\uFFFD\uFFFD\""},  // above U+10FFFF
-        {"\xE2\x82", "\"\uFFFD\uFFFD\""},              // cut short
+        {"\xE2\x82", "\"\uFFFD\uFFFD\""},                      // cut short
     };
     for (const Case& c : cases)
         EXPECT_EQ(Json(c.text), c.json) << c.text;

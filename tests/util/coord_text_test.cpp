@@ -95,8 +95,8 @@ TEST(ParseCoordinate, RejectedTexts)
             {".", kind, nullptr},
             {"+-40", kind, nullptr},
             {"1.2.3", kind, nullptr},
-            {"40 1-2", kind, nullptr},        // bad minutes
-            {"40 30 1.2.3", kind, nullptr},   // bad seconds
+            {"40 1-2", kind, nullptr},       // bad minutes
+            {"40 30 1.2.3", kind, nullptr},  // bad seconds
             {"abc", kind, nullptr},
             // Too large for a double: reported, not turned into infinity.
             {("1" + std::string(400, '0')).c_str(), kind, nullptr},
@@ -116,8 +116,8 @@ TEST(ParseCoordinate, LettersSeparatorsAndBlanks)
         {"40'30\"36", Lat, "40.51"},
         {"40° 30.6'", Lat, "40.51"},
         {"  \t40.5\r\n", Lat, "40.5"},
-        {"40 -30", Lat, "40.5"},          // a sign between the parts is skipped
-        {"40 S 30 N", Lat, "-40.5"},      // only the first letter counts
+        {"40 -30", Lat, "40.5"},      // a sign between the parts is skipped
+        {"40 S 30 N", Lat, "-40.5"},  // only the first letter counts
         {"5.", Lat, "5.0"},
         {".5", Lat, "0.5"},
         {"0", Lat, "0.0"},
@@ -132,7 +132,7 @@ TEST(ParseCoordinate, MinusOnDegreesCoversMinutesAndSeconds)
         {"-40 30 36", Lat, "-40.51"},
         {"-0 30", Lat, "-0.5"},
         {"-69 40", Lon, "-69.66667"},
-        {"-40 30 N", Lat, "40.5"},       // the letter still wins
+        {"-40 30 N", Lat, "40.5"},  // the letter still wins
         {"-3 15 E", Lat, "3.25"},
     });
 }
@@ -143,14 +143,14 @@ TEST(ParseCoordinate, LatitudeRangeAndRounding)
         {"89.99999", Lat, "89.99999"},
         {"90", Lat, "89.99999"},
         {"90 S", Lon, "-89.99999"},
-        {"89.999996", Lat, "89.99999"},   // rounding must not reach the pole
+        {"89.999996", Lat, "89.99999"},  // rounding must not reach the pole
         {"90.5", Lat, nullptr},
         {"90 30", Lat, nullptr},
         {"95 S", Lon, nullptr},
         {"-91", Lat, nullptr},
         {"40.123456", Lat, "40.12346"},
         {"40.123454", Lat, "40.12345"},
-        {"-179.999996", Lon, "180.0"},    // rounding must not leave (-180, 180]
+        {"-179.999996", Lon, "180.0"},  // rounding must not leave (-180, 180]
         {"359.999999", Lon, "0.0"},
         {"360", Lon, "0.0"},
         {"-360", Lon, "0.0"},
@@ -167,7 +167,11 @@ TEST(ParseCoordinate, HugeLongitudeIsWrappedIntoRange)
 
 TEST(FormatDegMin, Table)
 {
-    struct Case { CoordKind kind; double value; const char* text; };
+    struct Case {
+        CoordKind kind;
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         {Lat, 40.5, "40° 30.0' N"},
         {Lon, -3.25, "3° 15.0' W"},
@@ -194,10 +198,13 @@ TEST(FormatDegMin, Table)
 TEST(FormatDegMin, ParsesBackToTheSamePosition)
 {
     // What the panels show is what the user confirms: it must read back.
-    struct Case { CoordKind kind; double value; };
+    struct Case {
+        CoordKind kind;
+        double value;
+    };
     const Case cases[] = {
-        {Lat, 40.5}, {Lat, -0.5}, {Lat, 0.0}, {Lat, 12.3456789}, {Lat, -18.10425}, {Lat, 89.5},
-        {Lon, -3.25}, {Lon, 0.0}, {Lon, -69.51342}, {Lon, 179.999}, {Lon, -179.75},
+        {Lat, 40.5},  {Lat, -0.5}, {Lat, 0.0},       {Lat, 12.3456789}, {Lat, -18.10425}, {Lat, 89.5},
+        {Lon, -3.25}, {Lon, 0.0},  {Lon, -69.51342}, {Lon, 179.999},    {Lon, -179.75},
     };
     for (const auto& [kind, v] : cases) {
         const std::string text = util::FormatDegMin(kind, v);
@@ -211,7 +218,11 @@ TEST(FormatDegMin, ParsesBackToTheSamePosition)
 
 TEST(FormatDecimal, Table)
 {
-    struct Case { double value; const char* one; const char* five; };
+    struct Case {
+        double value;
+        const char* one;
+        const char* five;
+    };
     const Case cases[] = {
         {40.0, "40.0", "40.0"},
         {40.123456, "40.1", "40.12346"},
@@ -243,24 +254,20 @@ TEST(NormaliseDecimalMark, TurnsCommasIntoPoints)
 
 TEST(WrapAngles, Table)
 {
-    struct Case { double value; double angle360; double longitude; };
-    const Case cases[] = {
-        {0, 0, 0},
-        {-10, 350, -10},
-        {400, 40, 40},
-        {360, 0, 0},
-        {-360, 360, 0},
-        {-720, 360, 0},
-        {359.5, 359.5, -0.5},
-        {720.25, 0.25, 0.25},
-        {180, 180, 180},
-        {-180, 180, 180},
-        {190, 190, -170},
-        {-190, 170, 170},
-        {540, 180, 180},
-        {1e20, 280, -80},  // whole turns come off exactly even for huge angles
-        {-1e20, 80, 80},
+    struct Case {
+        double value;
+        double angle360;
+        double longitude;
     };
+    const Case
+        cases[] =
+            {
+                {0, 0, 0},       {-10, 350, -10},  {400, 40, 40},        {360, 0, 0},
+                {-360, 360, 0},  {-720, 360, 0},   {359.5, 359.5, -0.5}, {720.25, 0.25, 0.25},
+                {180, 180, 180}, {-180, 180, 180}, {190, 190, -170},     {-190, 170, 170},
+                {540, 180, 180}, {1e20, 280, -80},  // whole turns come off exactly even for huge angles
+                {-1e20, 80, 80},
+            };
     for (const auto& c : cases) {
         EXPECT_EQ(util::WrapAngle360(c.value), c.angle360) << c.value;
         EXPECT_EQ(util::WrapLongitude(c.value), c.longitude) << c.value;
@@ -269,10 +276,13 @@ TEST(WrapAngles, Table)
 
 TEST(FoldLatitude, KeepsLatitudesInsideThePoles)
 {
-    struct Case { double value; double folded; };
+    struct Case {
+        double value;
+        double folded;
+    };
     const Case cases[] = {
-        {45, 45}, {-89.9, -89.9}, {0, 0},
-        {90, 89.99999}, {-90, -89.99999}, {135, 89.99999}, {-1000, -89.99999},
+        {45, 45},        {-89.9, -89.9},     {0, 0}, {90, 89.99999}, {-90, -89.99999},
+        {135, 89.99999}, {-1000, -89.99999},
     };
     for (const auto& c : cases)
         EXPECT_EQ(util::FoldLatitude(c.value), c.folded) << c.value;
@@ -280,9 +290,12 @@ TEST(FoldLatitude, KeepsLatitudesInsideThePoles)
 
 TEST(TruncToInt, Table)
 {
-    struct Case { double value; int truncated; };
+    struct Case {
+        double value;
+        int truncated;
+    };
     const Case cases[] = {
-        {2.7, 2}, {-2.7, -2}, {0.0, 0}, {-0.5, 0}, {89.999, 89},
+        {2.7, 2}, {-2.7, -2},      {0.0, 0},         {-0.5, 0},           {89.999, 89},
         {NAN, 0}, {1e20, INT_MAX}, {-1e20, INT_MIN}, {INFINITY, INT_MAX},
     };
     for (const auto& c : cases)
@@ -291,14 +304,31 @@ TEST(TruncToInt, Table)
 
 TEST(CompassPointOf, Table)
 {
-    struct Case { double heading; const char* point; };
+    struct Case {
+        double heading;
+        const char* point;
+    };
     const Case cases[] = {
-        {0, "N"}, {45, "NE"}, {90, "E"}, {135, "SE"}, {180, "S"}, {225, "SW"},
-        {270, "W"}, {315, "NW"}, {359, "N"}, {-90, "W"}, {720, "N"}, {-360, "N"},
-        {22.4, "N"}, {22.5, "NE"}, {337.6, "N"},
+        {0, "N"},
+        {45, "NE"},
+        {90, "E"},
+        {135, "SE"},
+        {180, "S"},
+        {225, "SW"},
+        {270, "W"},
+        {315, "NW"},
+        {359, "N"},
+        {-90, "W"},
+        {720, "N"},
+        {-360, "N"},
+        {22.4, "N"},
+        {22.5, "NE"},
+        {337.6, "N"},
         // The factor 0.0222222 falls just short of 1/45: a heading exactly
         // on a later boundary stays in the sector before it.
-        {67.5, "NE"}, {337.5, "NW"}, {67.6, "E"},
+        {67.5, "NE"},
+        {337.5, "NW"},
+        {67.6, "E"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(util::CompassPointOf(c.heading), c.point) << c.heading;
@@ -342,7 +372,7 @@ TEST(DefaultPosition, LiesAmongTheBuiltInWaypoints)
     // The built-in sample waypoints around Taapaca.
     const util::LatLon waypoints[] = {
         {-18.39833, -69.84167}, {-18.36667, -69.83333}, {-18.10425, -69.51342},
-        {-18.2291, -69.62945}, {-18.50592, -69.7279},
+        {-18.2291, -69.62945},  {-18.50592, -69.7279},
     };
     for (const auto& w : waypoints)
         EXPECT_LT(util::SurfaceDistance(p.lat, p.lon, w.lat, w.lon), 40000.0)

@@ -21,7 +21,9 @@ TEST(Cp1252, KnownCharacters)
     EXPECT_EQ(util::Cp1252ToUtf8("M\xFCnchen"), "M\xC3\xBCnchen");
     EXPECT_EQ(util::Utf8ToCp1252("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");
     // Characters the code page lacks, and broken sequences, become "?".
-    EXPECT_EQ(util::Utf8ToCp1252("\xE6\x9D\xB1" "x"), "?x");
+    EXPECT_EQ(util::Utf8ToCp1252("\xE6\x9D\xB1"
+                                 "x"),
+              "?x");
     EXPECT_EQ(util::Utf8ToCp1252("a\xC3"), "a?");
     EXPECT_EQ(util::Utf8ToCp1252("\xF0\x9F\x98\x80"), "?");
 }

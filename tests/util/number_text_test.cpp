@@ -4,7 +4,10 @@
 
 TEST(FormatGeneral, Table)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         {0.0, "0"},
         {1.0, "1"},

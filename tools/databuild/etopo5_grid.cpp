@@ -24,8 +24,8 @@ std::string EtopoGridBytes(std::string_view cdfFile)
     for (std::size_t i = 0; i < heights.size(); ++i) {
         const float h = heights[i];
         if (!std::isfinite(h) || h < -32768.0f || h > 32767.0f)
-            throw std::runtime_error("etopo5: sample " + std::to_string(i) + " is not a height: "
-                                     + std::to_string(h));
+            throw std::runtime_error("etopo5: sample " + std::to_string(i) +
+                                     " is not a height: " + std::to_string(h));
         const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(h)));
         grid[2 * i] = static_cast<char>(word & 0xFF);
         grid[2 * i + 1] = static_cast<char>(word >> 8);

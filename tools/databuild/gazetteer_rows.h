@@ -11,14 +11,14 @@
 namespace databuild {
 
 struct GazetteerRow {
-    std::string Name;            // UTF-8
+    std::string Name;  // UTF-8
     std::string AsciiName;
     std::string AlternateNames;  // comma-separated
     double Lat = 0;
     double Lon = 0;
     std::string FeatureClass;
     std::string FeatureCode;
-    std::string Country;         // ISO 3166-1 alpha-2
+    std::string Country;  // ISO 3166-1 alpha-2
     std::string Admin1;
     std::int64_t Population = 0;
     std::optional<int> Elevation;  // metres, from the "elevation" column

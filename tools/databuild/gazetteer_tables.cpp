@@ -19,7 +19,8 @@ namespace {
 bool SameText(std::string_view a, std::string_view b)
 {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) ==
+           0;
 }
 
 bool IsNamed(const GazetteerRow& place, std::string_view name)
@@ -61,7 +62,8 @@ void AppendLine(std::string& text, const std::vector<std::string>& fields)
 // Fields of the tables may not hold the separators.
 std::string Clean(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
     return text;
 }
 
@@ -78,7 +80,8 @@ std::vector<CountryInfo> ReadCountryInfo(const std::filesystem::path& file)
             continue;
         const auto f = SplitTabs(line);
         if (f.size() < 12 || f[0].size() != 2)
-            throw std::runtime_error(file.string() + ":" + std::to_string(lineNumber) + ": not a country line");
+            throw std::runtime_error(file.string() + ":" + std::to_string(lineNumber) +
+                                     ": not a country line");
         countries.push_back({std::string(f[0]), std::string(f[4]), std::string(f[8]), std::string(f[5]),
                              std::string(f[6]), std::string(f[7]), std::string(f[11]), std::string(f[10])});
     }
@@ -103,7 +106,8 @@ const GazetteerRow* FindCapital(const CountryInfo& country, const std::vector<Ga
 std::string CountriesText(const std::vector<CountryInfo>& countries, const std::vector<GazetteerRow>& places)
 {
     std::vector<CountryInfo> sorted = countries;
-    std::sort(sorted.begin(), sorted.end(), [](const CountryInfo& a, const CountryInfo& b) { return a.Code < b.Code; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CountryInfo& a, const CountryInfo& b) { return a.Code < b.Code; });
     std::string text;
     for (const CountryInfo& c : sorted) {
         std::string lat, lon;
@@ -124,7 +128,8 @@ std::map<std::string, std::string> ReadRegionNames(const std::filesystem::path& 
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(json)), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
-        throw std::runtime_error(json.string() + ": not a JSON array (" + error.errorString().toStdString() + ")");
+        throw std::runtime_error(json.string() + ": not a JSON array (" + error.errorString().toStdString() +
+                                 ")");
     for (const QJsonValue& item : doc.array()) {
         const std::string code = item.toObject().value("code").toString().toStdString();
         const std::string name = item.toObject().value("name").toString().toStdString();
@@ -140,7 +145,8 @@ std::map<std::string, std::string> ReadRegionNames(const std::filesystem::path& 
             continue;
         const auto f = SplitTabs(line);
         if (f.size() < 3 || f[0].find('.') == std::string::npos)
-            throw std::runtime_error(admin1Codes.string() + ":" + std::to_string(lineNumber) + ": not a region line");
+            throw std::runtime_error(admin1Codes.string() + ":" + std::to_string(lineNumber) +
+                                     ": not a region line");
         const std::string_view name = f[1].empty() ? f[2] : f[1];
         if (!name.empty())
             regions.emplace(f[0], name);
@@ -148,7 +154,8 @@ std::map<std::string, std::string> ReadRegionNames(const std::filesystem::path& 
     return regions;
 }
 
-std::string RegionsText(const std::map<std::string, std::string>& regions, const std::vector<CountryInfo>& countries)
+std::string RegionsText(const std::map<std::string, std::string>& regions,
+                        const std::vector<CountryInfo>& countries)
 {
     std::map<std::string, std::string> all = regions;
     for (const CountryInfo& c : countries)

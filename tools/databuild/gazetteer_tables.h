@@ -15,7 +15,7 @@ struct CountryInfo {
     std::string Name;
     std::string Continent;
     std::string Capital;
-    std::string Area;        // km2, as the source writes it
+    std::string Area;  // km2, as the source writes it
     std::string Population;
     std::string CurrencyName;
     std::string CurrencyCode;

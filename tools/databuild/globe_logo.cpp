@@ -89,7 +89,9 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
                 }
             }
             constexpr double n = kSub * kSub;
-            auto channel = [n](double total) { return std::clamp(static_cast<int>(std::lround(total / n)), 0, 255); };
+            auto channel = [n](double total) {
+                return std::clamp(static_cast<int>(std::lround(total / n)), 0, 255);
+            };
             row[px] = qRgb(channel(sum.R), channel(sum.G), channel(sum.B));
         }
     }

@@ -6,8 +6,8 @@
 namespace databuild {
 
 struct GlobeView {
-    int Size = 400;           // the square image's side, pixels
-    double CentreLat = -12;   // the point of the Earth facing the viewer
+    int Size = 400;          // the square image's side, pixels
+    double CentreLat = -12;  // the point of the Earth facing the viewer
     double CentreLon = -66;
     double RadiusShare = 0.44;  // globe radius as a share of the side
 };

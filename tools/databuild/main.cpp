@@ -132,8 +132,8 @@ void MakePlaceTiles(const Args& args)
 
     WriteTiles(args[3], {&cityTiles, &featureTiles});
     std::printf("%d city records in %zu tiles, %d feature records in %zu tiles, %d outside the grid\n",
-                cityTiles.Records(), cityTiles.Tiles().size(), featureTiles.Records(), featureTiles.Tiles().size(),
-                outside);
+                cityTiles.Records(), cityTiles.Tiles().size(), featureTiles.Records(),
+                featureTiles.Tiles().size(), outside);
     for (const auto& zone : zones.Unknown())
         std::printf("warning: unknown time zone %s, offset 0 used\n", zone.c_str());
 }
@@ -173,12 +173,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // image plugins are found through it
     const std::map<std::string, std::function<void(const Args&)>> commands{
-        {"etopo5", MakeElevation},
-        {"kmlsample", MakeKmlSample},
-        {"logo", MakeLogo},
-        {"places", MakePlaceTiles},
-        {"qrc", MakeResourceList},
-        {"tables", MakeTables},
+        {"etopo5", MakeElevation},  {"kmlsample", MakeKmlSample}, {"logo", MakeLogo},
+        {"places", MakePlaceTiles}, {"qrc", MakeResourceList},    {"tables", MakeTables},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::fprintf(stderr, "usage: veltrano-databuild COMMAND ARGS...; commands:");

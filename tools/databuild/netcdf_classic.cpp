@@ -14,11 +14,18 @@ constexpr std::uint32_t kAttributeTag = 0x0C;
 std::size_t TypeSize(std::uint32_t type)
 {
     switch (type) {
-    case 1: case 2: return 1;
-    case 3: return 2;
-    case 4: case 5: return 4;
-    case 6: return 8;
-    default: throw std::runtime_error("netCDF: unknown type " + std::to_string(type));
+        case 1:
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+        case 5:
+            return 4;
+        case 6:
+            return 8;
+        default:
+            throw std::runtime_error("netCDF: unknown type " + std::to_string(type));
     }
 }
 

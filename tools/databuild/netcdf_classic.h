@@ -15,7 +15,7 @@ struct NetcdfVariable {
     std::string Name;
     std::vector<std::uint64_t> Shape;  // dimension lengths, slowest first
     NetcdfType Type = NetcdfType::Byte;
-    std::uint64_t Begin = 0;           // file offset of the data
+    std::uint64_t Begin = 0;  // file offset of the data
 };
 
 // The variables declared in the file's header; throws on anything that is

@@ -35,14 +35,22 @@ void AppendFloat(std::string& out, double value)
 char32_t PlainLetter(char32_t cp)
 {
     switch (cp) {
-    case U'\u0141': return U'L';  // Ł
-    case U'\u0142': return U'l';
-    case U'\u0110': return U'D';  // Đ
-    case U'\u0111': return U'd';
-    case U'\u0126': return U'H';  // Ħ
-    case U'\u0127': return U'h';
-    case U'\u0131': return U'i';  // dotless i
-    default: return 0;
+        case U'\u0141':
+            return U'L';  // Ł
+        case U'\u0142':
+            return U'l';
+        case U'\u0110':
+            return U'D';  // Đ
+        case U'\u0111':
+            return U'd';
+        case U'\u0126':
+            return U'H';  // Ħ
+        case U'\u0127':
+            return U'h';
+        case U'\u0131':
+            return U'i';  // dotless i
+        default:
+            return 0;
     }
 }
 
@@ -57,7 +65,8 @@ std::string FoldToCp1252(std::string_view utf8)
             continue;
         }
         std::string folded;
-        for (const char32_t part : QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+        for (const char32_t part :
+             QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
             if (util::UnicodeToCp1252(part) >= 0 && part >= 0x20)
                 util::AppendUtf8(folded, part);
         }
@@ -92,8 +101,8 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName)
 void AppendPlaceRecord(std::string& tile, const engine::TCityData& record)
 {
     if (record.Country.size() != 2)
-        throw std::runtime_error("country code \"" + record.Country + "\" of " + record.Name
-                                 + " is not two characters");
+        throw std::runtime_error("country code \"" + record.Country + "\" of " + record.Name +
+                                 " is not two characters");
     tile.append(record.Country);
     AppendText(tile, record.Region);
     AppendText(tile, util::Utf8ToCp1252(record.Name));

@@ -90,7 +90,8 @@ std::vector<Volcano> ReadVolcanoes(const std::filesystem::path& file)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
-        throw std::runtime_error(file.string() + ": not a JSON array (" + error.errorString().toStdString() + ")");
+        throw std::runtime_error(file.string() + ": not a JSON array (" + error.errorString().toStdString() +
+                                 ")");
     std::vector<Volcano> volcanoes;
     for (const QJsonValue& item : doc.array()) {
         const QJsonObject o = item.toObject();
@@ -150,7 +151,8 @@ engine::TCityData RecordOfVolcano(const Volcano& volcano, const std::vector<Coun
 
 bool IsFeatureClass(const std::string& featureClass)
 {
-    return featureClass.size() == 1 && std::string_view("HLRSTUV").find(featureClass[0]) != std::string_view::npos;
+    return featureClass.size() == 1 &&
+           std::string_view("HLRSTUV").find(featureClass[0]) != std::string_view::npos;
 }
 
 bool PlaceTileSet::Add(const engine::TCityData& record)

@@ -28,8 +28,8 @@ std::string ResourceCollectionText(const std::vector<ResourceEntry>& entries)
     std::string text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/veltrano\">\n";
     for (const auto& entry : entries) {
         const QString file = QString::fromStdString(entry.File.string()).toHtmlEscaped();
-        text += "  <file alias=\"" + QString::fromStdString(entry.Name).toHtmlEscaped().toStdString()
-                + "\" compression-algorithm=\"none\">" + file.toStdString() + "</file>\n";
+        text += "  <file alias=\"" + QString::fromStdString(entry.Name).toHtmlEscaped().toStdString() +
+                "\" compression-algorithm=\"none\">" + file.toStdString() + "</file>\n";
     }
     text += "</qresource>\n</RCC>\n";
     return text;

@@ -7,8 +7,8 @@
 namespace databuild {
 
 struct ResourceEntry {
-    std::string Name;             // the resource name, upper case
-    std::filesystem::path File;   // absolute path of its bytes
+    std::string Name;            // the resource name, upper case
+    std::filesystem::path File;  // absolute path of its bytes
 };
 
 // One entry per regular file of a folder, named after the file in upper

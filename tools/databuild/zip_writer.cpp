@@ -8,7 +8,7 @@
 namespace databuild {
 namespace {
 
-constexpr std::uint16_t kDosTime = 0;                                   // 00:00:00
+constexpr std::uint16_t kDosTime = 0;                                    // 00:00:00
 constexpr std::uint16_t kDosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;  // 2024-01-01
 constexpr std::uint16_t kVersion = 20;                                   // 2.0: deflate
 constexpr std::uint16_t kDeflate = 8;
@@ -56,8 +56,8 @@ std::string ZipArchive(const std::vector<ZipEntry>& entries)
         if (entry.Name.empty() || entry.Name.size() > 0xFFFF || entry.Data.size() > 0xFFFFFFFEu)
             throw std::runtime_error("ZIP entry \"" + entry.Name + "\" cannot be stored");
         const std::string packed = RawDeflate(entry.Data);
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(entry.Data.data()), static_cast<uInt>(entry.Data.size())));
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(entry.Data.data()), static_cast<uInt>(entry.Data.size())));
         const auto offset = static_cast<std::uint32_t>(archive.size());
         const auto nameLength = static_cast<std::uint16_t>(entry.Name.size());
 

@@ -18,8 +18,9 @@ constexpr int kExitQuiet = 0;
 constexpr int kExitMessage = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage = "usage: veltrano-dump [--format N] FILE\n"
-                                    "  N: 1-based entry of the open-file window's format list\n";
+constexpr std::string_view kUsage =
+    "usage: veltrano-dump [--format N] FILE\n"
+    "  N: 1-based entry of the open-file window's format list\n";
 
 struct Arguments {
     std::string file;
@@ -65,8 +66,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
         }
         const auto index = ParseIndex(*indexText);
         if (!index) {
-            err << "veltrano-dump: the format must be a number from 1 to "
-                << formats::FileFormats().size() << "\n" << kUsage;
+            err << "veltrano-dump: the format must be a number from 1 to " << formats::FileFormats().size()
+                << "\n"
+                << kUsage;
             return std::nullopt;
         }
         parsed.index = *index;
@@ -156,8 +158,8 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const formats::FileFormat& format = *formats::FormatAt(index);
     const formats::ReaderFn reader = lookup(format.Reader);
     if (!reader) {
-        err << "veltrano-dump: " << formats::ReaderName(format.Reader)
-            << " is not built in, so \"" << format.DisplayName << "\" files cannot be read\n";
+        err << "veltrano-dump: " << formats::ReaderName(format.Reader) << " is not built in, so \""
+            << format.DisplayName << "\" files cannot be read\n";
         return kExitUsage;
     }
 

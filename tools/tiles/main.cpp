@@ -24,11 +24,12 @@ using engine::TileKind;
 
 int Usage()
 {
-    std::fputs("usage: veltrano-tiles info NAME\n"
-               "       veltrano-tiles places NAME\n"
-               "       veltrano-tiles png NAME OUT.png\n"
-               "NAME is a tile name such as DEM054056, SAT036037, CIT054056 or POI054056.\n",
-               stderr);
+    std::fputs(
+        "usage: veltrano-tiles info NAME\n"
+        "       veltrano-tiles places NAME\n"
+        "       veltrano-tiles png NAME OUT.png\n"
+        "NAME is a tile name such as DEM054056, SAT036037, CIT054056 or POI054056.\n",
+        stderr);
     return 2;
 }
 
@@ -79,16 +80,16 @@ int Info(const std::string& name, const engine::TileId& tile)
     std::printf("tile: %s\nbytes: %lld\n", engine::TileName(tile.Kind, tile.Row, tile.Col).c_str(),
                 static_cast<long long>(data.size()));
     switch (tile.Kind) {
-    case TileKind::Elevation:
-        PrintElevationInfo(data);
-        break;
-    case TileKind::Imagery:
-        std::printf("pixels: %d x %d\n", engine::SatSide, engine::SatSide);
-        break;
-    case TileKind::Cities:
-    case TileKind::Features:
-        std::printf("records: %zu\n", engine::DecodePlaceTile(data).size());
-        break;
+        case TileKind::Elevation:
+            PrintElevationInfo(data);
+            break;
+        case TileKind::Imagery:
+            std::printf("pixels: %d x %d\n", engine::SatSide, engine::SatSide);
+            break;
+        case TileKind::Cities:
+        case TileKind::Features:
+            std::printf("records: %zu\n", engine::DecodePlaceTile(data).size());
+            break;
     }
     return 0;
 }
