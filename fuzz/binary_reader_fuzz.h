@@ -19,7 +19,7 @@ inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std:
     geodoc::ReadTarget target;
     const int result = reader(path, target);
     const std::string dump = formats::testing::Dump(target.ItemTree);  // every label and item
-    const geodoc::TItemTree& tree = target.ItemTree;
+    const geodoc::ItemTree& tree = target.ItemTree;
     // Root, three groups, a track and its segment, the file information branch.
     constexpr std::size_t kFixedNodes = 6 + 7;
     const bool ok = result == 1 ? !tree.Empty() && tree.Label(tree.FirstNode()) == "GPS device" &&

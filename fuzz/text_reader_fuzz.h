@@ -40,7 +40,7 @@ inline bool IsUtf8(const std::string& text)
 
 inline std::vector<std::string> Lines(const std::string& path, std::size_t bufferSize)
 {
-    formats::TLinedFileStream stream(path, bufferSize);
+    formats::LinedFileStream stream(path, bufferSize);
     std::vector<std::string> lines;
     while (!stream.AtEnd())
         lines.emplace_back(stream.ReadLine());
@@ -57,7 +57,7 @@ inline void Fail(const char* what, int result, const std::string& dump)
 inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std::size_t size,
                          std::initializer_list<int> results, std::initializer_list<int> filled)
 {
-    if (Lines(path, 1 + size % 7) != Lines(path, formats::TLinedFileStream::kDefaultBufferSize)) {
+    if (Lines(path, 1 + size % 7) != Lines(path, formats::LinedFileStream::kDefaultBufferSize)) {
         Fail("lines depend on the buffer size", 0, "");
     }
     geodoc::ReadTarget target;

@@ -45,27 +45,27 @@ double HeapMiB()
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-bool BlockTextured(engine::cLand& land)
+bool BlockTextured(engine::Land& land)
 {
     if (land.CurrentRow == engine::NoCell)
         return false;
     std::lock_guard lock(land.CellLock);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
-            const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+            const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
             if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
                 return false;
         }
     return true;
 }
 
-int CellCount(engine::cLand& land)
+int CellCount(engine::Land& land)
 {
     std::lock_guard lock(land.CellLock);
     int n = 0;
     for (int r = 0; r < engine::GridRows; ++r)
         for (int c = 0; c < engine::GridCols; ++c) {
-            const engine::TWorldUnit* cell = land.CellAt(r, c);
+            const engine::WorldUnit* cell = land.CellAt(r, c);
             n += cell && cell->MeshState == 5 && cell->TextureState == 5;
         }
     return n;

@@ -27,10 +27,10 @@ struct Site {
 constexpr Site Sites[] = {{"LaPaz", -16.5, -68.15}, {"Paris", 48.8566, 2.3522}};
 constexpr double EyeAgl = 3000;
 
-places::TPlaceTables& Tables()
+places::PlaceTables& Tables()
 {
-    static places::TPlaceTables tables = [] {
-        places::TPlaceTables t;
+    static places::PlaceTables tables = [] {
+        places::PlaceTables t;
         places::LoadPlaceTables(t);
         return t;
     }();
@@ -49,11 +49,11 @@ placetest::PlaceHarness& Harness()
 
 bool CentreMeshBuilt(placetest::PlaceHarness& h)
 {
-    engine::cLand& land = h.Land();
+    engine::Land& land = h.Land();
     if (land.CurrentRow == engine::NoCell)
         return false;
     std::lock_guard lock(land.CellLock);
-    const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+    const engine::WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
     return cell && cell->MeshState == 5;
 }
 
@@ -67,22 +67,22 @@ void SettleAt(const Site& site, benchmark::State& state)
         state.SkipWithError("the engine did not settle");
         return;
     }
-    cCamera::Values view = h.Camera().StartValues;
+    Camera::Values view = h.Camera().StartValues;
     view[1] = (h.Land().TerrainReadout.GroundElevation + EyeAgl) / engine::MetresPerUnit;
     h.Camera().Setup(view);
     for (int i = 0; i < 20; ++i)
         h.Frame();
 }
 
-std::vector<engine::TWorldUnit*> ReadyBlock(engine::cLand& land)
+std::vector<engine::WorldUnit*> ReadyBlock(engine::Land& land)
 {
-    std::vector<engine::TWorldUnit*> cells;
+    std::vector<engine::WorldUnit*> cells;
     for (int row = land.CurrentRow - 1; row <= land.CurrentRow + 1; ++row) {
         for (int col = land.CurrentCol - 1; col <= land.CurrentCol + 1; ++col) {
             if (!engine::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land.CellLock);
-            engine::TWorldUnit* cell = land.CellAt(row, col);
+            engine::WorldUnit* cell = land.CellAt(row, col);
             if (cell && cell->MeshState == 5 && cell->TextureState == 5 && cell->PlaceState == 5)
                 cells.push_back(cell);
         }
@@ -125,12 +125,12 @@ void PlaceLoaderRun(benchmark::State& state)
     const Site& site = Sites[state.range(0)];
     placetest::PlaceHarness& h = Harness();
     SettleAt(site, state);
-    engine::cLand& land = h.Land();
+    engine::Land& land = h.Land();
     std::size_t places = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // No loader runs: the cells are the main thread's.
-        for (engine::TWorldUnit* cell : ReadyBlock(land)) {
+        for (engine::WorldUnit* cell : ReadyBlock(land)) {
             std::lock_guard lock(land.CellLock);
             cell->Places.clear();
             cell->PlaceState = 0;
@@ -142,7 +142,7 @@ void PlaceLoaderRun(benchmark::State& state)
         h.WaitFor([&h] { return !h.Names().PlaceLoaderBusy(); }, 120000);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
-    for (engine::TWorldUnit* cell : ReadyBlock(land))
+    for (engine::WorldUnit* cell : ReadyBlock(land))
         places += cell->Places.size();
     state.counters["places_in_block"] = static_cast<double>(places);
 }
@@ -152,21 +152,21 @@ void DrawPlaceLabels(benchmark::State& state)
     const Site& site = Sites[state.range(0)];
     placetest::PlaceHarness& h = Harness();
     SettleAt(site, state);
-    engine::cLand& land = h.Land();
-    const std::vector<engine::TWorldUnit*> cells = ReadyBlock(land);
+    engine::Land& land = h.Land();
+    const std::vector<engine::WorldUnit*> cells = ReadyBlock(land);
     h.MakeCurrent();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     h.Camera().Look();
     for (auto _ : state) {
-        for (engine::TWorldUnit* cell : cells)
+        for (engine::WorldUnit* cell : cells)
             h.Names().DrawPlaceLabels(*cell);
         glFinish();
     }
     std::size_t places = 0, labels = 0;
     const std::int32_t nearDistance = places::LabelNearDistance(land.TerrainReadout.LabelLift);
-    for (const engine::TWorldUnit* cell : cells) {
+    for (const engine::WorldUnit* cell : cells) {
         for (const auto& p : cell->Places) {
             ++places;
             labels +=

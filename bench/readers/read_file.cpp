@@ -26,11 +26,11 @@ long PeakRssKiB()
 }
 
 // Waypoints, route points and track points of the tree.
-std::size_t CountPoints(const geodoc::TItemTree& tree)
+std::size_t CountPoints(const geodoc::ItemTree& tree)
 {
     std::size_t points = 0;
-    for (geodoc::TItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node) {
-        const geodoc::TGeoItem* item = tree.Item(node);
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node) {
+        const geodoc::GeoItem* item = tree.Item(node);
         if (item && item->Kind == geodoc::kKindPoint)
             ++points;
     }

@@ -100,12 +100,12 @@ BENCHMARK(BM_InflateStoredImageryTile)->Unit(benchmark::kMillisecond);
 void BM_DecodeElevationIntoFourCells(benchmark::State& state)
 {
     const QByteArray tile = GenerateElevationTile(Grid(), 54, 56);
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     for (auto _ : state) {
         const auto words = DecodeElevationTile(tile);
         for (int l = 0; l < 2; ++l) {
             for (int m = 0; m < 2; ++m) {
-                auto cell = std::make_unique<TWorldUnit>(106 + l, 110 + m, frame);
+                auto cell = std::make_unique<WorldUnit>(106 + l, 110 + m, frame);
                 FillCellGrid(*cell, words, l, m, frame);
                 benchmark::DoNotOptimize(cell->Grid.data());
             }

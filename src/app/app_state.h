@@ -3,7 +3,7 @@
 // engine and the tool windows. Main thread only.
 #include <string>
 
-class cCamera;
+class Camera;
 
 namespace app {
 
@@ -24,6 +24,6 @@ inline std::string AppDir;
 inline std::string TempDir;
 
 // The one camera, owned by the main window; null before and after it.
-inline cCamera* Camera = nullptr;
+inline Camera* Camera = nullptr;
 
 }  // namespace app

@@ -12,7 +12,7 @@
 
 namespace app {
 
-TFeaturePanel::TFeaturePanel(QWidget* parent) : QFrame(parent)
+FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FeaturePanel"));
     SetPanelLook(*this, 162, 290);
@@ -48,15 +48,15 @@ TFeaturePanel::TFeaturePanel(QWidget* parent) : QFrame(parent)
     });
     for (QCheckBox* check : {CapitalCheck, PopulationCheck, HydroCheck, LocalityCheck, RoadCheck,
                              StructureCheck, TerrFeat1Check, TerrFeat2Check, VegetationCheck})
-        connect(check, &QCheckBox::clicked, this, &TFeaturePanel::ApplyFeatureFilter);
-    connect(PopulationTrack, &QSlider::valueChanged, this, &TFeaturePanel::PopulationTrackChange);
+        connect(check, &QCheckBox::clicked, this, &FeaturePanel::ApplyFeatureFilter);
+    connect(PopulationTrack, &QSlider::valueChanged, this, &FeaturePanel::PopulationTrackChange);
     new PanelDrag(this, {this, Label2});
     hide();
 }
 
-void TFeaturePanel::ApplyFeatureFilter()
+void FeaturePanel::ApplyFeatureFilter()
 {
-    engine::TFeatureFilter* filter = Filter ? Filter() : nullptr;
+    engine::FeatureFilter* filter = Filter ? Filter() : nullptr;
     if (!filter)
         return;
     filter->ShowCapitals = CapitalCheck->isChecked();
@@ -71,9 +71,9 @@ void TFeaturePanel::ApplyFeatureFilter()
     filter->ShowClassV = VegetationCheck->isChecked();
 }
 
-void TFeaturePanel::PopulationTrackChange()
+void FeaturePanel::PopulationTrackChange()
 {
-    if (engine::TFeatureFilter* filter = Filter ? Filter() : nullptr)
+    if (engine::FeatureFilter* filter = Filter ? Filter() : nullptr)
         filter->MinPopulation = PopulationSteps[PopulationTrack->value()];
 }
 

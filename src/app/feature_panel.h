@@ -18,9 +18,9 @@ namespace app {
 // Least population of a labelled populated place, by track bar position.
 inline constexpr int PopulationSteps[] = {0, 100, 1000, 5000, 10000};
 
-class TFeaturePanel : public QFrame {
+class FeaturePanel : public QFrame {
 public:
-    explicit TFeaturePanel(QWidget* parent);
+    explicit FeaturePanel(QWidget* parent);
 
     // Copies every control into the engine's filter (CheckClick).
     void ApplyFeatureFilter();
@@ -41,7 +41,7 @@ public:
     QCheckBox* VegetationCheck;
 
     // The engine's filter, or none while there is no engine.
-    std::function<engine::TFeatureFilter*()> Filter;
+    std::function<engine::FeatureFilter*()> Filter;
     std::function<void()> FeaturesBtClick;  // toggles this panel
 };
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (!app::TakeInstanceLock(guard))
         return 1;
 
-    TMainForm mainForm;
+    MainForm mainForm;
     mainForm.show();
     return application.exec();
 }

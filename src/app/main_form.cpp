@@ -97,49 +97,49 @@ QString MenuStyle()
 
 }  // namespace
 
-TOpenGLPanel::TOpenGLPanel(TMainForm* form) : QOpenGLWidget(form), form_(form)
+OpenGLPanel::OpenGLPanel(MainForm* form) : QOpenGLWidget(form), form_(form)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TOpenGLPanel::initializeGL()
+void OpenGLPanel::initializeGL()
 {
     form_->InitOpenGL();
 }
 
-void TOpenGLPanel::resizeGL(int width, int height)
+void OpenGLPanel::resizeGL(int width, int height)
 {
     const qreal ratio = devicePixelRatioF();
     form_->OpenGLPanelResize(qRound(width * ratio), qRound(height * ratio));
 }
 
-void TOpenGLPanel::paintGL()
+void OpenGLPanel::paintGL()
 {
     form_->DrawScene();
 }
 
-void TOpenGLPanel::mousePressEvent(QMouseEvent* event)
+void OpenGLPanel::mousePressEvent(QMouseEvent* event)
 {
     form_->OpenGLPanelMouseDown(event);
 }
 
-void TOpenGLPanel::mouseReleaseEvent(QMouseEvent*)
+void OpenGLPanel::mouseReleaseEvent(QMouseEvent*)
 {
     form_->OpenGLPanelMouseUp();
 }
 
-void TOpenGLPanel::mouseMoveEvent(QMouseEvent* event)
+void OpenGLPanel::mouseMoveEvent(QMouseEvent* event)
 {
     form_->OpenGLPanelMouseMove(event);
 }
 
-void TOpenGLPanel::wheelEvent(QWheelEvent* event)
+void OpenGLPanel::wheelEvent(QWheelEvent* event)
 {
     form_->FormMouseWheel(event);
 }
 
-TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
+MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
 {
     setWindowTitle(QString::fromUtf8(app::ApplicationTitle));
     app::LoadFormOpen = app::UserWpFormOpen = app::MapFormOpen = false;
@@ -152,7 +152,7 @@ TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::Stri
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
 
-    OpenGLPanel = new TOpenGLPanel(this);
+    OpenGLPanel = new ::OpenGLPanel(this);
 
     MenuPanel = new QWidget(this);
     MenuPanel->setAutoFillBackground(true);
@@ -190,16 +190,16 @@ TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::Stri
     QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
     AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
 
-    connect(OptionBt, &QToolButton::clicked, this, &TMainForm::OptionBtClick);
-    connect(JoystickBt, &QAction::triggered, this, &TMainForm::JoystickBtClick);
-    connect(LoadFilesBt, &QToolButton::clicked, this, &TMainForm::LoadFilesBtClick);
-    connect(UserWaypointsBt, &QToolButton::clicked, this, &TMainForm::UserWaypointsBtClick);
-    connect(WorldMapBt, &QToolButton::clicked, this, &TMainForm::WorldMapBtClick);
-    connect(PositionBt, &QToolButton::clicked, this, &TMainForm::PositionBtClick);
-    connect(FeaturesBt, &QToolButton::clicked, this, &TMainForm::FeaturesBtClick);
+    connect(OptionBt, &QToolButton::clicked, this, &MainForm::OptionBtClick);
+    connect(JoystickBt, &QAction::triggered, this, &MainForm::JoystickBtClick);
+    connect(LoadFilesBt, &QToolButton::clicked, this, &MainForm::LoadFilesBtClick);
+    connect(UserWaypointsBt, &QToolButton::clicked, this, &MainForm::UserWaypointsBtClick);
+    connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::WorldMapBtClick);
+    connect(PositionBt, &QToolButton::clicked, this, &MainForm::PositionBtClick);
+    connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::FeaturesBtClick);
 
-    PositionPanel = new app::TPositionPanel(this);
-    FeaturePanel = new app::TFeaturePanel(this);
+    PositionPanel = new app::PositionPanel(this);
+    FeaturePanel = new app::FeaturePanel(this);
     PositionPanel->PositionBtClick = [this] { PositionBtClick(); };
     PositionPanel->ApplyFeatureFilter = [this] { FeaturePanel->ApplyFeatureFilter(); };
     PositionPanel->GoToPosition = [this](double lat, double lon) { GoToPosition(lat, lon); };
@@ -216,16 +216,16 @@ TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::Stri
     RenderTimer = new QTimer(this);
     RenderTimer->setTimerType(Qt::PreciseTimer);
     RenderTimer->setInterval(25);
-    connect(RenderTimer, &QTimer::timeout, this, &TMainForm::RenderTimerTimer);
+    connect(RenderTimer, &QTimer::timeout, this, &MainForm::RenderTimerTimer);
 
     // The camera starts 250 units south of the origin, 50 up, looking north.
-    Camera = std::make_unique<cCamera>();
+    Camera = std::make_unique<::Camera>();
     Camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
     Camera->MinAltitudeOn = true;
     Camera->MaxAltitudeOn = true;
     app::Camera = Camera.get();
 
-    PlaceTables = std::make_unique<places::TPlaceTables>();
+    PlaceTables = std::make_unique<places::PlaceTables>();
     places::LoadPlaceTables(*PlaceTables);
 
     JoystickTimer = new QTimer(this);
@@ -239,7 +239,7 @@ TMainForm::TMainForm() : FadeCounter(app::SplashFadeStart), StripState(app::Stri
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TMainForm::~TMainForm()
+MainForm::~MainForm()
 {
     RenderTimer->stop();
     JoystickTimer->stop();
@@ -253,7 +253,7 @@ TMainForm::~TMainForm()
     app::Camera = nullptr;
 }
 
-void TMainForm::FreeGLObjects()
+void MainForm::FreeGLObjects()
 {
     app::KillFont();
     if (LogoTexture != 0)
@@ -261,13 +261,13 @@ void TMainForm::FreeGLObjects()
     LogoTexture = 0;
 }
 
-void TMainForm::showEvent(QShowEvent* event)
+void MainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     FormShow();
 }
 
-void TMainForm::FormShow()
+void MainForm::FormShow()
 {
     if (firstShown_)
         return;
@@ -276,10 +276,10 @@ void TMainForm::FormShow()
     // steer whichever control has the focus.
     windowHandle()->installEventFilter(this);
     RenderTimer->start();
-    QMetaObject::invokeMethod(this, &TMainForm::WmStartEngine, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainForm::WmStartEngine, Qt::QueuedConnection);
 }
 
-void TMainForm::WmStartEngine()
+void MainForm::WmStartEngine()
 {
     // A shown panel has asked for its GL context by now; a window system
     // that could give none leaves nothing to draw with: the program cannot run.
@@ -296,21 +296,21 @@ void TMainForm::WmStartEngine()
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
-    Land = std::make_unique<engine::cLand>(*Camera, std::move(host));
-    PlaceNames = std::make_unique<places::cPlaceNames>(*Land, PlaceTables->Regions);
+    Land = std::make_unique<engine::Land>(*Camera, std::move(host));
+    PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
 }
 
-void TMainForm::PositionBtClick()
+void MainForm::PositionBtClick()
 {
     app::PositionBtClick(*PositionPanel, *FeaturePanel);
 }
 
-void TMainForm::FeaturesBtClick()
+void MainForm::FeaturesBtClick()
 {
     app::FeaturesBtClick(*PositionPanel, *FeaturePanel);
 }
 
-void TMainForm::GoToPosition(double lat, double lon)
+void MainForm::GoToPosition(double lat, double lon)
 {
     if (!Land)
         return;
@@ -319,7 +319,7 @@ void TMainForm::GoToPosition(double lat, double lon)
         PositionBtClick();
 }
 
-void TMainForm::InitOpenGL()
+void MainForm::InitOpenGL()
 {
     glClearColor(0, 0, 0, 0);
     glShadeModel(GL_SMOOTH);
@@ -342,10 +342,10 @@ void TMainForm::InitOpenGL()
     // The logo is loaded outside GL set-up: a failure shows a message box,
     // whose event loop must not run inside initializeGL.
     LogoTexture = 0;
-    QMetaObject::invokeMethod(this, &TMainForm::LoadLogo, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainForm::LoadLogo, Qt::QueuedConnection);
 }
 
-void TMainForm::LoadLogo()
+void MainForm::LoadLogo()
 {
     OpenGLPanel->makeCurrent();
     GLuint texture = 0;
@@ -354,7 +354,7 @@ void TMainForm::LoadLogo()
     OpenGLPanel->doneCurrent();
 }
 
-void TMainForm::OpenGLPanelResize(int width, int height)
+void MainForm::OpenGLPanelResize(int width, int height)
 {
     panelWidth_ = width;
     panelHeight_ = height == 0 ? 1 : height;
@@ -366,7 +366,7 @@ void TMainForm::OpenGLPanelResize(int width, int height)
     glLoadIdentity();
 }
 
-void TMainForm::RenderTimerTimer()
+void MainForm::RenderTimerTimer()
 {
     if (app::TerrainReady) {
         Camera->Step();
@@ -387,7 +387,7 @@ void TMainForm::RenderTimerTimer()
         MenuPanel->move(MenuPanel->x(), top);
 }
 
-void TMainForm::DrawScene()
+void MainForm::DrawScene()
 {
     if (app::TerrainReady) {
         // Set before the view is loaded, so the eye position is taken
@@ -406,21 +406,21 @@ void TMainForm::DrawScene()
     }
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event)
+void MainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     OpenGLPanel->setGeometry(rect());
     PlaceMenuPanel();
 }
 
-void TMainForm::PlaceMenuPanel()
+void MainForm::PlaceMenuPanel()
 {
     // Anchored to the top right corner.
     MenuPanel->move(width() - MenuPanel->width(), MenuPanel->y());
     MenuPanel->raise();
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle()) {
         if (event->type() == QEvent::KeyPress)
@@ -431,12 +431,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TMainForm::FormKeyDown(QKeyEvent* event)
+void MainForm::FormKeyDown(QKeyEvent* event)
 {
     Camera->KeyDown(VirtualKeyOf(event->key()));
 }
 
-void TMainForm::FormKeyUp(QKeyEvent* event)
+void MainForm::FormKeyUp(QKeyEvent* event)
 {
     // Auto-repeat sends release and press pairs while a key is held down.
     if (event->isAutoRepeat())
@@ -444,7 +444,7 @@ void TMainForm::FormKeyUp(QKeyEvent* event)
     Camera->KeyUp(VirtualKeyOf(event->key()));
 }
 
-void TMainForm::OpenGLPanelMouseDown(QMouseEvent* event)
+void MainForm::OpenGLPanelMouseDown(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     Camera->MouseDown(at.x(), at.y());
@@ -452,25 +452,25 @@ void TMainForm::OpenGLPanelMouseDown(QMouseEvent* event)
     FeaturePanel->hide();
 }
 
-void TMainForm::OpenGLPanelMouseUp()
+void MainForm::OpenGLPanelMouseUp()
 {
     Camera->MouseUp();
 }
 
-void TMainForm::OpenGLPanelMouseMove(QMouseEvent* event)
+void MainForm::OpenGLPanelMouseMove(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     Camera->MouseMove(at.x(), at.y(), CameraButtons(event->buttons()));
     StripState = app::StripStateAfterPointer(StripState, at.x(), at.y(), OpenGLPanel->width());
 }
 
-void TMainForm::FormMouseWheel(QWheelEvent* event)
+void MainForm::FormMouseWheel(QWheelEvent* event)
 {
     Camera->Wheel(event->angleDelta().y() / 8);
     event->ignore();
 }
 
-void TMainForm::OptionBtClick()
+void MainForm::OptionBtClick()
 {
     JoystickBt->setEnabled(!Camera->JoystickFailed && app::TerrainReady);
     SaveViewBt->setEnabled(app::TerrainReady);
@@ -478,12 +478,12 @@ void TMainForm::OptionBtClick()
     PopupMenu->popup(mapToGlobal(MenuPanel->pos() + OptionBt->geometry().center()));
 }
 
-void TMainForm::JoystickBtClick()
+void MainForm::JoystickBtClick()
 {
     Camera->JoystickEnabled = JoystickBt->isChecked();
 }
 
-void TMainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make)
+void MainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make)
 {
     if (isOpen && window) {
         window->show();
@@ -498,22 +498,22 @@ void TMainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const Too
         window->show();
 }
 
-void TMainForm::LoadFilesBtClick()
+void MainForm::LoadFilesBtClick()
 {
     OpenToolWindow(app::LoadFormOpen, LoadForm, MakeLoadForm);
 }
 
-void TMainForm::UserWaypointsBtClick()
+void MainForm::UserWaypointsBtClick()
 {
     OpenToolWindow(app::UserWpFormOpen, UserWpForm, MakeUserWpForm);
 }
 
-void TMainForm::WorldMapBtClick()
+void MainForm::WorldMapBtClick()
 {
     OpenToolWindow(app::MapFormOpen, MapForm, MakeMapForm);
 }
 
-void TMainForm::SetToolWindowsVisible(bool visible)
+void MainForm::SetToolWindowsVisible(bool visible)
 {
     const std::pair<bool, QWidget*> windows[] = {
         {app::UserWpFormOpen, UserWpForm}, {app::LoadFormOpen, LoadForm}, {app::MapFormOpen, MapForm}};
@@ -522,7 +522,7 @@ void TMainForm::SetToolWindowsVisible(bool visible)
             window->setVisible(visible);
 }
 
-void TMainForm::changeEvent(QEvent* event)
+void MainForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
@@ -536,13 +536,13 @@ void TMainForm::changeEvent(QEvent* event)
     }
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
+void MainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
 }
 
-void TMainForm::FormClose()
+void MainForm::FormClose()
 {
     if (app::LoadFormOpen && LoadForm)
         LoadForm->close();

@@ -17,26 +17,26 @@ class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
-class TMainForm;
-class cCamera;
+class MainForm;
+class Camera;
 
 namespace engine {
-class cLand;
+class Land;
 }
 
 namespace app {
-class TFeaturePanel;
-class TPositionPanel;
+class FeaturePanel;
+class PositionPanel;
 }  // namespace app
 namespace places {
-struct TPlaceTables;
-class cPlaceNames;
+struct PlaceTables;
+class PlaceNames;
 }  // namespace places
 
 // The OpenGL surface; its GL and mouse events are the main window's.
-class TOpenGLPanel : public QOpenGLWidget {
+class OpenGLPanel : public QOpenGLWidget {
 public:
-    explicit TOpenGLPanel(TMainForm* form);
+    explicit OpenGLPanel(MainForm* form);
 
 protected:
     void initializeGL() override;
@@ -48,17 +48,17 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    TMainForm* form_;
+    MainForm* form_;
 };
 
-class TMainForm : public QWidget {
+class MainForm : public QWidget {
 public:
     // Creates a tool window owned by the main window; the window sets its
     // own flag (LoadFormOpen, ...) while it exists.
-    using ToolWindowFactory = std::function<QWidget*(TMainForm* owner)>;
+    using ToolWindowFactory = std::function<QWidget*(MainForm* owner)>;
 
-    TMainForm();
-    ~TMainForm() override;
+    MainForm();
+    ~MainForm() override;
 
     // One frame: camera step and fade, drawing, and the strip's slide.
     void RenderTimerTimer();
@@ -76,7 +76,7 @@ public:
     void OpenGLPanelResize(int width, int height);
 
     // Controls.
-    TOpenGLPanel* OpenGLPanel;
+    ::OpenGLPanel* OpenGLPanel;
     QWidget* MenuPanel;
     QToolButton* PositionBt;
     QToolButton* WorldMapBt;
@@ -84,8 +84,8 @@ public:
     QToolButton* UserWaypointsBt;
     QToolButton* FeaturesBt;
     QToolButton* OptionBt;
-    app::TPositionPanel* PositionPanel;
-    app::TFeaturePanel* FeaturePanel;
+    app::PositionPanel* PositionPanel;
+    app::FeaturePanel* FeaturePanel;
     QMenu* PopupMenu;
     QAction* JoystickBt;
     QAction* SaveTrackingBt;
@@ -104,16 +104,16 @@ public:
     ToolWindowFactory MakeUserWpForm;
     ToolWindowFactory MakeMapForm;
 
-    std::unique_ptr<cCamera> Camera;
+    std::unique_ptr<::Camera> Camera;
     // The terrain engine, from the first show until the window closes.
-    std::unique_ptr<engine::cLand> Land;
+    std::unique_ptr<engine::Land> Land;
     // Its place names: made right after it, freed right before it.
-    std::unique_ptr<places::cPlaceNames> PlaceNames;
+    std::unique_ptr<places::PlaceNames> PlaceNames;
     // Loads the generated world's inputs while the start screen shows.
     std::jthread TileSourceWarmUp;
     // The country and region tables, loaded once at start; the place names
     // of the terrain engine count and name regions with them.
-    std::unique_ptr<places::TPlaceTables> PlaceTables;
+    std::unique_ptr<places::PlaceTables> PlaceTables;
     GLuint LogoTexture = 0;
     // Start-screen fade counter: raised by one per start-screen frame.
     int FadeCounter;
@@ -128,7 +128,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class TOpenGLPanel;
+    friend class ::OpenGLPanel;
 
     void FormShow();
     void WmStartEngine();

@@ -7,7 +7,7 @@
 
 namespace app {
 
-void PositionBtClick(TPositionPanel& position, TFeaturePanel& feature)
+void PositionBtClick(PositionPanel& position, FeaturePanel& feature)
 {
     feature.hide();
     position.setVisible(!position.isVisible());
@@ -17,7 +17,7 @@ void PositionBtClick(TPositionPanel& position, TFeaturePanel& feature)
     }
 }
 
-void FeaturesBtClick(TPositionPanel& position, TFeaturePanel& feature)
+void FeaturesBtClick(PositionPanel& position, FeaturePanel& feature)
 {
     position.hide();
     feature.setVisible(!feature.isVisible());

@@ -2,13 +2,13 @@
 // The two panels are never open together: opening one closes the other.
 namespace app {
 
-class TPositionPanel;
-class TFeaturePanel;
+class PositionPanel;
+class FeaturePanel;
 
 // Closes the feature panel, toggles the position panel and, when it has
 // opened, puts the cursor into its latitude field.
-void PositionBtClick(TPositionPanel& position, TFeaturePanel& feature);
+void PositionBtClick(PositionPanel& position, FeaturePanel& feature);
 // Closes the position panel and toggles the feature panel.
-void FeaturesBtClick(TPositionPanel& position, TFeaturePanel& feature);
+void FeaturesBtClick(PositionPanel& position, FeaturePanel& feature);
 
 }  // namespace app

@@ -14,7 +14,7 @@
 
 namespace app {
 
-TPositionPanel::TPositionPanel(QWidget* parent) : QFrame(parent)
+PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PositionPanel"));
     SetPanelLook(*this, 162, 120);
@@ -38,29 +38,29 @@ TPositionPanel::TPositionPanel(QWidget* parent) : QFrame(parent)
         if (PositionBtClick)
             PositionBtClick();
     });
-    connect(LatEdit, &QLineEdit::textChanged, this, &TPositionPanel::EditChange);
-    connect(LonEdit, &QLineEdit::textChanged, this, &TPositionPanel::EditChange);
-    connect(SelectBt, &QPushButton::clicked, this, &TPositionPanel::SelectBtClick);
-    connect(ResetBt, &QPushButton::clicked, this, &TPositionPanel::ResetBtClick);
+    connect(LatEdit, &QLineEdit::textChanged, this, &PositionPanel::EditChange);
+    connect(LonEdit, &QLineEdit::textChanged, this, &PositionPanel::EditChange);
+    connect(SelectBt, &QPushButton::clicked, this, &PositionPanel::SelectBtClick);
+    connect(ResetBt, &QPushButton::clicked, this, &PositionPanel::ResetBtClick);
     LatEdit->installEventFilter(this);
     LonEdit->installEventFilter(this);
     new PanelDrag(this, {this, Label1, Label15, Label13});
     hide();
 }
 
-void TPositionPanel::ShowPosition(double lat, double lon)
+void PositionPanel::ShowPosition(double lat, double lon)
 {
     LatEdit->setText(QString::fromStdString(util::FormatDegMin(util::CoordKind::Latitude, lat)));
     LonEdit->setText(QString::fromStdString(util::FormatDegMin(util::CoordKind::Longitude, lon)));
     ResetBt->setEnabled(true);
 }
 
-void TPositionPanel::EditChange()
+void PositionPanel::EditChange()
 {
     SelectBt->setEnabled(!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty());
 }
 
-void TPositionPanel::SelectBtClick()
+void PositionPanel::SelectBtClick()
 {
     if (ApplyFeatureFilter)
         ApplyFeatureFilter();
@@ -76,7 +76,7 @@ void TPositionPanel::SelectBtClick()
         GoToPosition(lat->degrees, lon->degrees);
 }
 
-void TPositionPanel::ResetBtClick()
+void PositionPanel::ResetBtClick()
 {
     if (ResetCamera)
         ResetCamera();
@@ -84,14 +84,14 @@ void TPositionPanel::ResetBtClick()
         PositionBtClick();
 }
 
-bool TPositionPanel::eventFilter(QObject* watched, QEvent* event)
+bool PositionPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == LatEdit || watched == LonEdit))
         return EditKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
     return QFrame::eventFilter(watched, event);
 }
 
-bool TPositionPanel::EditKeyDown(QLineEdit* edit, int key)
+bool PositionPanel::EditKeyDown(QLineEdit* edit, int key)
 {
     switch (key) {
         case Qt::Key_Return:

@@ -12,9 +12,9 @@ class QToolButton;
 
 namespace app {
 
-class TPositionPanel : public QFrame {
+class PositionPanel : public QFrame {
 public:
-    explicit TPositionPanel(QWidget* parent);
+    explicit PositionPanel(QWidget* parent);
 
     // After a move: both fields show the reached position, and Reset works.
     void ShowPosition(double lat, double lon);

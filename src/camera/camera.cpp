@@ -50,14 +50,14 @@ double ClampPitch(double pitch)
 
 }  // namespace
 
-cCamera::cCamera() : cCamera(MakeSdlJoystick()) {}
+Camera::Camera() : Camera(MakeSdlJoystick()) {}
 
-cCamera::cCamera(std::unique_ptr<JoystickDevice> joystick) : joystick_(std::move(joystick))
+Camera::Camera(std::unique_ptr<JoystickDevice> joystick) : joystick_(std::move(joystick))
 {
     InitJoystick();
 }
 
-cCamera::~cCamera()
+Camera::~Camera()
 {
     if (JoystickCaptured) {
         JoystickEnabled = false;
@@ -66,13 +66,13 @@ cCamera::~cCamera()
     }
 }
 
-void cCamera::Setup(const Values& startValues)
+void Camera::Setup(const Values& startValues)
 {
     StartValues = startValues;
     Reset();
 }
 
-void cCamera::Reset()
+void Camera::Reset()
 {
     Eye = {StartValues[0], StartValues[1], StartValues[2]};
     Pitch = StartValues[3];
@@ -87,7 +87,7 @@ void cCamera::Reset()
     dragging_ = false;
 }
 
-void cCamera::UpdateTarget()
+void Camera::UpdateTarget()
 {
     const double pitch = Pitch * DegToRad;
     const double heading = Heading * DegToRad;
@@ -97,7 +97,7 @@ void cCamera::UpdateTarget()
     MidView = {Eye.X + (c / 2) * std::cos(heading), Eye.Z + (c / 2) * std::sin(heading)};
 }
 
-void cCamera::ApplyAltitudeLimits()
+void Camera::ApplyAltitudeLimits()
 {
     if (MinAltitudeOn && Eye.Y < MinAltitude) {
         Eye.Y = MinAltitude;
@@ -109,7 +109,7 @@ void cCamera::ApplyAltitudeLimits()
     }
 }
 
-void cCamera::Step()
+void Camera::Step()
 {
     if (forwardHeld_ && ForwardSpeed < 100)
         ForwardSpeed += 5;
@@ -140,12 +140,12 @@ void cCamera::Step()
         ClimbRate = MoveToward(ClimbRate, 0, 9);
 }
 
-void cCamera::Look() const
+void Camera::Look() const
 {
     gluLookAt(Eye.X, Eye.Y, Eye.Z, Target.X, Target.Y, Target.Z, 0, 1, 0);
 }
 
-void cCamera::KeyDown(int virtualKey)
+void Camera::KeyDown(int virtualKey)
 {
     switch (virtualKey) {
         case VkLeft:
@@ -165,7 +165,7 @@ void cCamera::KeyDown(int virtualKey)
     }
 }
 
-void cCamera::KeyUp(int virtualKey)
+void Camera::KeyUp(int virtualKey)
 {
     switch (virtualKey) {
         case VkLeft:
@@ -185,19 +185,19 @@ void cCamera::KeyUp(int virtualKey)
     }
 }
 
-void cCamera::MouseDown(int x, int y)
+void Camera::MouseDown(int x, int y)
 {
     lastX_ = x;
     lastY_ = lastClimbY_ = y;
     dragging_ = true;
 }
 
-void cCamera::MouseUp()
+void Camera::MouseUp()
 {
     dragging_ = false;
 }
 
-void cCamera::MouseMove(int x, int y, int buttons)
+void Camera::MouseMove(int x, int y, int buttons)
 {
     if (!dragging_)
         return;
@@ -228,7 +228,7 @@ void cCamera::MouseMove(int x, int y, int buttons)
     }
 }
 
-void cCamera::Wheel(int notches)
+void Camera::Wheel(int notches)
 {
     if (notches > 0)
         ClimbRate += 30;
@@ -237,7 +237,7 @@ void cCamera::Wheel(int notches)
     ApplyAltitudeLimits();
 }
 
-void cCamera::InitJoystick()
+void Camera::InitJoystick()
 {
     if (JoystickCaptured)
         return;
@@ -251,7 +251,7 @@ void cCamera::InitJoystick()
     JoystickCaptured = true;
 }
 
-void cCamera::PollJoystick()
+void Camera::PollJoystick()
 {
     if (!JoystickCaptured || !JoystickEnabled || JoystickFailed)
         return;

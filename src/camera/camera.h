@@ -27,14 +27,14 @@ inline constexpr int VkDown = 40;
 inline constexpr int MouseLeft = 1;
 inline constexpr int MouseRight = 2;
 
-class cCamera {
+class Camera {
 public:
     // Opens the first joystick through SDL.
-    cCamera();
-    explicit cCamera(std::unique_ptr<JoystickDevice> joystick);
-    ~cCamera();
-    cCamera(const cCamera&) = delete;
-    cCamera& operator=(const cCamera&) = delete;
+    Camera();
+    explicit Camera(std::unique_ptr<JoystickDevice> joystick);
+    ~Camera();
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
 
     // Eye X, Y, Z, Pitch, Heading, ViewDistance, MinAltitude, MaxAltitude.
     using Values = std::array<double, 8>;

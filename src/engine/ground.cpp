@@ -8,7 +8,7 @@ namespace engine {
 
 using util::TruncToInt;
 
-CellIndex EyeCellOf(const TLandFrame& frame, double x, double z)
+CellIndex EyeCellOf(const LandFrame& frame, double x, double z)
 {
     const int latInt = TruncToInt(frame.OriginLatInt);
     const int lonInt = TruncToInt(frame.OriginLonInt);
@@ -45,7 +45,7 @@ int SampleColOfZ(double z)
     return col > CellPixels - 1 ? 0 : col;
 }
 
-double GroundHeight(const TWorldUnit& cell, int r, int c, double x, double z)
+double GroundHeight(const WorldUnit& cell, int r, int c, double x, double z)
 {
     const double p = std::fabs(cell.NorthX - x) / UnitsPerSample - r;  // southwards
     const double q = std::fabs(cell.WestZ - z) / UnitsPerSample - c;   // eastwards

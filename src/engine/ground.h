@@ -12,7 +12,7 @@ struct CellIndex {
 // The cell under the eye at scene (X, Z). Seen from the frame's origin, a
 // point on a whole-degree line belongs to the cell farther from the origin
 // (north of it for X >= 0), as the eye's cell always has.
-CellIndex EyeCellOf(const TLandFrame& frame, double x, double z);
+CellIndex EyeCellOf(const LandFrame& frame, double x, double z);
 
 // The cell holding a latitude and longitude, written the way points and
 // place names are placed (see tile_grid.h for the same rule in other words).
@@ -28,6 +28,6 @@ int SampleColOfZ(double z);
 // NE-SW diagonal, and in the triangle of the point the two edge
 // interpolations from the triangle's corner are combined by product. Where
 // that corner is not above sea level, its height is taken as is.
-double GroundHeight(const TWorldUnit& cell, int r, int c, double x, double z);
+double GroundHeight(const WorldUnit& cell, int r, int c, double x, double z);
 
 }  // namespace engine

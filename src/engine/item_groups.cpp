@@ -16,9 +16,9 @@ constexpr std::uint32_t MiddleColour = ColourOf(166, 202, 240);
 
 }  // namespace
 
-std::unique_ptr<TWayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first, bool last)
+std::unique_ptr<WayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first, bool last)
 {
-    auto point = std::make_unique<TWayPoint>();
+    auto point = std::make_unique<WayPoint>();
     const std::optional<double> lat = util::ParseDouble(item->Coord.Lat.view());
     const std::optional<double> lon = util::ParseDouble(item->Coord.Lon.view());
     const std::optional<double> alt = util::ParseDouble(item->Coord.Alt.view());
@@ -38,23 +38,23 @@ std::unique_ptr<TWayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first
     return point;
 }
 
-TItemGroup* cLand::AddItemGroup(const geodoc::ItemRef& item)
+ItemGroup* Land::AddItemGroup(const geodoc::ItemRef& item)
 {
     if (!item || item->ChildCount() == 0)
         return nullptr;
-    auto group = std::make_unique<TItemGroup>();
+    auto group = std::make_unique<ItemGroup>();
     group->Source = item;
     // Children belong to the same read as the item: references to them keep
     // that read alive just as the item's does.
-    auto ref = [&item](geodoc::TGeoItem* child) { return geodoc::ItemRef(item, child); };
-    const std::vector<geodoc::TGeoItem*>& children = *item->Children;
+    auto ref = [&item](geodoc::GeoItem* child) { return geodoc::ItemRef(item, child); };
+    const std::vector<geodoc::GeoItem*>& children = *item->Children;
     if (item->ItemType == geodoc::kTypeTrack) {
         // Every point of the first segment counts as first, of the last as last.
         const std::size_t m = children.size();
         for (std::size_t s = 0; s < m; ++s) {
-            geodoc::TGeoItem* segment = children[s];
+            geodoc::GeoItem* segment = children[s];
             if (segment->Children)
-                for (geodoc::TGeoItem* p : *segment->Children) {
+                for (geodoc::GeoItem* p : *segment->Children) {
                     group->Points.push_back(MakeItemPoint(ref(p), s == 0, s == m - 1));
                     p->OnMap = 1;
                 }

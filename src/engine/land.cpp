@@ -28,7 +28,7 @@ constexpr double MinimumClearance = 50;
 // Per-frame change of the smoothed point sizes.
 constexpr int SizeStep = 8;
 
-bool Ready(const TWorldUnit& cell)
+bool Ready(const WorldUnit& cell)
 {
     return cell.MeshState == 5 && cell.TextureState == 5;
 }
@@ -41,7 +41,7 @@ void FreeVector(std::vector<T>& v)
 
 }  // namespace
 
-cLand::cLand(cCamera& camera, LandHost host, const TileChain& tiles)
+Land::Land(::Camera& camera, LandHost host, const TileChain& tiles)
     : Camera(camera),
       host_(std::move(host)),
       tiles_(tiles),
@@ -56,7 +56,7 @@ cLand::cLand(cCamera& camera, LandHost host, const TileChain& tiles)
     LoadUserWaypoints();
 }
 
-cLand::~cLand()
+Land::~Land()
 {
     StopTileLoader();
     if (Places)
@@ -71,23 +71,23 @@ cLand::~cLand()
     app::TerrainReady = false;
 }
 
-void cLand::MakeCurrent() const
+void Land::MakeCurrent() const
 {
     if (host_.MakeCurrent)
         host_.MakeCurrent();
 }
 
-TWorldUnit* cLand::CellAt(int row, int col) const
+WorldUnit* Land::CellAt(int row, int col) const
 {
     return cells_[static_cast<std::size_t>(row) * GridCols + col].get();
 }
 
-std::unique_ptr<TWorldUnit>& cLand::CellSlot(int row, int col)
+std::unique_ptr<WorldUnit>& Land::CellSlot(int row, int col)
 {
     return cells_[static_cast<std::size_t>(row) * GridCols + col];
 }
 
-bool cLand::PlaceLoaderBusy() const
+bool Land::PlaceLoaderBusy() const
 {
     return Places && Places->PlaceLoaderBusy();
 }
@@ -95,7 +95,7 @@ bool cLand::PlaceLoaderBusy() const
 // ---------------------------------------------------------------------------
 // Per-frame update
 
-bool cLand::RequestCell(int row, int col)
+bool Land::RequestCell(int row, int col)
 {
     const std::int32_t key = CellKey(row, col);
     if (std::find(Requests.begin(), Requests.end(), key) != Requests.end())
@@ -104,7 +104,7 @@ bool cLand::RequestCell(int row, int col)
     return true;
 }
 
-void cLand::Update()
+void Land::Update()
 {
     if (!app::TerrainReady)
         return;
@@ -121,7 +121,7 @@ void cLand::Update()
                 if (!IsCellInGrid(row, col))
                     continue;
                 std::lock_guard lock(CellLock);
-                TWorldUnit* cell = CellAt(row, col);
+                WorldUnit* cell = CellAt(row, col);
                 if (cell && (cell->MeshState == 5 || cell->TextureState == 5))
                     SetCellCoarse(*cell);
             }
@@ -151,7 +151,7 @@ void cLand::Update()
             const int row = CurrentRow + dr, col = CurrentCol + dc;
             if (!IsCellInGrid(row, col))
                 continue;
-            TWorldUnit* cell;
+            WorldUnit* cell;
             bool ready;
             {
                 std::lock_guard lock(CellLock);
@@ -177,11 +177,11 @@ void cLand::Update()
     SmoothPointSizes();
 }
 
-void cLand::UpdateReadout(double eyeX, double eyeZ, double eyeY)
+void Land::UpdateReadout(double eyeX, double eyeZ, double eyeY)
 {
     if (!IsCellInGrid(CurrentRow, CurrentCol))
         return;
-    TWorldUnit* cell;
+    WorldUnit* cell;
     bool meshReady;
     {
         std::lock_guard lock(CellLock);
@@ -190,7 +190,7 @@ void cLand::UpdateReadout(double eyeX, double eyeZ, double eyeY)
     }
     if (!cell)
         return;
-    TTerrainReadout& r = TerrainReadout;
+    engine::TerrainReadout& r = TerrainReadout;
     r.EyeLat = eyeX / Frame.UnitsPerDegree + Frame.OriginLatInt;
     r.EyeLon = eyeZ / Frame.UnitsPerDegree + Frame.OriginLonInt;
     const int last = CellPixels - 1;
@@ -214,7 +214,7 @@ void cLand::UpdateReadout(double eyeX, double eyeZ, double eyeY)
     }
 }
 
-void cLand::RunHousekeeping()
+void Land::RunHousekeeping()
 {
     switch (Phase) {
         case 0:
@@ -231,10 +231,10 @@ void cLand::RunHousekeeping()
     Phase = (Phase + 1) % 3;
 }
 
-void cLand::MeasurePointSizes()
+void Land::MeasurePointSizes()
 {
     const CameraPoint3 eye = Camera.Eye;
-    ForEachPoint([&](TWayPoint& p) {
+    ForEachPoint([&](WayPoint& p) {
         if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
             return;
         const std::int32_t d = Distance3D(p.X, p.Y, p.Z, eye.X, eye.Y, eye.Z);
@@ -242,9 +242,9 @@ void cLand::MeasurePointSizes()
     });
 }
 
-void cLand::SmoothPointSizes()
+void Land::SmoothPointSizes()
 {
-    ForEachPoint([&](TWayPoint& p) {
+    ForEachPoint([&](WayPoint& p) {
         if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
             return;
         const int size = p.DisplaySize, target = p.TargetSize;
@@ -258,21 +258,21 @@ void cLand::SmoothPointSizes()
 // ---------------------------------------------------------------------------
 // Freeing cells
 
-void cLand::FreeCellMesh(TWorldUnit& cell)
+void Land::FreeCellMesh(WorldUnit& cell)
 {
     cell.MeshState = 0;
     FreeVector(cell.Grid);
     DeleteCellLists(cell);
 }
 
-void cLand::FreeCellImage(TWorldUnit& cell)
+void Land::FreeCellImage(WorldUnit& cell)
 {
     cell.TextureState = 0;
     DeleteCellTexture(cell);
     FreeVector(cell.Pixels);
 }
 
-bool cLand::FreeCellIfEmpty(int row, int col)
+bool Land::FreeCellIfEmpty(int row, int col)
 {
     auto& slot = CellSlot(row, col);
     if (!slot || slot->MeshState >= 2 || slot->TextureState >= 2)
@@ -287,7 +287,7 @@ bool cLand::FreeCellIfEmpty(int row, int col)
     return true;
 }
 
-void cLand::EvictCells()
+void Land::EvictCells()
 {
     if (CurrentRow == NoCell || CurrentCol == NoCell)
         return;
@@ -295,7 +295,7 @@ void cLand::EvictCells()
     for (int row = 0; row < GridRows; ++row) {
         for (int col = 0; col < GridCols; ++col) {
             std::lock_guard lock(CellLock);
-            TWorldUnit* cell = CellAt(row, col);
+            WorldUnit* cell = CellAt(row, col);
             if (!cell)
                 continue;
             const int rows = std::abs(row - CurrentRow), cols = std::abs(col - CurrentCol);
@@ -308,7 +308,7 @@ void cLand::EvictCells()
     }
 }
 
-void cLand::FreeAllCells()
+void Land::FreeAllCells()
 {
     if (cells_.empty())
         return;
@@ -316,7 +316,7 @@ void cLand::FreeAllCells()
     std::lock_guard lock(CellLock);
     for (int row = 0; row < GridRows; ++row) {
         for (int col = 0; col < GridCols; ++col) {
-            TWorldUnit* cell = CellAt(row, col);
+            WorldUnit* cell = CellAt(row, col);
             if (!cell)
                 continue;
             if (cell->MeshState >= 2)
@@ -331,10 +331,10 @@ void cLand::FreeAllCells()
 // ---------------------------------------------------------------------------
 // Building loaded cells
 
-bool cLand::BuildCells(int budgetMs)
+bool Land::BuildCells(int budgetMs)
 {
     struct Candidate {
-        TWorldUnit* Cell;
+        WorldUnit* Cell;
         int Distance;  // rows or columns from the cell under the eye
         std::uint8_t MeshState;
         std::uint8_t TextureState;
@@ -344,7 +344,7 @@ bool cLand::BuildCells(int budgetMs)
         std::lock_guard lock(CellLock);
         for (int row = 0; row < GridRows; ++row) {
             for (int col = 0; col < GridCols; ++col) {
-                TWorldUnit* cell = CellAt(row, col);
+                WorldUnit* cell = CellAt(row, col);
                 if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
                     continue;
                 const int distance = std::max(std::abs(row - CurrentRow), std::abs(col - CurrentCol));
@@ -364,7 +364,7 @@ bool cLand::BuildCells(int budgetMs)
         if (done > 0 && clock.elapsed() >= budgetMs)
             break;
         ++done;
-        TWorldUnit& cell = *c.Cell;
+        WorldUnit& cell = *c.Cell;
         bool imageReady = c.TextureState == 5;
         if (c.TextureState == 2) {
             cell.Texture = CreateTexture(CellPixels, CellPixels, GL_RGB, cell.Pixels.data());
@@ -400,12 +400,12 @@ constexpr int BuildSliceMs = 40;
 void LandHandOver::BuildSlice()
 {
     MarkTakenOver(this);
-    const cLandThread* loader = land_.TileLoader.get();
+    const LandThread* loader = land_.TileLoader.get();
     More = loader && !loader->isInterruptionRequested() && land_.BuildCells(BuildSliceMs);
     MarkHandedOver(this);
 }
 
-void cLand::StartTileLoader()
+void Land::StartTileLoader()
 {
     if (!app::TerrainReady) {
         Requests.clear();
@@ -415,7 +415,7 @@ void cLand::StartTileLoader()
         return;
     LoaderBusy = true;
     TileLoader =
-        std::make_unique<cLandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
+        std::make_unique<LandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
     Requests.clear();
     const std::uint64_t run = ++loaderRun_;
     QObject::connect(
@@ -427,7 +427,7 @@ void cLand::StartTileLoader()
     TileLoader->start(QThread::LowestPriority);
 }
 
-void cLand::TileLoaderDone(std::uint64_t run)
+void Land::TileLoaderDone(std::uint64_t run)
 {
     // A stopped run's end may still be queued; it concerns no loader now.
     if (run != loaderRun_ || !TileLoader)
@@ -440,7 +440,7 @@ void cLand::TileLoaderDone(std::uint64_t run)
         Places->StartPlaceLoader();
 }
 
-void cLand::StopTileLoader()
+void Land::StopTileLoader()
 {
     if (LoaderBusy && TileLoader) {
         ++loaderRun_;  // its end event, queued or not, is no longer wanted

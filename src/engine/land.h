@@ -22,19 +22,19 @@
 #include "engine/way_point.h"
 #include "places/country_tables.h"
 
-class cCamera;
+class Camera;
 
 namespace engine {
 
-class cLandThread;
+class LandThread;
 class LandHandOver;
 
 // The regions around the eye by key (country code "." region code, e.g.
 // "BO.04"), with their records of the region table.
-using TNearestRegions = std::map<std::string, places::TRegionData*, places::CaseInsensitiveLess>;
+using NearestRegions = std::map<std::string, places::RegionData*, places::CaseInsensitiveLess>;
 
 // What the overlay, the track recorder and the windows read about the eye.
-struct TTerrainReadout {
+struct TerrainReadout {
     double EyeLat = 0;  // degrees under the eye
     double EyeLon = 0;
     double Agl = 0;                   // eye height above the ground, metres
@@ -43,12 +43,12 @@ struct TTerrainReadout {
     std::int32_t SampleCol = 0;       // sample under the eye in the current cell
     std::int32_t SampleRow = 0;
     // Filled by the place-name side, emptied by every move.
-    TNearestRegions NearestRegions;
+    engine::NearestRegions NearestRegions;
     double LabelLift = 2;  // height of place-label stems, scene units
 };
 
 // Which place names get labels; the feature panel sets it.
-struct TFeatureFilter {
+struct FeatureFilter {
     bool ShowCapitals = true;
     bool ShowPopulated = true;
     std::int32_t MinPopulation = 0;
@@ -62,10 +62,10 @@ struct TFeatureFilter {
 };
 
 // One route, track or track segment shown as a line.
-struct TItemGroup {
-    std::vector<std::unique_ptr<TWayPoint>> Points;  // in drawing order
-    std::shared_ptr<geodoc::TGeoItem> Source;        // the shown item; not owned
-    std::uint8_t ShowAllNames = 0;                   // name, stem and icon at every point
+struct ItemGroup {
+    std::vector<std::unique_ptr<WayPoint>> Points;  // in drawing order
+    std::shared_ptr<geodoc::GeoItem> Source;        // the shown item; not owned
+    std::uint8_t ShowAllNames = 0;                  // name, stem and icon at every point
 };
 
 // The place-name loader, its labels and the nearest regions, which the
@@ -76,7 +76,7 @@ public:
     virtual void StartPlaceLoader() = 0;  // after each tile loader run
     virtual void StopPlaceLoader() = 0;   // waits until the loader has ended
     virtual bool PlaceLoaderBusy() const = 0;
-    virtual void DrawPlaceLabels(TWorldUnit& cell) = 0;
+    virtual void DrawPlaceLabels(WorldUnit& cell) = 0;
     virtual void UpdateNearestRegions() = 0;
 };
 
@@ -101,18 +101,17 @@ std::string PointName(std::string_view name, double lat, double lon);
 
 // The point of a group for a point item: cyan with a sphere at the ends of
 // the line, light blue without a symbol between them.
-std::unique_ptr<TWayPoint> MakeItemPoint(const std::shared_ptr<geodoc::TGeoItem>& item, bool first,
-                                         bool last);
+std::unique_ptr<WayPoint> MakeItemPoint(const std::shared_ptr<geodoc::GeoItem>& item, bool first, bool last);
 
-class cLand {
+class Land {
 public:
     // Create: needs the GL context current; builds the marker and icon lists
     // and loads the user's waypoints.
-    cLand(cCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    Land(::Camera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
     // Destroy: stops the loaders and frees every cell, point and GL object.
-    ~cLand();
-    cLand(const cLand&) = delete;
-    cLand& operator=(const cLand&) = delete;
+    ~Land();
+    Land(const Land&) = delete;
+    Land& operator=(const Land&) = delete;
 
     // Once per frame, after the camera's step.
     void Update();
@@ -137,43 +136,43 @@ public:
     void StopTileLoader();
 
     // Points and lines on the terrain.
-    TWayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
-                        std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
-                        double lat);
+    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
+                       std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
+                       double lat);
     void LoadUserWaypoints();
     void ClearPoints();
-    void PlacePoint(TWayPoint& point) const;
-    void ClampPoint(TWayPoint& point);
+    void PlacePoint(WayPoint& point) const;
+    void ClampPoint(WayPoint& point);
     // The line of a route, track or segment item; none for an item without
     // children.
-    TItemGroup* AddItemGroup(const std::shared_ptr<geodoc::TGeoItem>& item);
+    ItemGroup* AddItemGroup(const std::shared_ptr<geodoc::GeoItem>& item);
     void ClearItemGroups();
 
     // The record of a cell, or null; call with CellLock held.
-    TWorldUnit* CellAt(int row, int col) const;
-    std::unique_ptr<TWorldUnit>& CellSlot(int row, int col);
+    WorldUnit* CellAt(int row, int col) const;
+    std::unique_ptr<WorldUnit>& CellSlot(int row, int col);
 
     std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle
     std::int32_t Phase = 0;       // housekeeping task to run next
     GLuint MarkerList = 0;
     GLuint IconLists = 0;                // first of IconCount lists
     std::vector<std::int32_t> Requests;  // cell keys wanted but not yet loading
-    TLandFrame Frame;
+    LandFrame Frame;
     bool LoaderBusy = false;
     std::int32_t CurrentCol = NoCell;
     std::int32_t CurrentRow = NoCell;
     // Guards the cell table and the state bytes of every cell.
     mutable std::mutex CellLock;
-    TFeatureFilter Filter;
-    std::vector<std::unique_ptr<TWayPoint>> Points;
-    std::vector<std::unique_ptr<TItemGroup>> ItemGroups;
-    TTerrainReadout TerrainReadout;
+    FeatureFilter Filter;
+    std::vector<std::unique_ptr<WayPoint>> Points;
+    std::vector<std::unique_ptr<ItemGroup>> ItemGroups;
+    engine::TerrainReadout TerrainReadout;
     bool Recording = false;  // the track recorder runs: the overlay says so
     PlaceNames* Places = nullptr;
-    cCamera& Camera;
+    ::Camera& Camera;
 
 private:
-    friend class cLandThread;
+    friend class LandThread;
     friend class LandHandOver;
 
     void MakeCurrent() const;
@@ -186,8 +185,8 @@ private:
     void SmoothPointSizes();
     void PlaceCamera(double lat, double lon);
     bool RequestCell(int row, int col);
-    void FreeCellMesh(TWorldUnit& cell);
-    void FreeCellImage(TWorldUnit& cell);
+    void FreeCellMesh(WorldUnit& cell);
+    void FreeCellImage(WorldUnit& cell);
     bool FreeCellIfEmpty(int row, int col);
     // Calls f for every point of Points and of every group.
     template <typename F>
@@ -208,17 +207,17 @@ private:
     void DrawOverlay();
     void DrawPoints();
     void DrawItemGroups();
-    void DrawPointSymbol(const TWayPoint& point);
-    bool PointNearEye(const TWayPoint& point) const;
+    void DrawPointSymbol(const WayPoint& point);
+    bool PointNearEye(const WayPoint& point) const;
 
     LandHost host_;
     const TileChain& tiles_;
-    std::vector<std::unique_ptr<TWorldUnit>> cells_;  // GridRows x GridCols
+    std::vector<std::unique_ptr<WorldUnit>> cells_;  // GridRows x GridCols
     // Receive the loader's hand-over and its end on the main thread;
     // pending calls die with them.
     std::unique_ptr<LandHandOver> handOver_;
     std::unique_ptr<QObject> mainThread_;
-    std::unique_ptr<cLandThread> TileLoader;
+    std::unique_ptr<LandThread> TileLoader;
     std::uint64_t loaderRun_ = 0;
 };
 

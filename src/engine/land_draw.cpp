@@ -21,10 +21,10 @@ constexpr int OutlineRadius = 5;
 constexpr float OutlineHeight = 10;
 constexpr double CornerLabelHeight = 150;
 
-void CallPatchLists(const TWorldUnit& cell)
+void CallPatchLists(const WorldUnit& cell)
 {
     for (int k = 0; k < PatchCount; ++k) {
-        const TPatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
+        const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
         if (patch.TargetDist == PatchDistUnset) {
             glCallList(cell.CoarseList);
             return;
@@ -38,7 +38,7 @@ void CallPatchLists(const TWorldUnit& cell)
 
 }  // namespace
 
-void cLand::Draw()
+void Land::Draw()
 {
     if (!app::TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
         return;
@@ -49,7 +49,7 @@ void cLand::Draw()
                 const int row = CurrentRow + dr, col = CurrentCol + dc;
                 if (!IsCellInGrid(row, col))
                     continue;
-                TWorldUnit* cell;
+                WorldUnit* cell;
                 {
                     std::lock_guard lock(CellLock);
                     cell = CellAt(row, col);
@@ -68,14 +68,14 @@ void cLand::Draw()
     DrawOverlay();
 }
 
-void cLand::DrawTerrain()
+void Land::DrawTerrain()
 {
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = CurrentRow + dr, col = CurrentCol + dc;
             if (!IsCellInGrid(row, col))
                 continue;
-            TWorldUnit* cell;
+            WorldUnit* cell;
             bool textured;
             {
                 std::lock_guard lock(CellLock);
@@ -102,7 +102,7 @@ void cLand::DrawTerrain()
     }
 }
 
-void cLand::DrawCornerMarker(double z, double y, double x)
+void Land::DrawCornerMarker(double z, double y, double x)
 {
     const CameraPoint3& eye = Camera.Eye;
     const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
@@ -118,7 +118,7 @@ void cLand::DrawCornerMarker(double z, double y, double x)
     glPopMatrix();
 }
 
-void cLand::DrawGroundMarker()
+void Land::DrawGroundMarker()
 {
     const double s = GroundMarkerScale(TerrainReadout.Agl);
     glPushMatrix();
@@ -129,7 +129,7 @@ void cLand::DrawGroundMarker()
     glPopMatrix();
 }
 
-void cLand::DrawLoadingOutlines()
+void Land::DrawLoadingOutlines()
 {
     const float degree = static_cast<float>(Frame.UnitsPerDegree);
     for (int dr = -OutlineRadius; dr <= OutlineRadius; ++dr) {
@@ -140,7 +140,7 @@ void cLand::DrawLoadingOutlines()
             float north, west;
             {
                 std::lock_guard lock(CellLock);
-                const TWorldUnit* cell = CellAt(row, col);
+                const WorldUnit* cell = CellAt(row, col);
                 if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
                     continue;
                 north = static_cast<float>(cell->NorthX);

@@ -5,12 +5,12 @@
 
 namespace engine {
 
-class cLand;
+class Land;
 
 class LandHandOver : public QObject {
     Q_OBJECT
 public:
-    explicit LandHandOver(cLand& land) : land_(land) {}
+    explicit LandHandOver(Land& land) : land_(land) {}
 
     // Builds loaded cells for one slice of time, unless the running loader
     // is being stopped; More tells the loader whether cells are left.
@@ -18,7 +18,7 @@ public:
     bool More = false;
 
 private:
-    cLand& land_;
+    Land& land_;
 };
 
 }  // namespace engine

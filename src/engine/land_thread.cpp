@@ -25,8 +25,8 @@ constexpr int BuildPauseMs = 10;
 
 }  // namespace
 
-cLandThread::cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol,
-                         const TLandFrame& frame, std::vector<std::int32_t> requests)
+LandThread::LandThread(Land& land, const TileChain& tiles, int centreRow, int centreCol,
+                       const LandFrame& frame, std::vector<std::int32_t> requests)
     : land_(land),
       tiles_(tiles),
       centreCol_(centreCol),
@@ -38,7 +38,7 @@ cLandThread::cLandThread(cLand& land, const TileChain& tiles, int centreRow, int
 {
 }
 
-void cLandThread::run()
+void LandThread::run()
 {
     if (isInterruptionRequested())
         return;
@@ -57,7 +57,7 @@ void cLandThread::run()
     MarkHandedOver(this);
 }
 
-void cLandThread::HandOver()
+void LandThread::HandOver()
 {
     // Building GL objects is main-thread work; it is done in slices with a
     // pause between them so that frames keep coming while many cells wait.
@@ -73,7 +73,7 @@ void cLandThread::HandOver()
     }
 }
 
-void cLandThread::EnsureCell(int row, int col)
+void LandThread::EnsureCell(int row, int col)
 {
     if (!IsCellInGrid(row, col))
         return;
@@ -84,38 +84,38 @@ void cLandThread::EnsureCell(int row, int col)
     }
     // Made outside the lock; only this thread creates records, so the entry
     // is still empty when it is stored.
-    auto cell = std::make_unique<TWorldUnit>(row, col, frame_);
+    auto cell = std::make_unique<WorldUnit>(row, col, frame_);
     std::lock_guard lock(land_.CellLock);
     auto& slot = land_.CellSlot(row, col);
     if (!slot)
         slot = std::move(cell);
 }
 
-TWorldUnit* cLandThread::ClaimMesh(int row, int col)
+WorldUnit* LandThread::ClaimMesh(int row, int col)
 {
     if (!IsCellInGrid(row, col))
         return nullptr;
     std::lock_guard lock(land_.CellLock);
-    TWorldUnit* cell = land_.CellAt(row, col);
+    WorldUnit* cell = land_.CellAt(row, col);
     if (!cell || cell->MeshState >= 2)
         return nullptr;
     cell->MeshState = 1;
     return cell;
 }
 
-TWorldUnit* cLandThread::ClaimImage(int row, int col)
+WorldUnit* LandThread::ClaimImage(int row, int col)
 {
     if (!IsCellInGrid(row, col))
         return nullptr;
     std::lock_guard lock(land_.CellLock);
-    TWorldUnit* cell = land_.CellAt(row, col);
+    WorldUnit* cell = land_.CellAt(row, col);
     if (!cell || cell->TextureState >= 2)
         return nullptr;
     cell->TextureState = 1;
     return cell;
 }
 
-void cLandThread::LoadElevation()
+void LandThread::LoadElevation()
 {
     for (const std::int32_t key : requests_)
         EnsureCell(CellKeyRow(key), CellKeyCol(key));
@@ -143,7 +143,7 @@ void cLandThread::LoadElevation()
                     if (!IsCellInGrid(subRow, subCol))
                         continue;
                     EnsureCell(subRow, subCol);
-                    TWorldUnit* cell = ClaimMesh(subRow, subCol);
+                    WorldUnit* cell = ClaimMesh(subRow, subCol);
                     if (!cell)
                         continue;
                     FillCellGrid(*cell, words, l, m, frame_);
@@ -154,13 +154,13 @@ void cLandThread::LoadElevation()
     }
 }
 
-void cLandThread::SetMeshLoaded(TWorldUnit& cell)
+void LandThread::SetMeshLoaded(WorldUnit& cell)
 {
     std::lock_guard lock(land_.CellLock);
     cell.MeshState = 2;
 }
 
-void cLandThread::LoadImagery()
+void LandThread::LoadImagery()
 {
     for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
         for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
@@ -180,7 +180,7 @@ void cLandThread::LoadImagery()
                     for (int l = 0; l < 3; ++l) {
                         if (!IsCellInGrid(3 * tr + k, 3 * tc + l))
                             continue;
-                        TWorldUnit* cell = land_.CellAt(3 * tr + k, 3 * tc + l);
+                        WorldUnit* cell = land_.CellAt(3 * tr + k, 3 * tc + l);
                         if (cell && cell->TextureState < 2)
                             cell->TextureState = 5;
                     }
@@ -191,7 +191,7 @@ void cLandThread::LoadImagery()
             data.clear();
             for (int k = 0; k < 3; ++k) {
                 for (int l = 0; l < 3; ++l) {
-                    TWorldUnit* cell = ClaimImage(3 * tr + k, 3 * tc + l);
+                    WorldUnit* cell = ClaimImage(3 * tr + k, 3 * tc + l);
                     if (!cell)
                         continue;
                     cell->Pixels = SubCellPixels(tile, k, l);

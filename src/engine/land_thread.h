@@ -12,14 +12,14 @@
 
 namespace engine {
 
-class cLand;
-struct TWorldUnit;
+class Land;
+struct WorldUnit;
 
-class cLandThread : public QThread {
+class LandThread : public QThread {
 public:
     // The frame, centre and requests are copies taken when the run starts.
-    cLandThread(cLand& land, const TileChain& tiles, int centreRow, int centreCol, const TLandFrame& frame,
-                std::vector<std::int32_t> requests);
+    LandThread(Land& land, const TileChain& tiles, int centreRow, int centreCol, const LandFrame& frame,
+               std::vector<std::int32_t> requests);
 
 protected:
     void run() override;  // Execute
@@ -30,16 +30,16 @@ private:
     void LoadImagery();
     // Claims a cell's mesh or image (state below 2 becomes 1) and returns its
     // record, or null when there is none or it is loaded already.
-    TWorldUnit* ClaimMesh(int row, int col);
-    TWorldUnit* ClaimImage(int row, int col);
-    void SetMeshLoaded(TWorldUnit& cell);
+    WorldUnit* ClaimMesh(int row, int col);
+    WorldUnit* ClaimImage(int row, int col);
+    void SetMeshLoaded(WorldUnit& cell);
     void HandOver();
 
-    cLand& land_;
+    Land& land_;
     const TileChain& tiles_;
     const int centreCol_;
     const int centreRow_;
-    const TLandFrame frame_;
+    const LandFrame frame_;
     std::vector<std::int32_t> requests_;
     const std::string imageryPattern_;
     const std::string elevationPattern_;

@@ -45,9 +45,9 @@ std::int32_t NearLimitOf(double labelLift)
     return std::max(util::TruncToInt(labelLift * 20), 500);
 }
 
-void SetCellCoarse(TWorldUnit& cell)
+void SetCellCoarse(WorldUnit& cell)
 {
-    for (TPatchState& patch : cell.Patches) {
+    for (PatchState& patch : cell.Patches) {
         patch.TargetDist = PatchDistUnset;
         patch.MidDist = PatchDistUnset;
         patch.EyeDist = PatchDistUnset;
@@ -56,13 +56,13 @@ void SetCellCoarse(TWorldUnit& cell)
     }
 }
 
-void AssignPatchLevels(TWorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit)
+void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit)
 {
     if (aglMetres >= CoarseOnlyAgl) {
         SetCellCoarse(cell);
         return;
     }
-    for (TPatchState& patch : cell.Patches) {
+    for (PatchState& patch : cell.Patches) {
         if (aglMetres > MediumOnlyAgl) {
             patch.TargetDist = patch.MidDist = patch.EyeDist = PatchDistMedium;
             patch.Fine = 0;

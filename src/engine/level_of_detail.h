@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Markers in TPatchState distances: -2 the whole cell is drawn coarse, -1
+// Markers in PatchState distances: -2 the whole cell is drawn coarse, -1
 // every patch is drawn medium.
 inline constexpr std::int32_t PatchDistMedium = -1;
 
@@ -39,9 +39,9 @@ struct ViewPoints {
 
 // Every patch coarse with no labels (the cell left the block around the eye,
 // or the eye is too high).
-void SetCellCoarse(TWorldUnit& cell);
+void SetCellCoarse(WorldUnit& cell);
 
 // Levels and label nearness of all patches of a ready cell.
-void AssignPatchLevels(TWorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit);
+void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit);
 
 }  // namespace engine

@@ -115,7 +115,7 @@ constexpr double FullSizeMarkerAgl = 10000;
 
 }  // namespace
 
-std::string CornerLabel(const TLandFrame& frame, double x, double z)
+std::string CornerLabel(const LandFrame& frame, double x, double z)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%d\u00B0, %d\u00B0",

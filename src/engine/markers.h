@@ -15,7 +15,7 @@ struct MarkerLists {
 
 // The label of the whole-degree corner at scene (x, z): its signed
 // latitude and longitude, as in "-18°, -70°".
-std::string CornerLabel(const TLandFrame& frame, double x, double z);
+std::string CornerLabel(const LandFrame& frame, double x, double z);
 
 // Size of the marker under the eye: full from 10,000 m above the ground,
 // shrinking below, down to 0.005 at 50 m.

@@ -16,7 +16,7 @@ constexpr int LastSample = CellSamples - 1;
 // per vertex rather than once per emission.
 class StripWriter {
 public:
-    explicit StripWriter(const TWorldUnit& cell) : cell_(cell), colours_(cell.Grid.size())
+    explicit StripWriter(const WorldUnit& cell) : cell_(cell), colours_(cell.Grid.size())
     {
         for (std::size_t i = 0; i < colours_.size(); ++i)
             colours_[i] = HeightColour(cell.Grid[i].Y / 100);
@@ -49,14 +49,14 @@ private:
     void Emit(int row, int col) const
     {
         const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
-        const TGridVertex& v = cell_.Grid[i];
+        const GridVertex& v = cell_.Grid[i];
         const HeightRGB& c = colours_[i];
         glColor3f(c.Red, c.Green, c.Blue);
         glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T));
         glVertex3f(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
     }
 
-    const TWorldUnit& cell_;
+    const WorldUnit& cell_;
     std::vector<HeightRGB> colours_;
 };
 
@@ -99,7 +99,7 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     return name;
 }
 
-void BuildCellLists(TWorldUnit& cell)
+void BuildCellLists(WorldUnit& cell)
 {
     const StripWriter writer(cell);
     cell.FineLists = glGenLists(PatchCount);
@@ -126,7 +126,7 @@ void BuildCellLists(TWorldUnit& cell)
     glEndList();
 }
 
-void DeleteCellLists(TWorldUnit& cell)
+void DeleteCellLists(WorldUnit& cell)
 {
     if (cell.FineLists != 0)
         glDeleteLists(cell.FineLists, PatchCount);
@@ -137,7 +137,7 @@ void DeleteCellLists(TWorldUnit& cell)
     cell.FineLists = cell.MediumLists = cell.CoarseList = 0;
 }
 
-void DeleteCellTexture(TWorldUnit& cell)
+void DeleteCellTexture(WorldUnit& cell)
 {
     if (cell.Texture != 0)
         glDeleteTextures(1, &cell.Texture);

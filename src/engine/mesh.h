@@ -30,10 +30,10 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
 
 // Compiles the 100 fine, 100 medium and the coarse list of a cell whose grid
 // is loaded; each binds the cell's Texture (0 when it has none).
-void BuildCellLists(TWorldUnit& cell);
+void BuildCellLists(WorldUnit& cell);
 
 // Deletes the cell's display lists or texture and zeroes their names.
-void DeleteCellLists(TWorldUnit& cell);
-void DeleteCellTexture(TWorldUnit& cell);
+void DeleteCellLists(WorldUnit& cell);
+void DeleteCellTexture(WorldUnit& cell);
 
 }  // namespace engine

@@ -18,10 +18,10 @@ constexpr double CeilingAltitude = 200000;
 
 }  // namespace
 
-void cLand::PlaceCamera(double lat, double lon)
+void Land::PlaceCamera(double lat, double lon)
 {
     const ScenePoint target = GeoToScene(Frame, lat, lon);
-    cCamera::Values values = Camera.StartValues;
+    ::Camera::Values values = Camera.StartValues;
     values[0] = target.X - EyeSouthOfTarget;
     values[1] = StartAltitude / Frame.MetresPerUnit;
     values[2] = target.Z;
@@ -33,12 +33,12 @@ void cLand::PlaceCamera(double lat, double lon)
     Camera.Setup(values);
 }
 
-void cLand::MoveTo(double lon, double lat)
+void Land::MoveTo(double lon, double lat)
 {
     lat = std::fmin(std::fmax(lat, -90.0), 90.0);
     lon = std::fmin(std::fmax(lon, -180.0), 180.0);
     app::TerrainReady = false;
-    ForEachPoint([](TWayPoint& p) {
+    ForEachPoint([](WayPoint& p) {
         p.Placed = 0;
         p.Clamped = 0;
     });
@@ -56,7 +56,7 @@ void cLand::MoveTo(double lon, double lat)
     app::TerrainReady = true;
 }
 
-void cLand::MoveNear(double lon, double lat)
+void Land::MoveNear(double lon, double lat)
 {
     const CellIndex target{CellRowOf(lat), CellColOf(lon)};
     if (CurrentRow != NoCell && CurrentCol != NoCell && std::abs(target.Row - CurrentRow) <= 1 &&

@@ -43,7 +43,7 @@ void NoticeBox(int left, int right, int bottom, int top)
 
 }  // namespace
 
-void cLand::DrawOverlay()
+void Land::DrawOverlay()
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -90,7 +90,7 @@ void cLand::DrawOverlay()
     glPopMatrix();
 
     if (app::TerrainReady) {
-        const TTerrainReadout& r = TerrainReadout;
+        const engine::TerrainReadout& r = TerrainReadout;
         glColor3f(1, 1, 1);
         out(50, h - 10, util::FormatDecimal1(Camera.Heading) + "\u00B0");
         out(100, h - 10, util::FormatDecimal1(Camera.Pitch) + "\u00B0");

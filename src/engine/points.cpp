@@ -56,7 +56,7 @@ std::int16_t ToInt16(int value)
                                                 int{std::numeric_limits<std::int16_t>::max()}));
 }
 
-double SizeScale(const TWayPoint& p, double least)
+double SizeScale(const WayPoint& p, double least)
 {
     return DistanceScale(p.DisplaySize, least);
 }
@@ -72,11 +72,11 @@ std::string PointName(std::string_view name, double lat, double lon)
            util::FormatDegMin(util::CoordKind::Longitude, lon);
 }
 
-TWayPoint& cLand::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
-                           std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt,
-                           double lon, double lat)
+WayPoint& Land::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
+                         std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt,
+                         double lon, double lat)
 {
-    auto point = std::make_unique<TWayPoint>();
+    auto point = std::make_unique<WayPoint>();
     point->Lat = lat;
     point->Lon = lon;
     point->Alt = alt;
@@ -90,11 +90,11 @@ TWayPoint& cLand::AddPoint(std::string_view name, std::uint8_t altKind, std::uin
     return *Points.back();
 }
 
-void cLand::LoadUserWaypoints()
+void Land::LoadUserWaypoints()
 {
     ClearPoints();
     for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        TWayPoint& p =
+        WayPoint& p =
             AddPoint(b.Name, AltAboveGround, KindUserWaypoint, 1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
         p.BuiltIn = true;
     }
@@ -102,7 +102,7 @@ void cLand::LoadUserWaypoints()
         AddPoint(s.Name, s.AltKind, KindUserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon, s.Lat);
 }
 
-void cLand::ClearPoints()
+void Land::ClearPoints()
 {
     // A loaded waypoint's item goes with its point unless the open-file
     // window still holds it.
@@ -110,13 +110,13 @@ void cLand::ClearPoints()
         Points.pop_back();
 }
 
-void cLand::ClearItemGroups()
+void Land::ClearItemGroups()
 {
     while (!ItemGroups.empty())
         ItemGroups.pop_back();
 }
 
-void cLand::PlacePoint(TWayPoint& p) const
+void Land::PlacePoint(WayPoint& p) const
 {
     const ScenePoint scene = GeoToScene(Frame, p.Lat, p.Lon);
     p.X = scene.X;
@@ -131,11 +131,11 @@ void cLand::PlacePoint(TWayPoint& p) const
     p.Placed = 1;
 }
 
-void cLand::ClampPoint(TWayPoint& p)
+void Land::ClampPoint(WayPoint& p)
 {
     if (!p.Placed || p.Clamped || !IsCellInGrid(p.Row, p.Col))
         return;
-    const TWorldUnit* cell;
+    const WorldUnit* cell;
     {
         std::lock_guard lock(CellLock);
         cell = CellAt(p.Row, p.Col);
@@ -165,12 +165,12 @@ void cLand::ClampPoint(TWayPoint& p)
     p.Clamped = 1;
 }
 
-bool cLand::PointNearEye(const TWayPoint& p) const
+bool Land::PointNearEye(const WayPoint& p) const
 {
     return std::abs(p.Row - CurrentRow) < PointCellRange && std::abs(p.Col - CurrentCol) < PointCellRange;
 }
 
-void cLand::DrawPointSymbol(const TWayPoint& p)
+void Land::DrawPointSymbol(const WayPoint& p)
 {
     const double s = SizeScale(p, 0.02);
     const float x = static_cast<float>(p.X), y = static_cast<float>(p.Y), z = static_cast<float>(p.Z);
@@ -196,10 +196,10 @@ void cLand::DrawPointSymbol(const TWayPoint& p)
     glDisable(GL_LIGHTING);
 }
 
-void cLand::DrawPoints()
+void Land::DrawPoints()
 {
     for (auto& point : Points) {
-        TWayPoint& p = *point;
+        WayPoint& p = *point;
         if (!p.Visible)
             continue;
         if (!p.Placed) {
@@ -216,13 +216,13 @@ void cLand::DrawPoints()
     }
 }
 
-void cLand::DrawItemGroups()
+void Land::DrawItemGroups()
 {
     const double lift = TerrainReadout.Agl >= MediumOnlyAgl ? 10 : 2;
     for (auto& group : ItemGroups) {
         const std::size_t n = group->Points.size();
         for (std::size_t i = 0; i < n; ++i) {
-            TWayPoint& r = *group->Points[i];
+            WayPoint& r = *group->Points[i];
             if (!r.Placed) {
                 PlacePoint(r);
                 continue;
@@ -240,7 +240,7 @@ void cLand::DrawItemGroups()
             continue;
         glBegin(GL_LINE_STRIP);
         for (const auto& point : group->Points) {
-            const TWayPoint& r = *point;
+            const WayPoint& r = *point;
             if (!r.Placed || !PointNearEye(r))
                 continue;
             const double y = r.OnGround ? r.Y + SizeScale(r, 0.2) * lift : r.Y;

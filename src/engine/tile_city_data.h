@@ -6,7 +6,7 @@
 namespace engine {
 
 // In a tile the texts are Windows-1252 bytes; in memory they are UTF-8.
-struct TCityData {
+struct CityData {
     std::string Country;  // ISO 3166-1 alpha-2, two characters, e.g. "BO"
     std::string Region;   // first-level region code, e.g. "04"; "00" = general
     std::string Name;
@@ -18,7 +18,7 @@ struct TCityData {
     std::int32_t Elevation = -9999;  // metres, -9999 when unknown
     double TimeZone = 0;             // hours from UTC
 
-    bool operator==(const TCityData&) const = default;
+    bool operator==(const CityData&) const = default;
 };
 
 }  // namespace engine

@@ -15,8 +15,8 @@ std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes)
     return words;
 }
 
-void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
-                  const TLandFrame& frame)
+void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
+                  const LandFrame& frame)
 {
     if (l < 0 || l > 1 || m < 0 || m > 1 || words.size() != static_cast<std::size_t>(DemWords))
         throw std::invalid_argument("FillCellGrid: no such sub-cell of an elevation tile");
@@ -25,12 +25,12 @@ void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int 
     cell.Grid.resize(static_cast<std::size_t>(CellSamples) * CellSamples);
     for (int r = 0; r < CellSamples; ++r) {
         const std::int16_t* row = &words[static_cast<std::size_t>(span * l + r) * DemSide + span * m];
-        TGridVertex* out = &cell.Vertex(r, 0);
+        GridVertex* out = &cell.Vertex(r, 0);
         const double x = cell.NorthX - r * step;
         const double t = -(r / static_cast<double>(span));
         for (int i = 0; i < CellSamples; ++i) {
             const ElevationSample sample = DecodeElevationWord(row[i]);
-            TGridVertex& v = out[i];
+            GridVertex& v = out[i];
             v.Z = cell.WestZ + i * step;
             v.Height = sample.Height;
             v.Y = sample.Height / frame.MetresPerUnit;

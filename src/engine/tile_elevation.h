@@ -49,7 +49,7 @@ std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes);
 
 // Fills the vertex grid of sub-cell (l, m) of a tile (l = 0 north, m = 0
 // west) from the tile's words, in the cell's scene position.
-void FillCellGrid(TWorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
-                  const TLandFrame& frame);
+void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
+                  const LandFrame& frame);
 
 }  // namespace engine

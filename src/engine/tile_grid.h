@@ -61,7 +61,7 @@ constexpr int CellKeyCol(std::int32_t key)
 }
 
 // The scene frame; the engine owns one and copies it into each loader.
-struct TLandFrame {
+struct LandFrame {
     double OriginLat = 0;
     double OriginLon = 0;
     double OriginLatInt = 0;  // OriginLat truncated toward zero
@@ -75,9 +75,9 @@ struct TLandFrame {
 };
 
 // The frame whose origin is the whole-degree part of a move target.
-inline TLandFrame MakeLandFrame(double lat, double lon)
+inline LandFrame MakeLandFrame(double lat, double lon)
 {
-    TLandFrame frame;
+    LandFrame frame;
     frame.OriginLat = lat;
     frame.OriginLon = lon;
     frame.OriginLatInt = std::trunc(lat);
@@ -95,19 +95,19 @@ inline double RoundTo5Places(double value)
     return std::round(value * 1e5) / 1e5;
 }
 
-inline ScenePoint GeoToScene(const TLandFrame& frame, double lat, double lon)
+inline ScenePoint GeoToScene(const LandFrame& frame, double lat, double lon)
 {
     return {RoundTo5Places((lat - frame.OriginLatInt) * frame.UnitsPerDegree),
             RoundTo5Places((lon - frame.OriginLonInt) * frame.UnitsPerDegree)};
 }
 
 // Scene X of a cell row's north edge and Z of a cell column's west edge.
-inline double CellNorthX(const TLandFrame& frame, int row)
+inline double CellNorthX(const LandFrame& frame, int row)
 {
     return (90.0 - frame.OriginLatInt - row) * frame.UnitsPerDegree;
 }
 
-inline double CellWestZ(const TLandFrame& frame, int col)
+inline double CellWestZ(const LandFrame& frame, int col)
 {
     return (col - 180.0 - frame.OriginLonInt) * frame.UnitsPerDegree;
 }

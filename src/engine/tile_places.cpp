@@ -69,12 +69,12 @@ private:
 
 }  // namespace
 
-std::vector<TCityData> DecodePlaceTile(QByteArrayView bytes)
+std::vector<CityData> DecodePlaceTile(QByteArrayView bytes)
 {
-    std::vector<TCityData> records;
+    std::vector<CityData> records;
     RecordReader in(bytes);
     while (!in.AtEnd()) {
-        TCityData record;
+        CityData record;
         record.Country = in.Text(2);
         record.Region = in.CountedText();
         record.Name = in.CountedText();

@@ -11,6 +11,6 @@ namespace engine {
 // The records of an inflated tile, in order, texts converted from
 // Windows-1252 to UTF-8. A record cut short by the end of the data is
 // dropped.
-std::vector<TCityData> DecodePlaceTile(QByteArrayView bytes);
+std::vector<CityData> DecodePlaceTile(QByteArrayView bytes);
 
 }  // namespace engine

@@ -16,7 +16,7 @@ inline constexpr int CellPixelBytes = CellPixels * CellPixels * 3;
 inline constexpr int PatchesPerSide = 10;
 
 // One elevation sample as a scene vertex.
-struct TGridVertex {
+struct GridVertex {
     double Z = 0;
     double Y = 0;
     double X = 0;
@@ -29,7 +29,7 @@ struct TGridVertex {
 // Marker distances of a patch (see the engine core).
 inline constexpr std::int32_t PatchDistUnset = -2;
 
-struct TPatchState {
+struct PatchState {
     std::int32_t TargetDist = PatchDistUnset;
     std::int32_t MidDist = 0;
     std::int32_t EyeDist = PatchDistUnset;
@@ -39,17 +39,17 @@ struct TPatchState {
     double CentreZ = 0;
 };
 
-struct TWayPoint;  // defined by the engine core
+struct WayPoint;  // defined by the engine core
 
-struct TWorldUnit {
+struct WorldUnit {
     // A new cell as a loader creates it: mesh and image claimed (state 1),
     // no places yet, patch centres laid out from the cell's edges.
-    TWorldUnit(int row, int col, const TLandFrame& frame);
+    WorldUnit(int row, int col, const LandFrame& frame);
 
     std::uint8_t MeshState = 1;
     // CellSamples x CellSamples vertices, row-major from the north-west
     // corner; empty until the elevation is loaded.
-    std::vector<TGridVertex> Grid;
+    std::vector<GridVertex> Grid;
     unsigned int FineLists = 0;    // first of 100 GL display lists, 0 = none
     unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
     unsigned int CoarseList = 0;   // GL display list, 0 = none
@@ -58,15 +58,15 @@ struct TWorldUnit {
     // CellPixelBytes of RGB, rows from the south edge; empty when none.
     std::vector<std::uint8_t> Pixels;
     std::uint8_t PlaceState = 0;
-    // Shared pointers because TWayPoint is incomplete here.
-    std::vector<std::shared_ptr<TWayPoint>> Places;
+    // Shared pointers because WayPoint is incomplete here.
+    std::vector<std::shared_ptr<WayPoint>> Places;
     // Index = 10 x patch row (from the north) + patch column.
-    std::array<TPatchState, PatchesPerSide * PatchesPerSide> Patches;
+    std::array<PatchState, PatchesPerSide * PatchesPerSide> Patches;
     double NorthX = 0;
     double WestZ = 0;
 
-    TGridVertex& Vertex(int sampleRow, int sampleCol) { return Grid[sampleRow * CellSamples + sampleCol]; }
-    const TGridVertex& Vertex(int sampleRow, int sampleCol) const
+    GridVertex& Vertex(int sampleRow, int sampleCol) { return Grid[sampleRow * CellSamples + sampleCol]; }
+    const GridVertex& Vertex(int sampleRow, int sampleCol) const
     {
         return Grid[sampleRow * CellSamples + sampleCol];
     }

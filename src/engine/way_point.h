@@ -8,7 +8,7 @@
 #include "engine/tile_city_data.h"
 
 namespace geodoc {
-struct TGeoItem;
+struct GeoItem;
 }
 
 namespace engine {
@@ -33,7 +33,7 @@ inline constexpr std::uint8_t IconNone = 255;
 inline constexpr std::uint8_t AltAboveSea = 0;
 inline constexpr std::uint8_t AltAboveGround = 1;
 
-struct TWayPoint {
+struct WayPoint {
     std::string Name;  // UTF-8
     double Lat = 0;    // degrees
     double Lon = 0;
@@ -51,8 +51,8 @@ struct TWayPoint {
     // feature; the geo-document item of a loaded waypoint or group point
     // (shared with the open-file window, which may detach it); the mark of a
     // built-in sample waypoint, which keeps it out of the user's store.
-    std::unique_ptr<TCityData> City;
-    std::shared_ptr<geodoc::TGeoItem> Item;
+    std::unique_ptr<CityData> City;
+    std::shared_ptr<geodoc::GeoItem> Item;
     bool BuiltIn = false;
     std::uint8_t Patch = 0;  // patch of the cell holding a place name
     std::uint8_t Visible = 1;
@@ -89,7 +89,7 @@ constexpr std::uint32_t ColourOf(std::uint8_t red, std::uint8_t green, std::uint
            (static_cast<std::uint32_t>(blue) << 16);
 }
 
-inline void SetColour(TWayPoint& point, std::uint32_t colour)
+inline void SetColour(WayPoint& point, std::uint32_t colour)
 {
     point.Colour = colour;
     const RGBf rgb = ColourToRGB(colour);

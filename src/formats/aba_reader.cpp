@@ -144,7 +144,7 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Palm Address Book";
     BinaryFile file(path);

@@ -13,7 +13,7 @@ namespace {
 
 using geodoc::Element;
 using geodoc::ElementName;
-using geodoc::TGeoItem;
+using geodoc::GeoItem;
 
 // Takes the text before the next separator off the front of `line`,
 // trimmed; without a separator the whole rest.
@@ -69,7 +69,7 @@ struct LineFormat {
 
 class PointListBuilder {
 public:
-    PointListBuilder(geodoc::TGeoXmlMod& mod, bool route) : mod_(mod), route_(route) {}
+    PointListBuilder(geodoc::GeoXmlMod& mod, bool route) : mod_(mod), route_(route) {}
 
     void Add(std::string_view name, std::string lat, std::string lon)
     {
@@ -93,7 +93,7 @@ private:
             return;
         }
         const Element routes = mod_.EnsureGroup(ElementName::routes);
-        TGeoItem& group = *mod_.ItemOf(routes);
+        GeoItem& group = *mod_.ItemOf(routes);
         auto made = mod_.AddItemElement(routes, ElementName::rte, "Route 1");
         made.item.EnsureChildren();
         group.AddChild(made.item);
@@ -101,10 +101,10 @@ private:
         routeItem_ = &made.item;
     }
 
-    geodoc::TGeoXmlMod& mod_;
+    geodoc::GeoXmlMod& mod_;
     const bool route_;
     Element parent_ = Element::None;
-    TGeoItem* routeItem_ = nullptr;
+    GeoItem* routeItem_ = nullptr;
 };
 
 int ReadPointLines(const std::string& path, geodoc::ReadTarget& target, const LineFormat& format)
@@ -113,10 +113,10 @@ int ReadPointLines(const std::string& path, geodoc::ReadTarget& target, const Li
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
 
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = format.formatName;
-    TLinedFileStream stream(path);
+    LinedFileStream stream(path);
     if (!stream.IsOpen())
         return kReadCannotOpen;
 

@@ -42,7 +42,7 @@ std::string TextAt(BinaryFile& file, std::uint64_t offset)
     return *file.Bytes(std::min<std::uint64_t>(8, file.Size() - offset));
 }
 
-Signature CheckSignature(BinaryFile& file, geodoc::TFileInfo& info)
+Signature CheckSignature(BinaryFile& file, geodoc::FileInfo& info)
 {
     const std::string text = TextAt(file, kSignatureOffset);
     info.InternalType = util::Cp1252ToUtf8(text);
@@ -96,7 +96,7 @@ std::string Degrees(std::int32_t semicircles)
 }
 
 // A POI record after its total length; `end` is where its data ends.
-void ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
+void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
 {
     file.Skip(4);  // main length
     const auto lat = file.I32();
@@ -135,7 +135,7 @@ void ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoint
 // Records to the end of the file. Records other than POIs are stepped over
 // by their own lengths; those with nested records are stepped into, so that
 // the POIs of later areas and groups are reached too.
-void ReadRecords(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints)
+void ReadRecords(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints)
 {
     while (!file.AtEnd()) {
         const auto tag = file.U16();
@@ -161,7 +161,7 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Garmin Point of Interest";
     BinaryFile file(path);

@@ -17,7 +17,7 @@ namespace {
 
 using geodoc::Element;
 using geodoc::ElementName;
-using geodoc::TGeoItem;
+using geodoc::GeoItem;
 
 constexpr const char* kFormatName = "GPS exchange format";
 
@@ -32,7 +32,7 @@ std::string_view Numbered(std::string_view prefix, std::size_t n, char (&buffer)
 // Builds the geo-document from GPX elements, whichever way they were parsed.
 class GpxBuilder {
 public:
-    explicit GpxBuilder(geodoc::TGeoXmlMod& mod) : mod_(mod) {}
+    explicit GpxBuilder(geodoc::GeoXmlMod& mod) : mod_(mod) {}
 
     void BeginDocument()
     {
@@ -116,7 +116,7 @@ private:
     }
 
     // lat and lon attributes, then the point's children; texts as parsed.
-    static void ReadPoint(pugi::xml_node node, TGeoItem& item, bool withTexts)
+    static void ReadPoint(pugi::xml_node node, GeoItem& item, bool withTexts)
     {
         item.Coord.Lat = node.attribute("lat").value();
         item.Coord.Lon = node.attribute("lon").value();
@@ -143,12 +143,12 @@ private:
         }
     }
 
-    geodoc::TGeoXmlMod& mod_;
+    geodoc::GeoXmlMod& mod_;
     Element line_ = Element::None;
-    TGeoItem* lineItem_ = nullptr;
+    GeoItem* lineItem_ = nullptr;
     bool named_ = false;
     Element segment_ = Element::None;
-    TGeoItem* segmentItem_ = nullptr;
+    GeoItem* segmentItem_ = nullptr;
 };
 
 bool HasByteOrderMark(std::string_view bytes)
@@ -330,7 +330,7 @@ private:
     GpxBuilder& builder_;
 };
 
-int Finish(geodoc::TGeoXmlMod& mod)
+int Finish(geodoc::GeoXmlMod& mod)
 {
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
@@ -351,7 +351,7 @@ int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing 
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
     if (parsing != GpxParsing::kWholeDocument) {
-        geodoc::TGeoXmlMod mod(target);
+        geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = kFormatName;
         std::ifstream in(path, std::ios::binary);
@@ -371,7 +371,7 @@ int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing 
             return geodoc::kReadCorrupt;
     }
     // A fresh module, so that nothing of a partial stream reading remains.
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = kFormatName;
     GpxBuilder builder(mod);

@@ -17,9 +17,9 @@ namespace {
 
 using geodoc::Element;
 using geodoc::ElementName;
+using geodoc::GeoItem;
+using geodoc::GeoTime;
 using geodoc::ItemHandle;
-using geodoc::TGeoItem;
-using geodoc::TGeoTime;
 
 constexpr const char* kFormatName = "Keyhole Markup Language";
 // The KML reader's codes for the container results -1 .. -7.
@@ -48,7 +48,7 @@ std::string_view KmlChildText(pugi::xml_node element, const char* name)
 // Walks the KML feature tree into the geo-document.
 class KmlWalker {
 public:
-    explicit KmlWalker(geodoc::TGeoXmlMod& mod) : mod_(mod) {}
+    explicit KmlWalker(geodoc::GeoXmlMod& mod) : mod_(mod) {}
 
     // The features below the kml root, depth first. An explicit stack instead
     // of recursion: nesting depth is up to the file.
@@ -99,7 +99,7 @@ public:
                     if (!rootMade_)
                         MakeDocumentItem(node);
                     mod_.AddElement(parent_, ElementName::ukn,
-                                    NewItem(node, geodoc::kKindOther, geodoc::kTypeFolder, TGeoTime{}));
+                                    NewItem(node, geodoc::kKindOther, geodoc::kTypeFolder, GeoTime{}));
                 } else {
                     // Features nested in containers we do not know are still found.
                     open.push_back({node, parent_});
@@ -112,7 +112,7 @@ public:
     }
 
 private:
-    static TGeoTime TimeStampOf(pugi::xml_node feature)
+    static GeoTime TimeStampOf(pugi::xml_node feature)
     {
         const pugi::xml_node stamp = feature.child("TimeStamp");
         if (!stamp.first_child())
@@ -120,7 +120,7 @@ private:
         return geodoc::ParseIsoTime(KmlChildText(stamp, "when"));
     }
 
-    static TGeoTime TimeSpanBeginOf(pugi::xml_node feature)
+    static GeoTime TimeSpanBeginOf(pugi::xml_node feature)
     {
         const pugi::xml_node span = feature.child("TimeSpan");
         if (!span.first_child())
@@ -128,15 +128,15 @@ private:
         return geodoc::ParseIsoTime(KmlChildText(span, "begin"));
     }
 
-    static TGeoTime FolderTime(pugi::xml_node folder)
+    static GeoTime FolderTime(pugi::xml_node folder)
     {
-        const TGeoTime begin = TimeSpanBeginOf(folder);
+        const GeoTime begin = TimeSpanBeginOf(folder);
         return begin.Valid ? begin : TimeStampOf(folder);
     }
 
-    static TGeoTime PlacemarkTime(pugi::xml_node placemark)
+    static GeoTime PlacemarkTime(pugi::xml_node placemark)
     {
-        const TGeoTime stamp = TimeStampOf(placemark);
+        const GeoTime stamp = TimeStampOf(placemark);
         return stamp.Valid ? stamp : TimeSpanBeginOf(placemark);
     }
 
@@ -153,11 +153,11 @@ private:
         return std::string(snippet) + "\r\n" + description;
     }
 
-    ItemHandle NewItem(pugi::xml_node feature, std::uint8_t kind, std::uint8_t type, TGeoTime time,
+    ItemHandle NewItem(pugi::xml_node feature, std::uint8_t kind, std::uint8_t type, GeoTime time,
                        std::string_view defaultName = "noname")
     {
         const ItemHandle handle = mod_.NewItem();
-        TGeoItem& item = mod_.Item(handle);
+        GeoItem& item = mod_.Item(handle);
         const std::string_view name = KmlChildText(feature, "name");
         item.Name = name.empty() ? defaultName : name;
         if (time.Valid)
@@ -228,7 +228,7 @@ private:
         return element;
     }
 
-    static void ReadPoint(pugi::xml_node point, TGeoItem& item)
+    static void ReadPoint(pugi::xml_node point, GeoItem& item)
     {
         item.Kind = geodoc::kKindPoint;
         item.ItemType = geodoc::kTypeWaypoint;
@@ -240,7 +240,7 @@ private:
 
     void ReadLineString(pugi::xml_node line, Element route, ItemHandle handle)
     {
-        TGeoItem& item = mod_.Item(handle);
+        GeoItem& item = mod_.Item(handle);
         item.Kind = geodoc::kKindContainer;
         item.ItemType = geodoc::kTypeRoute;
         item.EnsureChildren();
@@ -256,14 +256,14 @@ private:
         }
     }
 
-    geodoc::TGeoXmlMod& mod_;
+    geodoc::GeoXmlMod& mod_;
     bool rootMade_ = false;
     Element parent_ = Element::None;
 };
 
 }  // namespace
 
-geodoc::TCoord SplitCoordinateTuple(std::string_view text)
+geodoc::Coord SplitCoordinateTuple(std::string_view text)
 {
     std::string packed;
     packed.reserve(text.size());
@@ -271,7 +271,7 @@ geodoc::TCoord SplitCoordinateTuple(std::string_view text)
         if (c != ' ')
             packed.push_back(c);
     }
-    geodoc::TCoord coord;
+    geodoc::Coord coord;
     const auto first = packed.find(',');
     if (first == std::string::npos)
         return coord;
@@ -292,7 +292,7 @@ geodoc::TCoord SplitCoordinateTuple(std::string_view text)
     return coord;
 }
 
-geodoc::TCoord TakeCoordinateTuple(std::string_view& text)
+geodoc::Coord TakeCoordinateTuple(std::string_view& text)
 {
     const auto takeNumber = [&text] {
         std::size_t n = 0;
@@ -315,7 +315,7 @@ geodoc::TCoord TakeCoordinateTuple(std::string_view& text)
 
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
-    geodoc::TCoord coord;
+    geodoc::Coord coord;
     coord.Lon = takeNumber();
     bool space = false, comma = false;
     skipToNumber(space, comma);
@@ -404,7 +404,7 @@ int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
     if (text.Text.empty())
         return geodoc::kReadNothing;
 
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = kFormatName;
     mod.FileInfo().InternalType = text.Label;

@@ -21,11 +21,11 @@ int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
 // Blanks removed; Lon before the first comma; without a second comma Lat is
 // the rest and Alt "0"; else Lat up to the second comma and Alt the rest with
 // every comma removed. No comma: all three empty.
-geodoc::TCoord SplitCoordinateTuple(std::string_view text);
+geodoc::Coord SplitCoordinateTuple(std::string_view text);
 
 // Takes one "lon,lat[,alt]" tuple from the front of a normalised coordinate
 // list (see NormalizeCoordinateList) and removes it from `text`.
-geodoc::TCoord TakeCoordinateTuple(std::string_view& text);
+geodoc::Coord TakeCoordinateTuple(std::string_view& text);
 
 // A LineString's coordinate text made ready for TakeCoordinateTuple: line
 // breaks and tabs as blanks, blank runs collapsed, blanks beside commas

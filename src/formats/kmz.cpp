@@ -183,9 +183,9 @@ double DosDateTime(std::uint16_t dosDate, std::uint16_t dosTime)
     return DaysOf(year, month, day) + seconds / 86400.0;
 }
 
-TZipFileInfo MakeFileInfo(const CentralHeader& header)
+ZipFileInfo MakeFileInfo(const CentralHeader& header)
 {
-    TZipFileInfo info;
+    ZipFileInfo info;
     std::string path = header.name;
     std::replace(path.begin(), path.end(), '/', '\\');
     // The folder starts with a backslash; the top of the archive is just "\".
@@ -225,7 +225,7 @@ void Rewind(std::istream& in)
 
 }  // namespace
 
-int ListZipEntries(std::istream& zip, std::vector<TZipFileInfo>& entries)
+int ListZipEntries(std::istream& zip, std::vector<ZipFileInfo>& entries)
 {
     entries.clear();
     for (;;) {
@@ -333,11 +333,11 @@ int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit)
     kml.clear();
     std::string wanted;
     {
-        std::vector<TZipFileInfo> entries;
+        std::vector<ZipFileInfo> entries;
         if (ListZipEntries(zip, entries) != 0)
             return kKmzNoEntries;
         // Documents in sub-folders are never taken, even when the top has none.
-        const auto it = std::find_if(entries.begin(), entries.end(), [](const TZipFileInfo& e) {
+        const auto it = std::find_if(entries.begin(), entries.end(), [](const ZipFileInfo& e) {
             return e.folder == "\\" && EndsWithKmlExtension(e.name);
         });
         if (it == entries.end())

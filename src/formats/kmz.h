@@ -27,7 +27,7 @@ enum KmzResult : int {
 inline constexpr std::size_t kMaxKmlBytes = std::size_t{1} << 30;
 
 // One entry of the archive listing, made from a central directory header.
-struct TZipFileInfo {
+struct ZipFileInfo {
     std::string name;    // name part, forward slashes turned into backslashes
     std::string folder;  // "\" at the top of the archive, else "\dir\sub\"
     std::uint32_t compressedSize = 0;
@@ -48,7 +48,7 @@ enum ZipExtractResult : int {
 // Lists every central directory header met by a sequential scan from the
 // start. An unknown signature ends the scan; what was listed before counts.
 // 0 when at least one entry was listed, otherwise 1.
-int ListZipEntries(std::istream& zip, std::vector<TZipFileInfo>& entries);
+int ListZipEntries(std::istream& zip, std::vector<ZipFileInfo>& entries);
 
 // Scans from the start for the first local header named exactly `wanted`
 // (backslashes taken as forward slashes) and copies its compressed data.

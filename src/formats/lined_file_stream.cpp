@@ -12,7 +12,7 @@
 
 namespace formats {
 
-TLinedFileStream::TLinedFileStream(const std::string& path, std::size_t bufferSize)
+LinedFileStream::LinedFileStream(const std::string& path, std::size_t bufferSize)
     : readSize_(std::max<std::size_t>(bufferSize, 1))
 {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -35,13 +35,13 @@ TLinedFileStream::TLinedFileStream(const std::string& path, std::size_t bufferSi
     }
 }
 
-TLinedFileStream::~TLinedFileStream()
+LinedFileStream::~LinedFileStream()
 {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-bool TLinedFileStream::Fill()
+bool LinedFileStream::Fill()
 {
     if (fd_ < 0 || loaded_ >= size_)
         return false;
@@ -73,7 +73,7 @@ bool TLinedFileStream::Fill()
     }
 }
 
-std::string_view TLinedFileStream::ReadLine()
+std::string_view LinedFileStream::ReadLine()
 {
     if (AtEnd())
         return {};

@@ -15,16 +15,16 @@ namespace formats {
 // read to its end (no permission, an I/O error).
 inline constexpr int kReadCannotOpen = -50;
 
-class TLinedFileStream {
+class LinedFileStream {
 public:
     static constexpr std::size_t kDefaultBufferSize = std::size_t{64} << 10;
 
     // Opens the file for reading; see IsOpen. `bufferSize` is the size of one
     // read (at least 1); lines longer than that are built up across reads.
-    explicit TLinedFileStream(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
-    TLinedFileStream(const TLinedFileStream&) = delete;
-    TLinedFileStream& operator=(const TLinedFileStream&) = delete;
-    ~TLinedFileStream();
+    explicit LinedFileStream(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+    LinedFileStream(const LinedFileStream&) = delete;
+    LinedFileStream& operator=(const LinedFileStream&) = delete;
+    ~LinedFileStream();
 
     bool IsOpen() const { return fd_ >= 0; }
     // A read failed before the end of the file; the stream then stands at its

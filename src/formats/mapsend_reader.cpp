@@ -14,7 +14,7 @@ namespace formats {
 namespace {
 
 using geodoc::ElementName;
-using geodoc::TGeoItem;
+using geodoc::GeoItem;
 
 constexpr std::int32_t kWaypointFile = 1;
 constexpr std::int32_t kTrackFile = 2;
@@ -54,14 +54,14 @@ double UnixTimeToDateTime(std::int32_t seconds)
 }
 
 // Latitudes are stored with the opposite sign.
-void SetPosition(TGeoItem& item, double lat, double lon, std::string_view alt)
+void SetPosition(GeoItem& item, double lat, double lon, std::string_view alt)
 {
     item.Coord.Lat = Number(-lat);
     item.Coord.Lon = Number(lon);
     item.Coord.Alt = alt;
 }
 
-void ReadWaypoints(BinaryFile& file, geodoc::TGeoXmlMod& mod)
+void ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
 {
     std::int32_t count = file.I32().value_or(0);
     if (count == 0)
@@ -82,7 +82,7 @@ void ReadWaypoints(BinaryFile& file, geodoc::TGeoXmlMod& mod)
     }
 }
 
-void ReadRoutePoints(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element route, TGeoItem& routeItem,
+void ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element route, GeoItem& routeItem,
                      std::int32_t count)
 {
     for (; count > 0 && !file.AtEnd(); --count) {
@@ -99,7 +99,7 @@ void ReadRoutePoints(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element 
     }
 }
 
-void ReadRoutes(BinaryFile& file, geodoc::TGeoXmlMod& mod)
+void ReadRoutes(BinaryFile& file, geodoc::GeoXmlMod& mod)
 {
     std::int32_t count = file.I32().value_or(0);
     if (count == 0)
@@ -117,7 +117,7 @@ void ReadRoutes(BinaryFile& file, geodoc::TGeoXmlMod& mod)
     }
 }
 
-void ReadTrack(BinaryFile& file, geodoc::TGeoXmlMod& mod, int version)
+void ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
 {
     const std::string name = file.PString().value_or("");
     const geodoc::Element group = mod.EnsureGroup(ElementName::tracks);
@@ -161,9 +161,9 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
-    geodoc::TFileInfo& info = mod.FileInfo();
+    geodoc::FileInfo& info = mod.FileInfo();
     info.FormatName = "Magellan MapSend";
     BinaryFile file(path);
     if (!file.IsOpen())

@@ -146,10 +146,10 @@ int ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target, const c
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
 
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = formatName;
-    TLinedFileStream stream(path);
+    LinedFileStream stream(path);
     if (!stream.IsOpen())
         return kReadCannotOpen;
 

@@ -15,8 +15,8 @@ namespace {
 
 using geodoc::Element;
 using geodoc::ElementName;
-using geodoc::TGeoItem;
-using geodoc::TGeoTime;
+using geodoc::GeoItem;
+using geodoc::GeoTime;
 
 // Kinds of a parsed sentence or collected entry.
 enum NmeaKind : std::uint8_t {
@@ -35,9 +35,9 @@ constexpr std::string_view kNoAltitude = "0";
 // numbers until the document is built: a "GPGGA" or "GPGLL" sentence only
 // lends its altitude and time, and formatting is the dearest step of a read,
 // so only the coordinates of points are formatted.
-struct TNmeaItem {
+struct NmeaItem {
     std::string Name;  // "GPWPL" only
-    TGeoTime Time;     // zone offset 0 (UTC)
+    GeoTime Time;      // zone offset 0 (UTC)
     std::uint8_t Kind = kNothingYet;
     float Lat = 0;
     float Lon = 0;
@@ -174,9 +174,9 @@ std::optional<int> ParseDate(std::string_view text)
 }
 
 // A time of day on the day `days`, in UTC.
-TGeoTime TimeOn(int days, std::string_view clock)
+GeoTime TimeOn(int days, std::string_view clock)
 {
-    TGeoTime time;
+    GeoTime time;
     if (const std::optional<long long> millis = ParseTimeOfDay(clock)) {
         time.Value = geodoc::CombineDateTime(days, *millis);
         time.Valid = 1;
@@ -218,7 +218,7 @@ bool IsLetter(std::string_view field, char lower)
 
 // Fields: time, status, latitude, hemisphere, longitude, hemisphere, speed,
 // course, date, magnetic variation and its direction, mode.
-void ParseRmc(FieldReader fields, TNmeaItem& slot)
+void ParseRmc(FieldReader fields, NmeaItem& slot)
 {
     const std::string_view clock = fields.Next();
     const std::string_view status = fields.Next();
@@ -257,7 +257,7 @@ void ParseRmc(FieldReader fields, TNmeaItem& slot)
 
 // Fields: time, latitude, hemisphere, longitude, hemisphere, fix quality,
 // satellites, dilution, altitude, ...
-void ParseGga(FieldReader fields, int today, TNmeaItem& slot)
+void ParseGga(FieldReader fields, int today, NmeaItem& slot)
 {
     const std::string_view clock = fields.Next();
     const std::string_view lat = fields.Next();
@@ -278,7 +278,7 @@ void ParseGga(FieldReader fields, int today, TNmeaItem& slot)
 }
 
 // Fields: latitude, hemisphere, longitude, hemisphere, time.
-void ParseGll(FieldReader fields, int today, TNmeaItem& slot)
+void ParseGll(FieldReader fields, int today, NmeaItem& slot)
 {
     const std::string_view lat = fields.Next();
     const std::string_view latHemisphere = fields.Next();
@@ -294,7 +294,7 @@ void ParseGll(FieldReader fields, int today, TNmeaItem& slot)
 }
 
 // Fields: latitude, hemisphere, longitude, hemisphere; the rest is the name.
-void ParseWpl(FieldReader fields, TNmeaItem& slot)
+void ParseWpl(FieldReader fields, NmeaItem& slot)
 {
     const std::string_view lat = fields.Next();
     const std::string_view latHemisphere = fields.Next();
@@ -349,9 +349,9 @@ float RoundToFiveDecimals(float value)
 // and do not count as a position of the track.
 class NmeaDocument {
 public:
-    explicit NmeaDocument(geodoc::TGeoXmlMod& mod) : mod_(mod) {}
+    explicit NmeaDocument(geodoc::GeoXmlMod& mod) : mod_(mod) {}
 
-    void Append(const TNmeaItem& entry)
+    void Append(const NmeaItem& entry)
     {
         if (!started_) {
             mod_.NewItemFor(mod_.DocumentElement()).Name = "GPS device";
@@ -371,7 +371,7 @@ public:
     bool Empty() const { return !started_; }
 
 private:
-    void SetCoordinates(TGeoItem& item, const TNmeaItem& entry)
+    void SetCoordinates(GeoItem& item, const NmeaItem& entry)
     {
         std::array<char, 32> buffer;
         item.Coord.Lat = FormatNmeaCoordinate(entry.Lat, buffer);
@@ -380,7 +380,7 @@ private:
         item.Time = entry.Time;
     }
 
-    void AddFix(const TNmeaItem& entry)
+    void AddFix(const NmeaItem& entry)
     {
         if (segment_ == Element::None) {
             const Element tracks = mod_.EnsureGroup(ElementName::tracks);
@@ -399,7 +399,7 @@ private:
         segmentItem_->AddChild(made.item);
     }
 
-    void AddWaypoint(const TNmeaItem& entry)
+    void AddWaypoint(const NmeaItem& entry)
     {
         const Element group = mod_.EnsureGroup(ElementName::waypoints);
         auto made = mod_.AddItemElement(group, ElementName::wpt,
@@ -407,10 +407,10 @@ private:
         SetCoordinates(made.item, entry);
     }
 
-    geodoc::TGeoXmlMod& mod_;
+    geodoc::GeoXmlMod& mod_;
     bool started_ = false;
     Element segment_ = Element::None;
-    TGeoItem* segmentItem_ = nullptr;
+    GeoItem* segmentItem_ = nullptr;
     RoundedPosition lastFix_{0, 0};
 };
 
@@ -430,7 +430,7 @@ public:
         if (IsId(id, "GPRMC")) {
             if (fixPending_) {
                 ClosePendingFix();
-                for (TNmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_})
+                for (NmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_})
                     slot->Kind = kNothingYet;
                 fixPending_ = false;
             }
@@ -475,7 +475,7 @@ private:
     {
         if (rmc_.Kind != kRmcFix)
             return;
-        TNmeaItem& entry = rmc_;
+        NmeaItem& entry = rmc_;
         entry.Name.clear();
         const bool ggaUsable = gga_.Kind == kGgaFix;
         if (ggaUsable)
@@ -492,10 +492,10 @@ private:
 
     NmeaDocument& document_;
     const int today_;
-    TNmeaItem rmc_;
-    TNmeaItem gga_;
-    TNmeaItem gll_;
-    TNmeaItem wpl_;
+    NmeaItem rmc_;
+    NmeaItem gga_;
+    NmeaItem gll_;
+    NmeaItem wpl_;
     bool fixPending_ = false;
 };
 
@@ -576,10 +576,10 @@ int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target)
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
 
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "NMEA 0183 sentences";
-    TLinedFileStream stream(path);
+    LinedFileStream stream(path);
     if (!stream.IsOpen())
         return kReadCannotOpen;
 

@@ -26,7 +26,7 @@ constexpr std::int32_t kPoiFixed = 14;      // type, length, lon, lat, terminati
 enum class Step { kNext, kEnd, kCorrupt };
 
 // Reads one point-of-interest record after its type byte.
-Step ReadPoi(BinaryFile& file, geodoc::TGeoXmlMod& mod, geodoc::Element waypoints)
+Step ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints)
 {
     const auto length = file.I32();
     if (!length)
@@ -91,7 +91,7 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "TomTom Navigator overlay";
     BinaryFile file(path);

@@ -10,7 +10,7 @@ namespace {
 
 using geodoc::Element;
 using geodoc::ElementName;
-using geodoc::TGeoItem;
+using geodoc::GeoItem;
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper)
 {
@@ -125,7 +125,7 @@ std::optional<std::string> InternalTypeOf(std::string_view type)
 
 class SdfDocument {
 public:
-    SdfDocument(geodoc::TGeoXmlMod& mod, int today) : mod_(mod), today_(today) {}
+    SdfDocument(geodoc::GeoXmlMod& mod, int today) : mod_(mod), today_(today) {}
 
     // false when a date or time does not exist.
     bool AddPoint(PointTag tag, std::string_view rest)
@@ -138,13 +138,13 @@ public:
                 const std::optional<double> when = SdfDateTime(date, time, today_);
                 if (!when)
                     return false;
-                TGeoItem& item = NewTrackPoint();
+                GeoItem& item = NewTrackPoint();
                 SetTime(item, *when);
                 SetCoordinates(item, rest);
                 return true;
             }
             case PointTag::kWay: {
-                TGeoItem& item = NewWaypoint(TakeSdfField(rest));
+                GeoItem& item = NewWaypoint(TakeSdfField(rest));
                 SetCoordinates(item, rest);
                 return true;
             }
@@ -155,14 +155,14 @@ public:
                 const std::optional<double> when = SdfDateTime(date, time, today_);
                 if (!when)
                     return false;
-                TGeoItem& item = NewWaypoint(name);
+                GeoItem& item = NewWaypoint(name);
                 item.Description = "Mempoint";
                 SetTime(item, *when);
                 SetCoordinates(item, rest);
                 return true;
             }
             case PointTag::kAlarm: {
-                TGeoItem& item = NewWaypoint(TakeSdfField(rest));
+                GeoItem& item = NewWaypoint(TakeSdfField(rest));
                 SetCoordinates(item, rest);
                 item.Description = "Alarm point, radius " + LineTextToUtf8(TakeSdfField(rest)) + "[m]";
                 return true;
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    static void SetTime(TGeoItem& item, double value)
+    static void SetTime(GeoItem& item, double value)
     {
         item.Time.Value = value;
         item.Time.ZoneMinutes = 0;
@@ -182,14 +182,14 @@ private:
     }
 
     // Latitude, longitude and altitude as written.
-    static void SetCoordinates(TGeoItem& item, std::string_view& rest)
+    static void SetCoordinates(GeoItem& item, std::string_view& rest)
     {
         item.Coord.Lat = LineTextToUtf8(TakeSdfField(rest));
         item.Coord.Lon = LineTextToUtf8(TakeSdfField(rest));
         item.Coord.Alt = LineTextToUtf8(TakeSdfField(rest));
     }
 
-    TGeoItem& NewTrackPoint()
+    GeoItem& NewTrackPoint()
     {
         if (!segmentItem_) {
             const Element tracks = mod_.EnsureGroup(ElementName::tracks);
@@ -206,7 +206,7 @@ private:
         return made.item;
     }
 
-    TGeoItem& NewWaypoint(std::string_view name)
+    GeoItem& NewWaypoint(std::string_view name)
     {
         const Element group = mod_.EnsureGroup(ElementName::waypoints);
         return mod_
@@ -215,10 +215,10 @@ private:
             .item;
     }
 
-    geodoc::TGeoXmlMod& mod_;
+    geodoc::GeoXmlMod& mod_;
     const int today_;
     Element segment_ = Element::None;
-    TGeoItem* segmentItem_ = nullptr;
+    GeoItem* segmentItem_ = nullptr;
 };
 
 }  // namespace
@@ -257,10 +257,10 @@ int ReadSdfFile(const std::string& path, geodoc::ReadTarget& target)
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::kReadNoFile;
 
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "SUUNTO Data format";
-    TLinedFileStream stream(path);
+    LinedFileStream stream(path);
     if (!stream.IsOpen())
         return kReadCannotOpen;
 

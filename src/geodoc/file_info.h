@@ -5,7 +5,7 @@
 
 namespace geodoc {
 
-struct TFileInfo {
+struct FileInfo {
     std::string FileName = "unknown";  // name part of the path
     std::string FilePath = "unknown";  // folder part with a trailing "/"
     // 64 bits: files over 2 GB must not show a negative size.

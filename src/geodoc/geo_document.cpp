@@ -57,28 +57,28 @@ std::string_view ElementNameText(ElementName name)
     return VocabularyOf(name).text;
 }
 
-TGeoXmlMod::TGeoXmlMod(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
+GeoXmlMod::GeoXmlMod(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
 {
-    target_.FileInfo = TFileInfo{};
+    target_.FileInfo = geodoc::FileInfo{};
 }
 
-TGeoXmlMod::~TGeoXmlMod() = default;
+GeoXmlMod::~GeoXmlMod() = default;
 
-void TGeoXmlMod::SetFileInfo(const std::string& path)
+void GeoXmlMod::SetFileInfo(const std::string& path)
 {
     const std::int64_t size = FileSizeOf(path);
     if (size < 0)
         return;
     const std::size_t slash = path.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    TFileInfo& info = target_.FileInfo;
+    geodoc::FileInfo& info = target_.FileInfo;
     info.FileName = path.substr(nameStart);
     info.FilePath = path.substr(0, nameStart);
     info.FileSize = size;
     info.FileDate = FileDateOf(path);
 }
 
-Element TGeoXmlMod::NewGeoDocument()
+Element GeoXmlMod::NewGeoDocument()
 {
     CloseGeoDocument();
     elements_.emplace_back();
@@ -86,36 +86,36 @@ Element TGeoXmlMod::NewGeoDocument()
     return Element{0};
 }
 
-Element TGeoXmlMod::DocumentElement() const
+Element GeoXmlMod::DocumentElement() const
 {
     return active_ ? Element{0} : Element::None;
 }
 
-void TGeoXmlMod::CloseGeoDocument()
+void GeoXmlMod::CloseGeoDocument()
 {
     elements_.clear();
     groups_.fill(Element::None);
     active_ = false;
 }
 
-ItemHandle TGeoXmlMod::NewItem()
+ItemHandle GeoXmlMod::NewItem()
 {
     return store_->New();
 }
 
-TGeoItem& TGeoXmlMod::NewItemFor(Element element)
+GeoItem& GeoXmlMod::NewItemFor(Element element)
 {
     ElementRecord& record = Record(element);
     const ItemHandle handle = store_->New();
     record.item = handle;
-    TGeoItem& item = store_->At(handle);
+    GeoItem& item = store_->At(handle);
     const Vocabulary& v = VocabularyOf(record.name);
     item.Kind = v.kind;
     item.ItemType = v.itemType;
     return item;
 }
 
-Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item)
+Element GeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item)
 {
     Record(parent);  // checks the handle before anything changes
     if (item != ItemHandle::None)
@@ -123,7 +123,7 @@ Element TGeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item
     return Link(parent, name, item);
 }
 
-Element TGeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
+Element GeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
 {
     if (elements_.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many elements in one file");
@@ -142,14 +142,14 @@ Element TGeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
     return element;
 }
 
-TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName name, std::string_view itemName)
+GeoXmlMod::NewElement GeoXmlMod::AddItemElement(Element parent, ElementName name, std::string_view itemName)
 {
     // The one call a reader makes per point: the parent is checked once and
     // the new item needs no lookup.
     Record(parent);
     const ItemHandle handle = store_->New();
     const Element element = Link(parent, name, handle);
-    TGeoItem& item = store_->At(handle);
+    GeoItem& item = store_->At(handle);
     const Vocabulary& v = VocabularyOf(name);
     item.Kind = v.kind;
     item.ItemType = v.itemType;
@@ -157,14 +157,14 @@ TGeoXmlMod::NewElement TGeoXmlMod::AddItemElement(Element parent, ElementName na
     return {element, item};
 }
 
-void TGeoXmlMod::SetItemId(Element element, ItemHandle item)
+void GeoXmlMod::SetItemId(Element element, ItemHandle item)
 {
     if (item != ItemHandle::None)
         store_->At(item);
     Record(element).item = item;
 }
 
-Element TGeoXmlMod::FindChild(Element parent, ElementName name) const
+Element GeoXmlMod::FindChild(Element parent, ElementName name) const
 {
     for (Element child = FirstChild(parent); child != Element::None; child = NextSibling(child))
         if (Record(child).name == name)
@@ -172,7 +172,7 @@ Element TGeoXmlMod::FindChild(Element parent, ElementName name) const
     return Element::None;
 }
 
-Element TGeoXmlMod::EnsureGroup(ElementName group)
+Element GeoXmlMod::EnsureGroup(ElementName group)
 {
     const auto [slot, itemName] = GroupSlot(group);
     if (groups_[slot] == Element::None) {
@@ -184,16 +184,16 @@ Element TGeoXmlMod::EnsureGroup(ElementName group)
     return groups_[slot];
 }
 
-void TGeoXmlMod::ThrowNoSuchElement()
+void GeoXmlMod::ThrowNoSuchElement()
 {
     throw std::out_of_range("no such element");
 }
 
-void TGeoXmlMod::FillItemTree()
+void GeoXmlMod::FillItemTree()
 {
     if (!active_)
         return;
-    TItemTree& tree = target_.ItemTree;
+    ItemTree& tree = target_.ItemTree;
     tree.ClearItemTree();
     ItemTreeBuilder builder(tree, store_, elements_.size() + 6);
     const Element root{0};
@@ -201,14 +201,14 @@ void TGeoXmlMod::FillItemTree()
     // holds the tree node of each element on the way down; an element without
     // item has no node, and its children become top-level nodes. The links
     // were checked as they were made, so the records are read unchecked.
-    std::vector<TItemTree::NodeId> parentNodes{builder.AddRootNode(elements_[0].item, DocumentIcon)};
+    std::vector<ItemTree::NodeId> parentNodes{builder.AddRootNode(elements_[0].item, DocumentIcon)};
     Element element = elements_[0].firstChild;
     while (element != Element::None) {
         const ElementRecord& record = elements_[Index(element)];
-        const TItemTree::NodeId node = builder.AddItemNode(record.item, record.name == ElementName::document,
-                                                           DocumentIcon, parentNodes.back());
+        const ItemTree::NodeId node = builder.AddItemNode(record.item, record.name == ElementName::document,
+                                                          DocumentIcon, parentNodes.back());
         if (record.firstChild != Element::None) {
-            parentNodes.push_back(node == TItemTree::kNoNode ? TItemTree::kInvisibleRoot : node);
+            parentNodes.push_back(node == ItemTree::kNoNode ? ItemTree::kInvisibleRoot : node);
             element = record.firstChild;
             continue;
         }

@@ -7,7 +7,7 @@
 //   int ReadFooFile(const std::string& path, geodoc::ReadTarget& target)
 //   {
 //       if (path.empty() || geodoc::FileSizeOf(path) < 0) return geodoc::kReadNoFile;
-//       geodoc::TGeoXmlMod mod(target);          // resets target.FileInfo
+//       geodoc::GeoXmlMod mod(target);          // resets target.FileInfo
 //       mod.SetFileInfo(path);
 //       mod.FileInfo().FormatName = "Foo format";
 //       ... read and check the file; on failure `return code;` (the tree
@@ -28,14 +28,14 @@
 // "id"). Items made with AddItemElement/NewItemFor get the Kind and ItemType
 // the vocabulary gives their element; everything else a reader fills itself,
 // including the Children lists of routes, tracks and segments
-// (TGeoItem::AddChild). An item may also be made first (NewItem) and given
+// (GeoItem::AddChild). An item may also be made first (NewItem) and given
 // to an element later (AddElement with the handle, or SetItemId).
 //
 // Ownership: the items of a read live in one ItemStore. The module holds it
 // during the read; FillItemTree hands it to the item tree, which keeps it
 // until it is cleared or refilled. Anyone who needs an item beyond that takes
-// an ItemRef (TItemTree::SharedItem), which keeps the store alive; a raw
-// TGeoItem* or a Children entry is valid only while the store is.
+// an ItemRef (ItemTree::SharedItem), which keeps the store alive; a raw
+// GeoItem* or a Children entry is valid only while the store is.
 //
 // Element and item handles are checked: a wrong handle throws
 // std::out_of_range, never touches foreign memory.
@@ -79,20 +79,20 @@ enum class Element : std::uint32_t { None = 0xFFFFFFFF };
 // Where a read leaves its results: the open-file window's item tree and the
 // description of the file last read.
 struct ReadTarget {
-    TItemTree ItemTree;
-    TFileInfo FileInfo;
+    geodoc::ItemTree ItemTree;
+    geodoc::FileInfo FileInfo;
 };
 
 // The data module of one read.
-class TGeoXmlMod {
+class GeoXmlMod {
 public:
     // Resets target.FileInfo to its values before a read.
-    explicit TGeoXmlMod(ReadTarget& target);
-    TGeoXmlMod(const TGeoXmlMod&) = delete;
-    TGeoXmlMod& operator=(const TGeoXmlMod&) = delete;
-    ~TGeoXmlMod();
+    explicit GeoXmlMod(ReadTarget& target);
+    GeoXmlMod(const GeoXmlMod&) = delete;
+    GeoXmlMod& operator=(const GeoXmlMod&) = delete;
+    ~GeoXmlMod();
 
-    TFileInfo& FileInfo() { return target_.FileInfo; }
+    geodoc::FileInfo& FileInfo() { return target_.FileInfo; }
     // Name, folder, size and date of the file; nothing when it does not exist.
     void SetFileInfo(const std::string& path);
 
@@ -106,22 +106,22 @@ public:
 
     // Items.
     ItemHandle NewItem();
-    TGeoItem& Item(ItemHandle handle) { return store_->At(handle); }
+    GeoItem& Item(ItemHandle handle) { return store_->At(handle); }
     // A new item with the Kind and ItemType of the element's name, set as
     // the element's item.
-    TGeoItem& NewItemFor(Element element);
+    GeoItem& NewItemFor(Element element);
 
     // Elements. New elements are added as the last child of `parent`.
     Element AddElement(Element parent, ElementName name, ItemHandle item = ItemHandle::None);
     struct NewElement {
         Element element;
-        TGeoItem& item;
+        GeoItem& item;
     };
     // AddElement + NewItemFor + Name.
     NewElement AddItemElement(Element parent, ElementName name, std::string_view itemName);
     void SetItemId(Element element, ItemHandle item);
     ItemHandle ItemId(Element element) const { return Record(element).item; }
-    TGeoItem* ItemOf(Element element) { return store_->Find(ItemId(element)); }
+    GeoItem* ItemOf(Element element) { return store_->Find(ItemId(element)); }
     ElementName NameOf(Element element) const { return Record(element).name; }
     Element Parent(Element element) const { return Record(element).parent; }
     Element FirstChild(Element element) const { return Record(element).firstChild; }

@@ -20,14 +20,14 @@ inline constexpr ReaderResult kReadWrongFormat = -3;
 
 // Position as decimal texts with "." as decimal mark, exactly as a reader
 // stores them; consumers convert them to numbers themselves.
-struct TCoord {
+struct Coord {
     CompactText Lat;
     CompactText Lon;
     CompactText Alt;  // metres; readers store "0" when the file gives none
 };
 
 // A time stamp in the clock of the file, not converted to UTC.
-struct TGeoTime {
+struct GeoTime {
     double Value = 0;              // days since 1899-12-30, fraction = time of day
     std::int16_t ZoneMinutes = 0;  // offset of that clock east of UTC
     std::uint8_t Valid = 0;        // 1 when a time was read; else the rest is meaningless
@@ -48,36 +48,36 @@ inline constexpr std::uint8_t kTypeTrack = 2;
 inline constexpr std::uint8_t kTypeSegment = 3;
 inline constexpr std::uint8_t kTypeFolder = 4;
 
-struct TGeoItem {
+struct GeoItem {
     CompactText Name;
     CompactText Description;  // may hold CR LF line breaks
-    TGeoTime Time;
+    GeoTime Time;
     std::uint8_t Kind = kKindPoint;
     std::uint8_t ItemType = kTypeWaypoint;
-    TCoord Coord;  // meaningful for points only
+    geodoc::Coord Coord;  // meaningful for points only
     // The points of a route, the segments of a track, the points of a
     // segment; none for most other items. The list does not own the items:
     // every item belongs to the store of the read that made it.
-    std::unique_ptr<std::vector<TGeoItem*>> Children;
+    std::unique_ptr<std::vector<GeoItem*>> Children;
     std::uint8_t OnMap = 0;  // set while the item is drawn on the terrain
 
     std::size_t ChildCount() const { return Children ? Children->size() : 0; }
     // Creates the (empty) Children list when there is none.
-    std::vector<TGeoItem*>& EnsureChildren();
+    std::vector<GeoItem*>& EnsureChildren();
     // Appends to Children, creating the list first when needed.
-    void AddChild(TGeoItem& child) { EnsureChildren().push_back(&child); }
+    void AddChild(GeoItem& child) { EnsureChildren().push_back(&child); }
 };
 
-inline std::vector<TGeoItem*>& TGeoItem::EnsureChildren()
+inline std::vector<GeoItem*>& GeoItem::EnsureChildren()
 {
     if (!Children)
-        Children = std::make_unique<std::vector<TGeoItem*>>();
+        Children = std::make_unique<std::vector<GeoItem*>>();
     return *Children;
 }
 
 // A reference to an item that keeps it alive: it shares ownership of all
 // items of the read that made it, so they survive a cleared or refilled item
-// tree. Hold a std::weak_ptr<TGeoItem> instead to notice when they are gone.
-using ItemRef = std::shared_ptr<TGeoItem>;
+// tree. Hold a std::weak_ptr<GeoItem> instead to notice when they are gone.
+using ItemRef = std::shared_ptr<GeoItem>;
 
 }  // namespace geodoc

@@ -117,14 +117,14 @@ int LocalZoneMinutes()
     return CurrentUtcOffsetMinutes();
 }
 
-TGeoTime ParseIsoTime(std::string_view text)
+GeoTime ParseIsoTime(std::string_view text)
 {
     // What the text leaves out is the current local date-time and zone; they
     // are looked up only then, since a track point usually names both.
     std::optional<double> value;
     std::optional<int> zoneMinutes;
     const auto result = [&](std::uint8_t valid) {
-        TGeoTime time;
+        GeoTime time;
         time.Value = value ? *value : CurrentLocalDateTime();
         time.ZoneMinutes = static_cast<std::int16_t>(zoneMinutes ? *zoneMinutes : LocalZoneMinutes());
         time.Valid = valid;
@@ -171,7 +171,7 @@ TGeoTime ParseIsoTime(std::string_view text)
     return result(1);
 }
 
-std::string FormatGeoTime(const TGeoTime& time)
+std::string FormatGeoTime(const GeoTime& time)
 {
     return time.Valid ? FormatLocalDateTime(time.Value) : std::string();
 }

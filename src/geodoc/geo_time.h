@@ -12,13 +12,13 @@ namespace geodoc {
 // ("T12:00:00" is today at noon), a date alone gives Valid 0. The value stays
 // in the file's clock; ZoneMinutes is the offset it names, the machine's
 // current offset when it names none. Never fails: bad input gives Valid 0.
-TGeoTime ParseIsoTime(std::string_view text);
+GeoTime ParseIsoTime(std::string_view text);
 
 // The machine's current offset from UTC, minutes east.
 int LocalZoneMinutes();
 
 // The user's short date, a blank and the long time (no zone); empty when the
 // time is not valid.
-std::string FormatGeoTime(const TGeoTime& time);
+std::string FormatGeoTime(const GeoTime& time);
 
 }  // namespace geodoc

@@ -20,22 +20,22 @@ public:
     // Children, OnMap 0).
     ItemHandle New();
     // Throws std::out_of_range for None or a handle of another store.
-    TGeoItem& At(ItemHandle handle)
+    GeoItem& At(ItemHandle handle)
     {
         const auto index = static_cast<std::uint32_t>(handle);
         if (index == 0 || index > items_.size())
             ThrowNoSuchItem();
         return items_[index - 1];
     }
-    const TGeoItem& At(ItemHandle handle) const { return const_cast<ItemStore*>(this)->At(handle); }
+    const GeoItem& At(ItemHandle handle) const { return const_cast<ItemStore*>(this)->At(handle); }
     // Null for None.
-    TGeoItem* Find(ItemHandle handle) { return handle == ItemHandle::None ? nullptr : &At(handle); }
+    GeoItem* Find(ItemHandle handle) { return handle == ItemHandle::None ? nullptr : &At(handle); }
     std::size_t Size() const { return items_.size(); }
 
 private:
     [[noreturn]] static void ThrowNoSuchItem();
 
-    StableArray<TGeoItem> items_;
+    StableArray<GeoItem> items_;
 };
 
 }  // namespace geodoc

@@ -7,20 +7,20 @@
 
 namespace geodoc {
 
-TItemTree::TItemTree()
+ItemTree::ItemTree()
 {
     Reset();
 }
 
-TItemTree::~TItemTree() = default;
+ItemTree::~ItemTree() = default;
 
-void TItemTree::SetChangeHandlers(std::function<void()> aboutToChange, std::function<void()> changed)
+void ItemTree::SetChangeHandlers(std::function<void()> aboutToChange, std::function<void()> changed)
 {
     aboutToChange_ = std::move(aboutToChange);
     changed_ = std::move(changed);
 }
 
-TItemTree::NodeId TItemTree::Child(NodeId parent, std::size_t row) const
+ItemTree::NodeId ItemTree::Child(NodeId parent, std::size_t row) const
 {
     const Node& node = At(parent);
     if (row >= node.kidCount)
@@ -28,7 +28,7 @@ TItemTree::NodeId TItemTree::Child(NodeId parent, std::size_t row) const
     return kids_[node.firstKid + row];
 }
 
-std::string TItemTree::Label(NodeId id) const
+std::string ItemTree::Label(NodeId id) const
 {
     const Node& node = At(id);
     if (node.item == ItemHandle::None) {
@@ -36,7 +36,7 @@ std::string TItemTree::Label(NodeId id) const
                                          [](const auto& entry, NodeId key) { return entry.first < key; });
         return it != texts_.end() && it->first == id ? it->second : std::string();
     }
-    const TGeoItem& item = store_->At(node.item);
+    const GeoItem& item = store_->At(node.item);
     if (node.suffix == kRawName)
         return item.Name.str();
     std::string label = item.Name.empty() ? std::string("<noname>") : item.Name.str();
@@ -49,15 +49,15 @@ std::string TItemTree::Label(NodeId id) const
     return label + " (" + std::to_string(n) + " " + word + ")";
 }
 
-ItemRef TItemTree::SharedItem(NodeId node) const
+ItemRef ItemTree::SharedItem(NodeId node) const
 {
-    TGeoItem* const item = Item(node);
+    GeoItem* const item = Item(node);
     if (!item)
         return nullptr;
     return ItemRef(store_, item);  // shares ownership of the whole store
 }
 
-void TItemTree::ClearItemTree()
+void ItemTree::ClearItemTree()
 {
     if (aboutToChange_)
         aboutToChange_();
@@ -66,7 +66,7 @@ void TItemTree::ClearItemTree()
         changed_();
 }
 
-void TItemTree::Reset()
+void ItemTree::Reset()
 {
     nodes_.clear();
     nodes_.shrink_to_fit();
@@ -77,7 +77,7 @@ void TItemTree::Reset()
     store_.reset();
 }
 
-ItemTreeBuilder::ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes)
+ItemTreeBuilder::ItemTreeBuilder(ItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes)
     : tree_(tree)
 {
     if (!tree_.Empty())
@@ -98,47 +98,47 @@ ItemTreeBuilder::~ItemTreeBuilder()
         tree_.changed_();
 }
 
-TItemTree::NodeId ItemTreeBuilder::Append(TItemTree::NodeId parent, ItemHandle item, int icon,
-                                          std::uint8_t suffix)
+ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle item, int icon,
+                                         std::uint8_t suffix)
 {
-    if (tree_.nodes_.size() >= TItemTree::kNoNode)
+    if (tree_.nodes_.size() >= ItemTree::kNoNode)
         throw std::length_error("too many tree nodes");
-    TItemTree::Node& parentNode = tree_.nodes_.at(parent);
-    TItemTree::Node node;
+    ItemTree::Node& parentNode = tree_.nodes_.at(parent);
+    ItemTree::Node node;
     node.item = item;
     node.parent = parent;
     node.row = parentNode.kidCount++;
     node.icon = static_cast<std::uint8_t>(icon);
     node.suffix = suffix;
     tree_.nodes_.push_back(node);
-    const auto id = static_cast<TItemTree::NodeId>(tree_.nodes_.size() - 1);
-    if (parent == TItemTree::kInvisibleRoot && node.row == 0)
+    const auto id = static_cast<ItemTree::NodeId>(tree_.nodes_.size() - 1);
+    if (parent == ItemTree::kInvisibleRoot && node.row == 0)
         firstNode_ = id;
     return id;
 }
 
-TItemTree::NodeId ItemTreeBuilder::AppendText(TItemTree::NodeId parent, std::string text, int icon)
+ItemTree::NodeId ItemTreeBuilder::AppendText(ItemTree::NodeId parent, std::string text, int icon)
 {
-    const TItemTree::NodeId id = Append(parent, ItemHandle::None, icon, TItemTree::kNoSuffix);
+    const ItemTree::NodeId id = Append(parent, ItemHandle::None, icon, ItemTree::kNoSuffix);
     tree_.texts_.emplace_back(id, std::move(text));
     return id;
 }
 
-TItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, int documentIcon)
+ItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, int documentIcon)
 {
     if (item == ItemHandle::None)
-        return AppendText(TItemTree::kInvisibleRoot, "Document", documentIcon);
-    return Append(TItemTree::kInvisibleRoot, item, documentIcon, TItemTree::kRawName);
+        return AppendText(ItemTree::kInvisibleRoot, "Document", documentIcon);
+    return Append(ItemTree::kInvisibleRoot, item, documentIcon, ItemTree::kRawName);
 }
 
-TItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, int documentIcon,
-                                               TItemTree::NodeId parent)
+ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, int documentIcon,
+                                              ItemTree::NodeId parent)
 {
     if (handle == ItemHandle::None)
-        return TItemTree::kNoNode;
-    const TGeoItem& item = tree_.store_->At(handle);
+        return ItemTree::kNoNode;
+    const GeoItem& item = tree_.store_->At(handle);
     int icon = kIconOther;
-    std::uint8_t suffix = TItemTree::kNoSuffix;
+    std::uint8_t suffix = ItemTree::kNoSuffix;
     if (item.Kind == kKindPoint) {
         if (item.ItemType == kTypeWaypoint)
             icon = kIconWaypoint;
@@ -148,19 +148,19 @@ TItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocumen
         switch (item.ItemType) {
             case kTypeRoute:
                 icon = kIconRoute;
-                suffix = TItemTree::kPointsSuffix;
+                suffix = ItemTree::kPointsSuffix;
                 break;
             case kTypeTrack:
                 icon = kIconTrack;
-                suffix = TItemTree::kSegmentsSuffix;
+                suffix = ItemTree::kSegmentsSuffix;
                 break;
             case kTypeSegment:
                 icon = kIconSegment;
-                suffix = TItemTree::kPointsSuffix;
+                suffix = ItemTree::kPointsSuffix;
                 break;
             case kTypeFolder:
                 icon = isDocument ? documentIcon : kIconFolder;
-                suffix = TItemTree::kItemsSuffix;
+                suffix = ItemTree::kItemsSuffix;
                 break;
             default:
                 break;
@@ -169,11 +169,11 @@ TItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocumen
     return Append(parent, handle, icon, suffix);
 }
 
-void ItemTreeBuilder::AddFileInfoNode(const TFileInfo& info)
+void ItemTreeBuilder::AddFileInfoNode(const FileInfo& info)
 {
-    if (firstNode_ == TItemTree::kNoNode)
+    if (firstNode_ == ItemTree::kNoNode)
         return;
-    const TItemTree::NodeId branch = AppendText(firstNode_, "File information", kIconFileInfo);
+    const ItemTree::NodeId branch = AppendText(firstNode_, "File information", kIconFileInfo);
     AppendText(branch, "Format: " + info.FormatName, kIconInfoLine);
     AppendText(branch, "Internal type: " + info.InternalType, kIconInfoLine);
     AppendText(branch, "Name: " + info.FileName, kIconInfoLine);
@@ -190,7 +190,7 @@ void ItemTreeBuilder::Finish()
         next += node.kidCount;
     }
     tree_.kids_.assign(next, 0);
-    for (TItemTree::NodeId id = 1; id < nodes.size(); ++id) {
+    for (ItemTree::NodeId id = 1; id < nodes.size(); ++id) {
         const auto& node = nodes[id];
         tree_.kids_[nodes[node.parent].firstKid + node.row] = id;
     }

@@ -38,16 +38,16 @@ enum ItemIcon : std::uint8_t {
     kIconDocument = 11,  // document of any other format
 };
 
-class TItemTree {
+class ItemTree {
 public:
     using NodeId = std::uint32_t;
     static constexpr NodeId kInvisibleRoot = 0;
     static constexpr NodeId kNoNode = 0xFFFFFFFF;
 
-    TItemTree();
-    TItemTree(const TItemTree&) = delete;
-    TItemTree& operator=(const TItemTree&) = delete;
-    ~TItemTree();
+    ItemTree();
+    ItemTree(const ItemTree&) = delete;
+    ItemTree& operator=(const ItemTree&) = delete;
+    ~ItemTree();
 
     // Called before and after the nodes change (filled or cleared), so that
     // a view model can bracket the change (beginResetModel/endResetModel).
@@ -65,7 +65,7 @@ public:
     std::string Label(NodeId node) const;
     // The node's item, or null for nodes without one. Valid while the tree
     // holds its items; use SharedItem to keep one beyond that.
-    TGeoItem* Item(NodeId node) const
+    GeoItem* Item(NodeId node) const
     {
         const ItemHandle item = At(node).item;
         return item == ItemHandle::None ? nullptr : &store_->At(item);
@@ -104,12 +104,12 @@ private:
     std::function<void()> changed_;
 };
 
-// Fills an empty TItemTree: nodes are added parent before children, each as
+// Fills an empty ItemTree: nodes are added parent before children, each as
 // the last child of its parent, then Finish lays out the child tables.
 class ItemTreeBuilder {
 public:
     // `expectedNodes` only reserves memory.
-    ItemTreeBuilder(TItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes);
+    ItemTreeBuilder(ItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes);
     ItemTreeBuilder(const ItemTreeBuilder&) = delete;
     ItemTreeBuilder& operator=(const ItemTreeBuilder&) = delete;
     ~ItemTreeBuilder();
@@ -117,21 +117,20 @@ public:
     // Items are handles in `store`; None for an element without item.
     // The top-level node of the document element: the item's name as it is
     // (no count suffix), "Document" without an item; icon `documentIcon`.
-    TItemTree::NodeId AddRootNode(ItemHandle item, int documentIcon);
+    ItemTree::NodeId AddRootNode(ItemHandle item, int documentIcon);
     // The node of one element below the root; kNoNode when it has no item.
     // `isDocument`: the element is named "document".
-    TItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, int documentIcon,
-                                  TItemTree::NodeId parent);
+    ItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, int documentIcon, ItemTree::NodeId parent);
     // The "File information" branch under the first node, if there is one.
-    void AddFileInfoNode(const TFileInfo& info);
+    void AddFileInfoNode(const FileInfo& info);
     void Finish();
 
 private:
-    TItemTree::NodeId Append(TItemTree::NodeId parent, ItemHandle item, int icon, std::uint8_t suffix);
-    TItemTree::NodeId AppendText(TItemTree::NodeId parent, std::string text, int icon);
+    ItemTree::NodeId Append(ItemTree::NodeId parent, ItemHandle item, int icon, std::uint8_t suffix);
+    ItemTree::NodeId AppendText(ItemTree::NodeId parent, std::string text, int icon);
 
-    TItemTree& tree_;
-    TItemTree::NodeId firstNode_ = TItemTree::kNoNode;
+    ItemTree& tree_;
+    ItemTree::NodeId firstNode_ = ItemTree::kNoNode;
     bool finished_ = false;
 };
 

@@ -90,10 +90,10 @@ void SplitTab(std::string& line, std::string& field)
     line.erase(0, tab + 1);
 }
 
-void FillCountries(const std::vector<std::string>& lines, TCountryList& countries)
+void FillCountries(const std::vector<std::string>& lines, CountryList& countries)
 {
     for (std::string line : lines) {
-        auto country = std::make_unique<TCountryData>();
+        auto country = std::make_unique<CountryData>();
         for (std::string* field : {&country->Code, &country->Name, &country->Continent, &country->Capital,
                                    &country->Latitude, &country->Longitude, &country->Area,
                                    &country->Population, &country->CurrencyName, &country->CurrencyCode})
@@ -103,7 +103,7 @@ void FillCountries(const std::vector<std::string>& lines, TCountryList& countrie
     }
 }
 
-void FillRegions(const std::vector<std::string>& lines, const TCountryList& countries, TRegionList& regions)
+void FillRegions(const std::vector<std::string>& lines, const CountryList& countries, RegionList& regions)
 {
     for (std::string line : lines) {
         std::string key;
@@ -111,7 +111,7 @@ void FillRegions(const std::vector<std::string>& lines, const TCountryList& coun
         const std::size_t dot = key.find('.');
         if (dot == std::string::npos)
             continue;
-        auto region = std::make_unique<TRegionData>();
+        auto region = std::make_unique<RegionData>();
         region->RegionCode = key.substr(dot + 1);
         region->Name = std::move(line);
         const auto country = countries.find(std::string_view(key).substr(0, dot));
@@ -120,7 +120,7 @@ void FillRegions(const std::vector<std::string>& lines, const TCountryList& coun
     }
 }
 
-bool LoadCountries(TCountryList& countries)
+bool LoadCountries(CountryList& countries)
 {
     countries.clear();
     std::vector<std::string> lines;
@@ -130,7 +130,7 @@ bool LoadCountries(TCountryList& countries)
     return true;
 }
 
-bool LoadRegions(TRegionList& regions, const TCountryList& countries)
+bool LoadRegions(RegionList& regions, const CountryList& countries)
 {
     regions.clear();
     std::vector<std::string> lines;

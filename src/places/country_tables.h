@@ -14,7 +14,7 @@
 namespace places {
 
 // One line of COUNTRIES: ten texts, any of which may be empty.
-struct TCountryData {
+struct CountryData {
     std::string Code;  // ISO 3166-1 alpha-2, e.g. "BO"
     std::string Name;
     std::string Continent;  // continent code, e.g. "SA"
@@ -28,11 +28,11 @@ struct TCountryData {
 };
 
 // One line of ADMIN1CODES.
-struct TRegionData {
+struct RegionData {
     std::string RegionCode;  // the key's part after the first "."
     std::string Name;
-    const TCountryData* Country = nullptr;  // the key's country, when listed
-    std::int32_t Count = 0;                 // scratch counter of the nearest-regions count
+    const CountryData* Country = nullptr;  // the key's country, when listed
+    std::int32_t Count = 0;                // scratch counter of the nearest-regions count
 };
 
 // Orders keys without regard to (ASCII) case: "bo.04" finds "BO.04".
@@ -43,8 +43,8 @@ struct CaseInsensitiveLess {
 
 // Countries by ISO code and regions by full key ("BO.04"). The regions refer
 // to the countries: free the regions first.
-using TCountryList = std::map<std::string, std::unique_ptr<TCountryData>, CaseInsensitiveLess>;
-using TRegionList = std::map<std::string, std::unique_ptr<TRegionData>, CaseInsensitiveLess>;
+using CountryList = std::map<std::string, std::unique_ptr<CountryData>, CaseInsensitiveLess>;
+using RegionList = std::map<std::string, std::unique_ptr<RegionData>, CaseInsensitiveLess>;
 
 // Empties `lines`, then fills it with the lines of the named resource's
 // inflated text (line ends CR LF, LF or CR). False, with `lines` empty, when
@@ -59,18 +59,18 @@ void SplitTab(std::string& line, std::string& field);
 
 // Adds one country a line (first ten fields), keyed by its code. A code
 // already listed keeps its first record.
-void FillCountries(const std::vector<std::string>& lines, TCountryList& countries);
+void FillCountries(const std::vector<std::string>& lines, CountryList& countries);
 
 // Adds one region a line: the key is the first field (a line whose key has
 // no "." is skipped), the name the rest of the line; the country is looked
 // up by the key's part before its first ".".
-void FillRegions(const std::vector<std::string>& lines, const TCountryList& countries, TRegionList& regions);
+void FillRegions(const std::vector<std::string>& lines, const CountryList& countries, RegionList& regions);
 
 // Empty the list and load it from "COUNTRIES"; false when the resource is
 // missing or damaged (the list then stays empty).
-bool LoadCountries(TCountryList& countries);
+bool LoadCountries(CountryList& countries);
 
 // Empty the list and load it from "ADMIN1CODES"; load the countries first.
-bool LoadRegions(TRegionList& regions, const TCountryList& countries);
+bool LoadRegions(RegionList& regions, const CountryList& countries);
 
 }  // namespace places

@@ -12,7 +12,7 @@ constexpr double NearDistancePerLift = 16;
 
 // Whether features of a class are shown: the class must be exactly one of
 // the seven letters.
-bool ClassShown(const engine::TFeatureFilter& filter, const std::string& featureClass)
+bool ClassShown(const engine::FeatureFilter& filter, const std::string& featureClass)
 {
     if (featureClass == "H")
         return filter.ShowClassH;
@@ -38,8 +38,8 @@ std::int32_t LabelNearDistance(double labelLift)
     return std::max(util::TruncToInt(labelLift * NearDistancePerLift), LeastNearDistance);
 }
 
-std::optional<float> LabelAlpha(const engine::TFeatureFilter& filter, const engine::TWayPoint& point,
-                                const engine::TPatchState& patch, std::int32_t nearDistance)
+std::optional<float> LabelAlpha(const engine::FeatureFilter& filter, const engine::WayPoint& point,
+                                const engine::PatchState& patch, std::int32_t nearDistance)
 {
     if (!point.Important && !patch.Near)
         return std::nullopt;

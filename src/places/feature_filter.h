@@ -1,6 +1,6 @@
 #pragma once
 // The feature filter: which place names get labels, and how opaque. The
-// engine holds the filter (cLand::Filter); the feature panel sets it and the
+// engine holds the filter (Land::Filter); the feature panel sets it and the
 // labels read it on every frame, so a change shows on the next frame without
 // reloading anything.
 #include <cstdint>
@@ -22,7 +22,7 @@ inline constexpr float FaintAlpha = 0.3f;
 // LabelNearDistance. Special populated places (Important) are labelled
 // opaque wherever they are while ShowCapitals is set; ordinary ones and
 // features only in near patches, faint beyond the near distance.
-std::optional<float> LabelAlpha(const engine::TFeatureFilter& filter, const engine::TWayPoint& point,
-                                const engine::TPatchState& patch, std::int32_t nearDistance);
+std::optional<float> LabelAlpha(const engine::FeatureFilter& filter, const engine::WayPoint& point,
+                                const engine::PatchState& patch, std::int32_t nearDistance);
 
 }  // namespace places

@@ -16,16 +16,16 @@ bool KnownCode(const std::string& code)
 
 }  // namespace
 
-void CountNearestRegions(const std::vector<const engine::TWorldUnit*>& cells, TRegionList& regions,
-                         engine::TNearestRegions& nearest)
+void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, RegionList& regions,
+                         engine::NearestRegions& nearest)
 {
     nearest.clear();
-    for (const engine::TWorldUnit* cell : cells) {
+    for (const engine::WorldUnit* cell : cells) {
         for (const auto& place : cell->Places) {
-            const engine::TWayPoint& p = *place;
+            const engine::WayPoint& p = *place;
             if (p.PointKind != engine::KindCity || !p.City || !cell->Patches[p.Patch].Near)
                 continue;
-            const engine::TCityData& c = *p.City;
+            const engine::CityData& c = *p.City;
             if (!KnownCode(c.Country) || !KnownCode(c.Region))
                 continue;
             const std::string key = c.Country + "." + c.Region;
@@ -53,16 +53,16 @@ void CountNearestRegions(const std::vector<const engine::TWorldUnit*>& cells, TR
     }
 }
 
-void UpdateNearestRegions(engine::cLand& land, TRegionList& regions)
+void UpdateNearestRegions(engine::Land& land, RegionList& regions)
 {
-    std::vector<const engine::TWorldUnit*> cells;
+    std::vector<const engine::WorldUnit*> cells;
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = land.CurrentRow + dr, col = land.CurrentCol + dc;
             if (!engine::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land.CellLock);
-            const engine::TWorldUnit* cell = land.CellAt(row, col);
+            const engine::WorldUnit* cell = land.CellAt(row, col);
             if (cell && cell->PlaceState == PlacesReady)
                 cells.push_back(cell);
         }

@@ -12,12 +12,12 @@ namespace places {
 // near the eye. A region is kept when two or more of its cities are near,
 // or when it is the only region found. `regions` is the region table; its
 // records' counters are used while counting and are 0 again afterwards.
-void CountNearestRegions(const std::vector<const engine::TWorldUnit*>& cells, TRegionList& regions,
-                         engine::TNearestRegions& nearest);
+void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, RegionList& regions,
+                         engine::NearestRegions& nearest);
 
 // Main thread, one of the engine's housekeeping tasks: the count over the
 // cells of the block around the eye whose place names are loaded, into the
 // readout's NearestRegions.
-void UpdateNearestRegions(engine::cLand& land, TRegionList& regions);
+void UpdateNearestRegions(engine::Land& land, RegionList& regions);
 
 }  // namespace places

@@ -15,7 +15,7 @@ constexpr std::uint8_t PlacesReady = 5;
 
 }  // namespace
 
-void DrawPlaceLabels(engine::cLand& land, engine::TWorldUnit& cell)
+void DrawPlaceLabels(engine::Land& land, engine::WorldUnit& cell)
 {
     {
         // Until the loader is done with the cell its list may still grow.
@@ -27,7 +27,7 @@ void DrawPlaceLabels(engine::cLand& land, engine::TWorldUnit& cell)
     const std::int32_t nearDistance = LabelNearDistance(lift);
     glEnable(GL_BLEND);
     for (const auto& place : cell.Places) {
-        engine::TWayPoint& p = *place;
+        engine::WayPoint& p = *place;
         if (!p.Visible)
             continue;
         if (!p.Placed || !p.Clamped) {

@@ -2,8 +2,8 @@
 // The place-name labels of one cell: the name in 3D a little above the
 // place, with a thin stem down to the ground, chosen by the feature filter.
 namespace engine {
-class cLand;
-struct TWorldUnit;
+class Land;
+struct WorldUnit;
 }  // namespace engine
 
 namespace places {
@@ -12,6 +12,6 @@ namespace places {
 // around the eye whose mesh and image are built. Draws nothing until the
 // cell's place names are loaded (PlaceState 5). A place whose height is not
 // yet known is set on the ground now and labelled from the next frame.
-void DrawPlaceLabels(engine::cLand& land, engine::TWorldUnit& cell);
+void DrawPlaceLabels(engine::Land& land, engine::WorldUnit& cell);
 
 }  // namespace places

@@ -19,20 +19,20 @@ std::string PatternOf(engine::TileKind kind)
 
 }  // namespace
 
-cPlaceNames::cPlaceNames(engine::cLand& land, TRegionList& regions, const engine::TileChain& tiles)
+PlaceNames::PlaceNames(engine::Land& land, RegionList& regions, const engine::TileChain& tiles)
     : land_(land), regions_(regions), tiles_(tiles), mainThread_(std::make_unique<QObject>())
 {
     land_.Places = this;
 }
 
-cPlaceNames::~cPlaceNames()
+PlaceNames::~PlaceNames()
 {
     StopPlaceLoader();
     if (land_.Places == this)
         land_.Places = nullptr;
 }
 
-void cPlaceNames::StartPlaceLoader()
+void PlaceNames::StartPlaceLoader()
 {
     if (!app::TerrainReady)
         return;
@@ -45,9 +45,9 @@ void cPlaceNames::StartPlaceLoader()
     }
     busy_ = true;
     startAgain_ = false;
-    PlaceLoader = std::make_unique<cWptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol, land_.Frame,
-                                               PatternOf(engine::TileKind::Cities),
-                                               PatternOf(engine::TileKind::Features));
+    PlaceLoader = std::make_unique<WptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol, land_.Frame,
+                                              PatternOf(engine::TileKind::Cities),
+                                              PatternOf(engine::TileKind::Features));
     const std::uint64_t run = ++run_;
     QObject::connect(
         PlaceLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { PlaceLoaderDone(run); },
@@ -58,7 +58,7 @@ void cPlaceNames::StartPlaceLoader()
     PlaceLoader->start(QThread::LowestPriority);
 }
 
-void cPlaceNames::PlaceLoaderDone(std::uint64_t run)
+void PlaceNames::PlaceLoaderDone(std::uint64_t run)
 {
     if (run != run_ || !PlaceLoader)
         return;
@@ -70,7 +70,7 @@ void cPlaceNames::PlaceLoaderDone(std::uint64_t run)
         StartPlaceLoader();
 }
 
-void cPlaceNames::StopPlaceLoader()
+void PlaceNames::StopPlaceLoader()
 {
     if (busy_ && PlaceLoader) {
         ++run_;  // its end event, queued or not, is no longer wanted
@@ -86,12 +86,12 @@ void cPlaceNames::StopPlaceLoader()
     startAgain_ = false;
 }
 
-void cPlaceNames::DrawPlaceLabels(engine::TWorldUnit& cell)
+void PlaceNames::DrawPlaceLabels(engine::WorldUnit& cell)
 {
     places::DrawPlaceLabels(land_, cell);
 }
 
-void cPlaceNames::UpdateNearestRegions()
+void PlaceNames::UpdateNearestRegions()
 {
     places::UpdateNearestRegions(land_, regions_);
 }

@@ -2,7 +2,7 @@
 // The place names of the terrain engine: the place-name loader run after
 // each tile loader run, the labels drawn in every frame and the nearest
 // regions counted as a housekeeping task. Made right after the engine and
-// freed before it; while it exists the engine calls it through cLand::Places.
+// freed before it; while it exists the engine calls it through Land::Places.
 #include <QObject>
 #include <cstdint>
 #include <memory>
@@ -13,19 +13,19 @@
 
 namespace places {
 
-class cWptThread;
+class WptThread;
 
-class cPlaceNames final : public engine::PlaceNames {
+class PlaceNames final : public engine::PlaceNames {
 public:
     // Attaches itself to the engine. `regions` is the region table, which
     // outlives this object; `tiles` is where the city and feature tiles are
     // read (the engine's chain).
-    cPlaceNames(engine::cLand& land, TRegionList& regions,
-                const engine::TileChain& tiles = engine::DefaultTileChain());
+    PlaceNames(engine::Land& land, RegionList& regions,
+               const engine::TileChain& tiles = engine::DefaultTileChain());
     // Stops a running loader and detaches from the engine.
-    ~cPlaceNames() override;
-    cPlaceNames(const cPlaceNames&) = delete;
-    cPlaceNames& operator=(const cPlaceNames&) = delete;
+    ~PlaceNames() override;
+    PlaceNames(const PlaceNames&) = delete;
+    PlaceNames& operator=(const PlaceNames&) = delete;
 
     // Starts a loader for the block around the eye unless the engine is
     // not placed; while one runs, another starts when it ends.
@@ -33,17 +33,17 @@ public:
     // Waits until a running loader has ended; its end event is dropped.
     void StopPlaceLoader() override;
     bool PlaceLoaderBusy() const override { return busy_; }
-    void DrawPlaceLabels(engine::TWorldUnit& cell) override;
+    void DrawPlaceLabels(engine::WorldUnit& cell) override;
     void UpdateNearestRegions() override;
 
 private:
     // The loader's end, on the main thread.
     void PlaceLoaderDone(std::uint64_t run);
 
-    engine::cLand& land_;
-    TRegionList& regions_;
+    engine::Land& land_;
+    RegionList& regions_;
     const engine::TileChain& tiles_;
-    std::unique_ptr<cWptThread> PlaceLoader;
+    std::unique_ptr<WptThread> PlaceLoader;
     bool busy_ = false;
     bool startAgain_ = false;  // a start was asked for while a loader ran
     // Numbers the runs so that the end event of a stopped run, still queued,

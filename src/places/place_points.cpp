@@ -21,11 +21,11 @@ std::uint8_t PatchOf(int row, int col, double lat, double lon)
                                      std::clamp(patchCol, 0, last));
 }
 
-std::shared_ptr<engine::TWayPoint> MakePlacePoint(const engine::TCityData& record, std::uint8_t kind,
-                                                  const engine::TLandFrame& frame)
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, std::uint8_t kind,
+                                                 const engine::LandFrame& frame)
 {
-    auto point = std::make_shared<engine::TWayPoint>();
-    engine::TWayPoint& p = *point;
+    auto point = std::make_shared<engine::WayPoint>();
+    engine::WayPoint& p = *point;
     p.PointKind = kind;
     const bool city = kind == engine::KindCity;
     const bool ordinary = record.FeatureCode == "PPL";
@@ -40,7 +40,7 @@ std::shared_ptr<engine::TWayPoint> MakePlacePoint(const engine::TCityData& recor
     p.AltKind = engine::AltAboveGround;
     p.OnGround = 1;
     p.Visible = 1;
-    p.City = std::make_unique<engine::TCityData>(record);
+    p.City = std::make_unique<engine::CityData>(record);
     const engine::ScenePoint scene = engine::GeoToScene(frame, record.Lat, record.Lon);
     p.X = scene.X;
     p.Y = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Place names as points on the terrain: a record of a city or feature tile
-// becomes a TWayPoint that owns a copy of the record, placed in the cell and
+// becomes a WayPoint that owns a copy of the record, placed in the cell and
 // patch that hold it.
 #include <cstdint>
 #include <memory>
@@ -29,7 +29,7 @@ std::uint8_t PatchOf(int row, int col, double lat, double lon);
 // The place point of a record, with its scene position in `frame`. `kind`
 // is engine::KindCity or engine::KindFeature. The point is placed but not
 // yet clamped: its height is found when its label is first drawn.
-std::shared_ptr<engine::TWayPoint> MakePlacePoint(const engine::TCityData& record, std::uint8_t kind,
-                                                  const engine::TLandFrame& frame);
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, std::uint8_t kind,
+                                                 const engine::LandFrame& frame);
 
 }  // namespace places

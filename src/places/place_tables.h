@@ -5,15 +5,15 @@
 
 namespace places {
 
-struct TPlaceTables {
-    TCountryList Countries;
+struct PlaceTables {
+    CountryList Countries;
     // Refers to Countries; declared after it so that it is freed first.
-    TRegionList Regions;
+    RegionList Regions;
 };
 
 // Loads the countries, then the regions (which refer to them). A missing or
 // damaged table leaves its list empty: no country names, no regions shown.
-inline void LoadPlaceTables(TPlaceTables& tables)
+inline void LoadPlaceTables(PlaceTables& tables)
 {
     LoadCountries(tables.Countries);
     LoadRegions(tables.Regions, tables.Countries);

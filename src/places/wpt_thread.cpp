@@ -14,7 +14,7 @@
 namespace places {
 namespace {
 
-using engine::TWorldUnit;
+using engine::WorldUnit;
 
 // The block of cells a run looks at: one cell in every direction.
 constexpr int BlockRadius = 1;
@@ -29,15 +29,15 @@ constexpr std::uint8_t PlacesReady = 5;
 
 // A record whose coordinates are not a place on the Earth (damaged data)
 // belongs to no cell.
-bool OnTheEarth(const engine::TCityData& record)
+bool OnTheEarth(const engine::CityData& record)
 {
     return record.Lat >= -90 && record.Lat <= 90 && record.Lon >= -180 && record.Lon <= 180;
 }
 
 }  // namespace
 
-cWptThread::cWptThread(engine::cLand& land, const engine::TileChain& tiles, int centreRow, int centreCol,
-                       const engine::TLandFrame& frame, std::string cityPattern, std::string featurePattern)
+WptThread::WptThread(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+                     const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern)
     : land_(land),
       tiles_(tiles),
       centreCol_(centreCol),
@@ -48,7 +48,7 @@ cWptThread::cWptThread(engine::cLand& land, const engine::TileChain& tiles, int 
 {
 }
 
-void cWptThread::run()
+void WptThread::run()
 {
     // The passes do not look at a stop request: a stopped run still
     // finishes, and the cells are freed after it.
@@ -64,18 +64,18 @@ void cWptThread::run()
     engine::MarkHandedOver(this);
 }
 
-bool cWptThread::LoadCities()
+bool WptThread::LoadCities()
 {
     return LoadPass(cityPattern_, engine::KindCity, PlacesNone, CitiesClaimed, CitiesRead);
 }
 
-bool cWptThread::LoadFeatures()
+bool WptThread::LoadFeatures()
 {
     return LoadPass(featurePattern_, engine::KindFeature, CitiesRead, FeaturesClaimed, PlacesReady);
 }
 
-bool cWptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from,
-                          std::uint8_t claimed, std::uint8_t done)
+bool WptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from,
+                         std::uint8_t claimed, std::uint8_t done)
 {
     for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
@@ -99,7 +99,7 @@ bool cWptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::ui
     return true;
 }
 
-cWptThread::TileCells cWptThread::ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed)
+WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed)
 {
     TileCells cells{};
     for (int i = 0; i <= 1; ++i) {
@@ -109,7 +109,7 @@ cWptThread::TileCells cWptThread::ClaimTile(int tileRow, int tileCol, std::uint8
             if (!engine::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land_.CellLock);
-            TWorldUnit* cell = land_.CellAt(row, col);
+            WorldUnit* cell = land_.CellAt(row, col);
             if (cell && cell->MeshState == MeshBuilt && cell->PlaceState == from) {
                 cell->PlaceState = claimed;
                 cells[static_cast<std::size_t>(2 * i + j)] = cell;
@@ -119,8 +119,8 @@ cWptThread::TileCells cWptThread::ClaimTile(int tileRow, int tileCol, std::uint8
     return cells;
 }
 
-bool cWptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
-                              const TileCells& cells)
+bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
+                             const TileCells& cells)
 {
     const std::string name = engine::TileName(pattern, tileRow + 1, tileCol + 1);
     QByteArray data;
@@ -130,7 +130,7 @@ bool cWptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileC
         return false;
     }
     // A missing tile adds nothing; its cells still move on.
-    for (const engine::TCityData& record : engine::DecodePlaceTile(data)) {
+    for (const engine::CityData& record : engine::DecodePlaceTile(data)) {
         if (!OnTheEarth(record))
             continue;
         const engine::CellIndex cell = engine::PointCellOf(record.Lat, record.Lon);
@@ -140,16 +140,16 @@ bool cWptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileC
             continue;
         // Records of cells not claimed in this pass (terrain not yet built,
         // or names already loaded) wait for a later pass.
-        TWorldUnit* target = cells[static_cast<std::size_t>(2 * i + j)];
+        WorldUnit* target = cells[static_cast<std::size_t>(2 * i + j)];
         if (target)
             target->Places.push_back(MakePlacePoint(record, kind, frame_));
     }
     return true;
 }
 
-void cWptThread::Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done)
+void WptThread::Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done)
 {
-    for (TWorldUnit* cell : cells) {
+    for (WorldUnit* cell : cells) {
         if (!cell)
             continue;
         std::lock_guard lock(land_.CellLock);

@@ -20,18 +20,18 @@
 #include "engine/tile_source.h"
 
 namespace engine {
-class cLand;
-struct TWorldUnit;
+class Land;
+struct WorldUnit;
 }  // namespace engine
 
 namespace places {
 
-class cWptThread : public QThread {
+class WptThread : public QThread {
 public:
     // The centre, frame and name patterns are copies taken when the run
     // starts; the cells are reached through the engine's table.
-    cWptThread(engine::cLand& land, const engine::TileChain& tiles, int centreRow, int centreCol,
-               const engine::TLandFrame& frame, std::string cityPattern, std::string featurePattern);
+    WptThread(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+              const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern);
 
 protected:
     void run() override;  // Execute
@@ -44,7 +44,7 @@ private:
 
     // The four cells of a 2-degree tile, indexed 2 x sub-row + sub-column;
     // null where nothing was claimed.
-    using TileCells = std::array<engine::TWorldUnit*, 4>;
+    using TileCells = std::array<engine::WorldUnit*, 4>;
 
     // One pass over the 3 x 3 block: claims built cells in state `from`
     // (setting `claimed`), reads each tile once for all the cells it
@@ -56,11 +56,11 @@ private:
                       const TileCells& cells);
     void Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done);
 
-    engine::cLand& land_;
+    engine::Land& land_;
     const engine::TileChain& tiles_;
     const int centreCol_;
     const int centreRow_;
-    const engine::TLandFrame frame_;
+    const engine::LandFrame frame_;
     const std::string cityPattern_;
     const std::string featurePattern_;
 };

@@ -38,7 +38,7 @@ class MainFormTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         // Frames are stepped by hand from here on.
@@ -74,7 +74,7 @@ protected:
         QApplication::sendEvent(form->OpenGLPanel, &move);
     }
 
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainForm> form;
 };
 
 TEST_F(MainFormTest, WindowAtStart)
@@ -349,7 +349,7 @@ TEST_F(MainFormTest, MouseAndWheelReachTheCamera)
 }
 
 // Stands in for a tool window: sets its flag while it exists.
-QWidget* MakeToolWindow(TMainForm* owner, bool& flag, int& made)
+QWidget* MakeToolWindow(MainForm* owner, bool& flag, int& made)
 {
     auto* window = new QWidget(owner, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -363,9 +363,9 @@ QWidget* MakeToolWindow(TMainForm* owner, bool& flag, int& made)
 TEST_F(MainFormTest, ToolWindowsExistOnceAndFollowTheMainWindow)
 {
     int maps = 0, loads = 0, waypoints = 0;
-    form->MakeMapForm = [&](TMainForm* owner) { return MakeToolWindow(owner, app::MapFormOpen, maps); };
-    form->MakeLoadForm = [&](TMainForm* owner) { return MakeToolWindow(owner, app::LoadFormOpen, loads); };
-    form->MakeUserWpForm = [&](TMainForm* owner) {
+    form->MakeMapForm = [&](MainForm* owner) { return MakeToolWindow(owner, app::MapFormOpen, maps); };
+    form->MakeLoadForm = [&](MainForm* owner) { return MakeToolWindow(owner, app::LoadFormOpen, loads); };
+    form->MakeUserWpForm = [&](MainForm* owner) {
         return MakeToolWindow(owner, app::UserWpFormOpen, waypoints);
     };
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);

@@ -15,9 +15,9 @@ public:
 };
 
 // The start values the main window gives the camera, both limits on.
-std::unique_ptr<cCamera> StartCamera()
+std::unique_ptr<Camera> StartCamera()
 {
-    auto camera = std::make_unique<cCamera>(std::make_unique<NoJoystick>());
+    auto camera = std::make_unique<Camera>(std::make_unique<NoJoystick>());
     camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
     camera->MinAltitudeOn = true;
     camera->MaxAltitudeOn = true;
@@ -227,16 +227,16 @@ TEST(CameraClimb, RightDragAndWheelDecayByNinePerFrame)
 {
     struct Case {
         const char* what;
-        void (*start)(cCamera&);
+        void (*start)(Camera&);
     };
     const Case cases[] = {
         {"drag 30 px up",
-         [](cCamera& c) {
+         [](Camera& c) {
              c.MouseDown(0, 400);
              c.MouseMove(0, 380, MouseRight);
              c.MouseMove(0, 370, MouseRight);
          }},
-        {"wheel notch", [](cCamera& c) { c.Wheel(120 / 8); }},
+        {"wheel notch", [](Camera& c) { c.Wheel(120 / 8); }},
     };
     for (const Case& c : cases) {
         auto camera = StartCamera();

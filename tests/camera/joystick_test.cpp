@@ -58,7 +58,7 @@ class JoystickTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        camera = std::make_unique<cCamera>(std::make_unique<ScriptedJoystick>(readings));
+        camera = std::make_unique<Camera>(std::make_unique<ScriptedJoystick>(readings));
         camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
         camera->JoystickEnabled = true;
     }
@@ -71,13 +71,13 @@ protected:
     }
 
     std::deque<JoystickReading> readings;
-    std::unique_ptr<cCamera> camera;
+    std::unique_ptr<Camera> camera;
 };
 
 TEST(JoystickOpen, MissingJoystickFailsAndNeverPolls)
 {
     std::deque<JoystickReading> readings{Idle()};
-    cCamera camera(std::make_unique<ScriptedJoystick>(readings, false));
+    Camera camera(std::make_unique<ScriptedJoystick>(readings, false));
     EXPECT_TRUE(camera.JoystickFailed);
     EXPECT_FALSE(camera.JoystickCaptured);
     camera.JoystickEnabled = true;

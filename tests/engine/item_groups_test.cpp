@@ -11,9 +11,9 @@
 namespace enginetest {
 namespace {
 
-using engine::TItemGroup;
+using engine::ItemGroup;
+using geodoc::GeoItem;
 using geodoc::ItemRef;
-using geodoc::TGeoItem;
 
 constexpr std::uint32_t Cyan = engine::ColourOf(0, 255, 255);
 constexpr std::uint32_t LightBlue = engine::ColourOf(166, 202, 240);
@@ -23,7 +23,7 @@ class Items {
 public:
     ItemRef Point(const char* name, const char* lat, const char* lon, const char* alt = "0")
     {
-        TGeoItem& item = store_->At(store_->New());
+        GeoItem& item = store_->At(store_->New());
         item.Name = name;
         item.Coord = {lat, lon, alt};
         item.ItemType = geodoc::kTypeRoutePoint;
@@ -31,7 +31,7 @@ public:
     }
     ItemRef Container(std::uint8_t type, const std::vector<ItemRef>& children)
     {
-        TGeoItem& item = store_->At(store_->New());
+        GeoItem& item = store_->At(store_->New());
         item.Kind = geodoc::kKindContainer;
         item.ItemType = type;
         for (const ItemRef& child : children)
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    ItemRef Ref(TGeoItem& item) { return ItemRef(store_, &item); }
+    ItemRef Ref(GeoItem& item) { return ItemRef(store_, &item); }
     std::shared_ptr<geodoc::ItemStore> store_ = std::make_shared<geodoc::ItemStore>();
 };
 
@@ -67,7 +67,7 @@ TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
     LandHarness h(*chain);
     for (const auto& [n, all] : {std::pair{199, 1}, std::pair{200, 0}, std::pair{2, 1}}) {
         const ItemRef route = items.Route(n);
-        const TItemGroup* group = h.Land().AddItemGroup(route);
+        const ItemGroup* group = h.Land().AddItemGroup(route);
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->Points.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(group->ShowAllNames, all) << n;
@@ -80,7 +80,7 @@ TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
             EXPECT_EQ(group->Points[1]->Colour, LightBlue);
             EXPECT_EQ(group->Points[1]->Icon, engine::IconNone);
         }
-        for (const TGeoItem* child : *route->Children)
+        for (const GeoItem* child : *route->Children)
             ASSERT_EQ(child->OnMap, 1);
     }
     EXPECT_EQ(h.Land().ItemGroups.size(), 3u);
@@ -97,7 +97,7 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
     };
     // One segment: every point is first and last.
     const ItemRef single = items.Container(geodoc::kTypeTrack, {segment(4)});
-    const TItemGroup* one = h.Land().AddItemGroup(single);
+    const ItemGroup* one = h.Land().AddItemGroup(single);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->ShowAllNames, 0);
     for (const auto& p : one->Points) {
@@ -107,14 +107,14 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
     }
     // Three segments: the first and the last are cyan throughout.
     const ItemRef three = items.Container(geodoc::kTypeTrack, {segment(2), segment(3), segment(2)});
-    const TItemGroup* group = h.Land().AddItemGroup(three);
+    const ItemGroup* group = h.Land().AddItemGroup(three);
     ASSERT_EQ(group->Points.size(), 7u);
     const std::uint32_t expected[] = {Cyan, Cyan, LightBlue, LightBlue, LightBlue, Cyan, Cyan};
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(group->Points[i]->Colour, expected[i]) << i;
-    for (const TGeoItem* s : *three->Children) {
+    for (const GeoItem* s : *three->Children) {
         EXPECT_EQ(s->OnMap, 1);
-        for (const TGeoItem* p : *s->Children)
+        for (const GeoItem* p : *s->Children)
             EXPECT_EQ(p->OnMap, 1);
     }
 }
@@ -125,13 +125,13 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
     const ItemRef route = items.Container(
         geodoc::kTypeRoute,
         {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
-    const TItemGroup* group = h.Land().AddItemGroup(route);
+    const ItemGroup* group = h.Land().AddItemGroup(route);
     ASSERT_NE(group, nullptr);
-    const engine::TWayPoint& camp = *group->Points[0];
+    const engine::WayPoint& camp = *group->Points[0];
     EXPECT_EQ(camp.Name, "Camp");
     EXPECT_DOUBLE_EQ(camp.Alt, 3500.5);
     EXPECT_EQ(camp.AltKind, engine::AltAboveSea);
-    const engine::TWayPoint& bad = *group->Points[1];
+    const engine::WayPoint& bad = *group->Points[1];
     EXPECT_EQ(bad.Lat, 0);
     EXPECT_EQ(bad.Lon, 0);
     EXPECT_EQ(bad.Alt, 0);
@@ -143,7 +143,7 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
 TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
 {
     LandHarness h(*chain);
-    std::weak_ptr<TGeoItem> watch;
+    std::weak_ptr<GeoItem> watch;
     {
         const ItemRef route = items.Route(3);
         watch = route;
@@ -158,7 +158,7 @@ TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
 TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
 {
     LandHarness h(*chain);
-    engine::cLand& land = h.Land();
+    engine::Land& land = h.Land();
     land.ClearPoints();
     // A route across the view, 0.1 degree north of the target.
     std::vector<ItemRef> points;
@@ -171,7 +171,7 @@ TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
     ASSERT_TRUE(h.Settle());
     h.Frame();
     h.Frame();
-    const TItemGroup& group = *land.ItemGroups[0];
+    const ItemGroup& group = *land.ItemGroups[0];
     for (const auto& p : group.Points) {
         ASSERT_EQ(p->Clamped, 1);
         EXPECT_NEAR(p->Y * engine::MetresPerUnit, 3000, 1e-9);

@@ -16,20 +16,20 @@
 namespace enginetest {
 namespace {
 
-using engine::cLand;
-using engine::TWayPoint;
-using engine::TWorldUnit;
+using engine::Land;
+using engine::WayPoint;
+using engine::WorldUnit;
 
 constexpr double Mpu = engine::MetresPerUnit;
 
-bool IsReady(cLand& land, int row, int col)
+bool IsReady(Land& land, int row, int col)
 {
     std::lock_guard lock(land.CellLock);
-    const TWorldUnit* cell = land.CellAt(row, col);
+    const WorldUnit* cell = land.CellAt(row, col);
     return cell && cell->MeshState == 5 && cell->TextureState == 5;
 }
 
-int RecordCount(cLand& land)
+int RecordCount(Land& land)
 {
     int n = 0;
     std::lock_guard lock(land.CellLock);
@@ -79,7 +79,7 @@ protected:
 TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     const int reads = tiles.TotalElevationReads();
@@ -101,7 +101,7 @@ TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
 TEST_F(LandFrames, MoveNearTwoCellsAwayStartsAfresh)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     land.MoveNear(-67.5, -18.25);
@@ -114,7 +114,7 @@ TEST_F(LandFrames, MoveNearTwoCellsAwayStartsAfresh)
 TEST_F(LandFrames, MoveNearBeforeTheFirstUpdateStartsAfresh)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     land.MoveNear(-69.4, -18.2);
     EXPECT_EQ(h.ShownPositions, 2);
@@ -124,7 +124,7 @@ TEST_F(LandFrames, MoveNearBeforeTheFirstUpdateStartsAfresh)
 TEST_F(LandFrames, LeavingACellTurnsTheOldBlockCoarse)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     // Looking north from 10 km: patches of the eye's cell near the eye are
@@ -157,7 +157,7 @@ TEST_F(LandFrames, LeavingACellTurnsTheOldBlockCoarse)
 TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     int mostRecords = 0;
@@ -173,7 +173,7 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
         int records = 0;
         for (int r = 0; r < engine::GridRows; ++r) {
             for (int c = 0; c < engine::GridCols; ++c) {
-                const TWorldUnit* cell = land.CellAt(r, c);
+                const WorldUnit* cell = land.CellAt(r, c);
                 if (!cell)
                     continue;
                 ++records;
@@ -204,7 +204,7 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
 {
     // Ground 3000 m everywhere.
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.ClearPoints();
     struct Case {
         std::uint8_t AltKind;
@@ -219,12 +219,12 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
     for (const Case& c : cases)
         land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4,
                       -18.3);
-    TWayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
+    WayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const TWayPoint& p = *land.Points[i];
+        const WayPoint& p = *land.Points[i];
         ASSERT_EQ(p.Clamped, 1) << i;
         EXPECT_NEAR(p.Y * Mpu, cases[i].Y, 1e-9) << i;
         EXPECT_EQ(p.OnGround, cases[i].OnGround) << i;
@@ -243,7 +243,7 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
 TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     ASSERT_EQ(land.Points.size(), 5u);
     const char* names[] = {"Base 1", "Base 2", "Taapaca", "Cannon", "Destination"};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -256,7 +256,7 @@ TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
     EXPECT_EQ(land.Points[2]->Colour, 0xFFFF00u);  // cyan
     EXPECT_FLOAT_EQ(land.Points[2]->Blue, 1);
     EXPECT_FLOAT_EQ(land.Points[2]->Red, 0);
-    const TWayPoint& unnamed = land.AddPoint("  \t ", 0, 2, 1, 0, 255, 0, -69.5, -18.25);
+    const WayPoint& unnamed = land.AddPoint("  \t ", 0, 2, 1, 0, 255, 0, -69.5, -18.25);
     EXPECT_EQ(unnamed.Name, "18\u00B0 15.0' S 69\u00B0 30.0' W");
     EXPECT_EQ(land.AddPoint(" Camp ", 0, 2, 1, 0, 255, 0, 0, 0).Name, "Camp");
 }
@@ -269,9 +269,9 @@ TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
     store.write("[Waypoint1]\r\nName=Camp\r\nLat=-18.3\r\nLon=-69.6\r\nColor=65280\r\nShow=0\r\n");
     store.close();
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     ASSERT_EQ(land.Points.size(), 6u);
-    const TWayPoint& camp = *land.Points[5];
+    const WayPoint& camp = *land.Points[5];
     EXPECT_EQ(camp.Name, "Camp");
     EXPECT_FALSE(camp.BuiltIn);
     EXPECT_EQ(camp.Visible, 0);
@@ -284,7 +284,7 @@ TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
     for (const bool imagery : {true, false}) {
         tiles.HasImagery = imagery;
         LandHarness h(*chain);
-        cLand& land = h.Land();
+        Land& land = h.Land();
         land.ClearPoints();
         land.MoveTo(-69.5, -18.25);
         ASSERT_TRUE(h.Settle());
@@ -320,7 +320,7 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     tiles.ReadGate = std::make_shared<Gate>();
     tiles.Word = [](int, int, int, int) { return static_cast<std::int16_t>(0x4000 | 3000); };
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
     ASSERT_TRUE(land.LoaderBusy);

@@ -14,7 +14,7 @@ constexpr double Mpu = MetresPerUnit;
 
 TEST(EyeCell, ScenePointsToCells)
 {
-    const TLandFrame frame = MakeLandFrame(-18.25, -69.5);  // origin -18, -69
+    const LandFrame frame = MakeLandFrame(-18.25, -69.5);  // origin -18, -69
     struct Case {
         double X, Z;
         int Row, Col;
@@ -69,9 +69,9 @@ TEST(SampleIndex, WholeSamplesFromTheNorthAndWestEdges)
 }
 
 // A cell whose sample heights are chosen per sample.
-TWorldUnit CellWithHeights(double nw, double ne, double sw, double se)
+WorldUnit CellWithHeights(double nw, double ne, double sw, double se)
 {
-    TWorldUnit cell(108, 110, MakeLandFrame(-18.25, -69.5));
+    WorldUnit cell(108, 110, MakeLandFrame(-18.25, -69.5));
     cell.Grid.resize(CellSamples * CellSamples);
     cell.Vertex(10, 20).Height = nw;
     cell.Vertex(10, 21).Height = ne;
@@ -82,7 +82,7 @@ TWorldUnit CellWithHeights(double nw, double ne, double sw, double se)
 
 TEST(GroundHeight, InsideTheQuadOfASample)
 {
-    const TWorldUnit cell = CellWithHeights(1000, 1200, 1400, 1800);
+    const WorldUnit cell = CellWithHeights(1000, 1200, 1400, 1800);
     // Scene point of fractions p (south) and q (east) in sample (10, 20).
     auto at = [&](double p, double q) {
         return GroundHeight(cell, 10, 20, cell.NorthX - (10 + p) * 10, cell.WestZ + (20 + q) * 10);
@@ -102,9 +102,9 @@ TEST(GroundHeight, InsideTheQuadOfASample)
 
 TEST(GroundHeight, CornerAtOrBelowSeaLevelIsTakenAsIs)
 {
-    const TWorldUnit sea = CellWithHeights(0, 500, 500, 500);
+    const WorldUnit sea = CellWithHeights(0, 500, 500, 500);
     EXPECT_EQ(GroundHeight(sea, 10, 20, sea.NorthX - 102, sea.WestZ + 202), 0);
-    const TWorldUnit deep = CellWithHeights(500, 500, 500, -20);
+    const WorldUnit deep = CellWithHeights(500, 500, 500, -20);
     EXPECT_EQ(GroundHeight(deep, 10, 20, deep.NorthX - 108, deep.WestZ + 208), -20);
 }
 
@@ -121,14 +121,14 @@ TEST(LabelLift, FifthOfTheHeightWithinTwoAndFifty)
 
 class PatchLevels : public testing::Test {
 protected:
-    TWorldUnit cell{108, 110, MakeLandFrame(-18.25, -69.5)};
+    WorldUnit cell{108, 110, MakeLandFrame(-18.25, -69.5)};
     // Patch 0's centre.
     double cx = cell.Patches[0].CentreX;
     double cz = cell.Patches[0].CentreZ;
 
     // Eye and target at the given distances due north of patch 0, the
     // mid-view half-way between.
-    const TPatchState& Patch0(double agl, double eyeDist, double targetDist)
+    const PatchState& Patch0(double agl, double eyeDist, double targetDist)
     {
         const ViewPoints view{cx + eyeDist, cz, cx + targetDist, cz, cx + (eyeDist + targetDist) / 2, cz};
         AssignPatchLevels(cell, agl, view, 500);
@@ -145,7 +145,7 @@ TEST_F(PatchLevels, FineWithinTheDistanceOfBothTargetAndEye)
         {1150, 1150, 1}, {1151, 1150, 0}, {1150, 1151, 0}, {300, 900, 1}, {-1150, 1150, 1},
     };
     for (const Case& c : cases) {
-        const TPatchState& p = Patch0(5000, c.Eye, c.Target);
+        const PatchState& p = Patch0(5000, c.Eye, c.Target);
         EXPECT_EQ(p.Fine, c.Fine) << c.Eye << "/" << c.Target;
         EXPECT_EQ(p.EyeDist, static_cast<int>(std::abs(c.Eye)));
         EXPECT_EQ(p.TargetDist, static_cast<int>(c.Target));
@@ -165,7 +165,7 @@ TEST_F(PatchLevels, HeightDecidesMediumAndCoarse)
     // 100,000 m and below: measured per patch.
     EXPECT_EQ(Patch0(100000, 100, 100).Fine, 1);
     // Above: every patch medium.
-    const TPatchState& medium = Patch0(100000.5, 100, 100);
+    const PatchState& medium = Patch0(100000.5, 100, 100);
     EXPECT_EQ(medium.Fine, 0);
     EXPECT_EQ(medium.TargetDist, PatchDistMedium);
     EXPECT_EQ(cell.Patches[99].TargetDist, PatchDistMedium);
@@ -199,7 +199,7 @@ namespace {
 
 TEST(Markers, CornerLabelsAreSignedWholeDegrees)
 {
-    const TLandFrame frame = MakeLandFrame(-18.25, -69.5);
+    const LandFrame frame = MakeLandFrame(-18.25, -69.5);
     struct Case {
         double X, Z;
         const char* Label;

@@ -35,7 +35,7 @@ public:
         fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, format);
         fbo_->bind();
         InitGL();
-        camera_ = std::make_unique<cCamera>(nullptr);
+        camera_ = std::make_unique<::Camera>(nullptr);
         camera_->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
         camera_->MinAltitudeOn = camera_->MaxAltitudeOn = true;
         app::TerrainReady = false;
@@ -50,7 +50,7 @@ public:
             MapCellLon = lon;
             MapCellLat = lat;
         };
-        land_ = std::make_unique<engine::cLand>(*camera_, std::move(host), tiles);
+        land_ = std::make_unique<engine::Land>(*camera_, std::move(host), tiles);
     }
 
     ~LandHarness()
@@ -64,8 +64,8 @@ public:
     }
 
     bool Valid() const { return context_.isValid() && fbo_->isValid(); }
-    engine::cLand& Land() { return *land_; }
-    cCamera& Camera() { return *camera_; }
+    engine::Land& Land() { return *land_; }
+    ::Camera& Camera() { return *camera_; }
     void DestroyLand()
     {
         MakeCurrent();
@@ -185,8 +185,8 @@ private:
     QOffscreenSurface surface_;
     QOpenGLContext context_;
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
-    std::unique_ptr<cCamera> camera_;
-    std::unique_ptr<engine::cLand> land_;
+    std::unique_ptr<::Camera> camera_;
+    std::unique_ptr<engine::Land> land_;
 };
 
 }  // namespace enginetest

@@ -14,8 +14,8 @@
 namespace enginetest {
 namespace {
 
-using engine::cLand;
-using engine::TWorldUnit;
+using engine::Land;
+using engine::WorldUnit;
 
 constexpr double Mpu = engine::MetresPerUnit;
 
@@ -24,10 +24,10 @@ struct States {
     int Texture = -1;
 };
 
-States StatesOf(cLand& land, int row, int col)
+States StatesOf(Land& land, int row, int col)
 {
     std::lock_guard lock(land.CellLock);
-    const TWorldUnit* cell = land.CellAt(row, col);
+    const WorldUnit* cell = land.CellAt(row, col);
     return cell ? States{cell->MeshState, cell->TextureState} : States{};
 }
 
@@ -42,7 +42,7 @@ TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
 {
     LandHarness h(*chain);
     ASSERT_TRUE(h.Valid());
-    cLand& land = h.Land();
+    Land& land = h.Land();
     EXPECT_FALSE(app::TerrainReady);
     land.MoveTo(-69.5, -18.25);
     EXPECT_TRUE(app::TerrainReady);
@@ -50,7 +50,7 @@ TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
     EXPECT_EQ(land.Frame.OriginLonInt, -69);
     EXPECT_EQ(land.Frame.OriginLat, -18.25);
     EXPECT_EQ(land.CurrentRow, engine::NoCell);
-    const cCamera& cam = h.Camera();
+    const Camera& cam = h.Camera();
     EXPECT_DOUBLE_EQ(cam.Eye.X, -1100);
     EXPECT_NEAR(cam.Eye.Y, 215.6, 0.05);
     EXPECT_DOUBLE_EQ(cam.Eye.Y, 10000 / Mpu);
@@ -80,7 +80,7 @@ TEST_F(LandLoad, MoveToClampsBeyondThePoles)
 TEST_F(LandLoad, FirstRunLoadsTheEyeCellsTileThenTheBlock)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     // The eye, at -18.458, -69.5, is over cell row 108, column 110.
     h.Frame();
@@ -107,7 +107,7 @@ TEST_F(LandLoad, FirstRunLoadsTheEyeCellsTileThenTheBlock)
 TEST_F(LandLoad, OneRequestedCellLoadsAllFourCellsOfItsTile)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     // The first update asks for the cell under the eye alone.
     h.Frame();
@@ -134,15 +134,15 @@ TEST_F(LandLoad, MissingElevationTileGivesFlatVoidMesh)
 {
     tiles.HasElevation = false;
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     std::lock_guard lock(land.CellLock);
-    const TWorldUnit* cell = land.CellAt(108, 110);
+    const WorldUnit* cell = land.CellAt(108, 110);
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->MeshState, 5);
     ASSERT_EQ(cell->Grid.size(), 241u * 241u);
-    for (const engine::TGridVertex& v : cell->Grid) {
+    for (const engine::GridVertex& v : cell->Grid) {
         ASSERT_EQ(v.Height, 0);
         ASSERT_EQ(v.Y, 0);
         ASSERT_EQ(v.Accurate, 0);
@@ -157,7 +157,7 @@ TEST_F(LandLoad, ReadoutUnderTheEye)
         return static_cast<std::int16_t>(2000 + r + 2 * c + engine::DemHeightOffset);
     };
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     const auto& r = land.TerrainReadout;
@@ -188,7 +188,7 @@ TEST_F(LandLoad, StopDuringRunSkipsTheBuild)
 {
     tiles.ReadGate = std::make_shared<Gate>();
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
     ASSERT_TRUE(land.LoaderBusy);
@@ -212,7 +212,7 @@ TEST_F(LandLoad, StopDuringRunSkipsTheBuild)
 TEST_F(LandLoad, StopWhileTheHandOverWaitsDoesNotHang)
 {
     LandHarness h(*chain);
-    cLand& land = h.Land();
+    Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
     ASSERT_TRUE(land.LoaderBusy);

@@ -10,14 +10,14 @@
 namespace enginetest {
 namespace {
 
-using engine::cLand;
+using engine::Land;
 
-bool BlockReady(cLand& land)
+bool BlockReady(Land& land)
 {
     std::lock_guard lock(land.CellLock);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
-            const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+            const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
             if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
                 return false;
         }
@@ -28,7 +28,7 @@ TEST(LandRealData, TheStartPositionShowsTexturedReliefAndSensibleReadings)
 {
     QStandardPaths::setTestModeEnabled(true);
     LandHarness h;
-    cLand& land = h.Land();
+    Land& land = h.Land();
     const util::LatLon start = util::DefaultPosition();
     land.MoveTo(start.lon, start.lat);
     h.Frame();
@@ -51,8 +51,8 @@ TEST(LandRealData, TheStartPositionShowsTexturedReliefAndSensibleReadings)
     double lowest = 1e9, highest = -1e9;
     {
         std::lock_guard lock(land.CellLock);
-        const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
-        for (const engine::TGridVertex& v : cell->Grid) {
+        const engine::WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+        for (const engine::GridVertex& v : cell->Grid) {
             lowest = std::min(lowest, v.Height);
             highest = std::max(highest, v.Height);
         }

@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
@@ -37,13 +37,13 @@ protected:
 
     bool BlockReady()
     {
-        engine::cLand& land = *form->Land;
+        engine::Land& land = *form->Land;
         if (land.CurrentRow == engine::NoCell)
             return false;
         std::lock_guard lock(land.CellLock);
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
-                const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
                 if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
                     return false;
             }
@@ -57,7 +57,7 @@ protected:
             image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainForm> form;
 };
 
 TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)

@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         window.resize(640, 480);
-        position = new TPositionPanel(&window);
-        feature = new TFeaturePanel(&window);
+        position = new PositionPanel(&window);
+        feature = new FeaturePanel(&window);
         position->PositionBtClick = [this] { PositionBtClick(*position, *feature); };
         feature->FeaturesBtClick = [this] { FeaturesBtClick(*position, *feature); };
         position->ApplyFeatureFilter = [this] {
@@ -50,9 +50,9 @@ protected:
     }
 
     QWidget window;
-    TPositionPanel* position = nullptr;
-    TFeaturePanel* feature = nullptr;
-    engine::TFeatureFilter filter;
+    PositionPanel* position = nullptr;
+    FeaturePanel* feature = nullptr;
+    engine::FeatureFilter filter;
     std::optional<std::pair<double, double>> goTo;
     int filterApplied = 0;
     int resets = 0;
@@ -181,17 +181,17 @@ TEST_F(Panels, FilterFollowsTheControls)
     EXPECT_EQ(filter.MinPopulation, 10000);
     struct Case {
         QCheckBox* Check;
-        bool engine::TFeatureFilter::*Field;
+        bool engine::FeatureFilter::*Field;
     } cases[] = {
-        {feature->CapitalCheck, &engine::TFeatureFilter::ShowCapitals},
-        {feature->PopulationCheck, &engine::TFeatureFilter::ShowPopulated},
-        {feature->HydroCheck, &engine::TFeatureFilter::ShowClassH},
-        {feature->LocalityCheck, &engine::TFeatureFilter::ShowClassL},
-        {feature->RoadCheck, &engine::TFeatureFilter::ShowClassR},
-        {feature->StructureCheck, &engine::TFeatureFilter::ShowClassS},
-        {feature->TerrFeat1Check, &engine::TFeatureFilter::ShowClassT},
-        {feature->TerrFeat2Check, &engine::TFeatureFilter::ShowClassU},
-        {feature->VegetationCheck, &engine::TFeatureFilter::ShowClassV},
+        {feature->CapitalCheck, &engine::FeatureFilter::ShowCapitals},
+        {feature->PopulationCheck, &engine::FeatureFilter::ShowPopulated},
+        {feature->HydroCheck, &engine::FeatureFilter::ShowClassH},
+        {feature->LocalityCheck, &engine::FeatureFilter::ShowClassL},
+        {feature->RoadCheck, &engine::FeatureFilter::ShowClassR},
+        {feature->StructureCheck, &engine::FeatureFilter::ShowClassS},
+        {feature->TerrFeat1Check, &engine::FeatureFilter::ShowClassT},
+        {feature->TerrFeat2Check, &engine::FeatureFilter::ShowClassU},
+        {feature->VegetationCheck, &engine::FeatureFilter::ShowClassV},
     };
     for (const Case& c : cases) {
         const bool before = filter.*c.Field;

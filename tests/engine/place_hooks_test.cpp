@@ -18,13 +18,13 @@ public:
     void StartPlaceLoader() override { ++Starts; }
     void StopPlaceLoader() override { ++Stops; }
     bool PlaceLoaderBusy() const override { return false; }
-    void DrawPlaceLabels(engine::TWorldUnit& cell) override { Labelled.insert(&cell); }
+    void DrawPlaceLabels(engine::WorldUnit& cell) override { Labelled.insert(&cell); }
     void UpdateNearestRegions() override { ++RegionUpdates; }
 
     int Starts = 0;
     int Stops = 0;
     int RegionUpdates = 0;
-    std::set<const engine::TWorldUnit*> Labelled;
+    std::set<const engine::WorldUnit*> Labelled;
 };
 
 class PlaceHooks : public testing::Test {
@@ -38,7 +38,7 @@ protected:
 TEST_F(PlaceHooks, PlaceLoaderFollowsTileLoaderRuns)
 {
     auto h = std::make_unique<LandHarness>(*chain);
-    engine::cLand& land = h->Land();
+    engine::Land& land = h->Land();
     land.Places = &places;
     land.MoveTo(-69.5, -18.25);
     EXPECT_EQ(places.Stops, 1);
@@ -61,7 +61,7 @@ TEST_F(PlaceHooks, PlaceLoaderFollowsTileLoaderRuns)
 TEST_F(PlaceHooks, LabelsOfReadyCellsAndRegionsInTheQuietTurn)
 {
     LandHarness h(*chain);
-    engine::cLand& land = h.Land();
+    engine::Land& land = h.Land();
     land.Places = &places;
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
@@ -76,14 +76,14 @@ TEST_F(PlaceHooks, LabelsOfReadyCellsAndRegionsInTheQuietTurn)
 TEST_F(PlaceHooks, OverlayListsTheNearestRegionsUpwards)
 {
     LandHarness h(*chain);
-    engine::cLand& land = h.Land();
+    engine::Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    places::TCountryData bolivia;
+    places::CountryData bolivia;
     bolivia.Code = "BO";
     bolivia.Name = "Bolivia";
-    places::TRegionData oruro{"04", "Oruro", &bolivia, 0};
-    places::TRegionData noCountry{"23", "Tacna", nullptr, 0};
+    places::RegionData oruro{"04", "Oruro", &bolivia, 0};
+    places::RegionData noCountry{"23", "Tacna", nullptr, 0};
     land.TerrainReadout.NearestRegions = {{"BO.04", &oruro}, {"PE.23", &noCountry}};
     h.Draw();
     h.SaveShot("made_up_regions");

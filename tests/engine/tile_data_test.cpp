@@ -180,7 +180,7 @@ TEST(RealPlaces, LaPazInItsCityTile)
     QByteArray data;
     ASSERT_EQ(ReadTile(name, data), TileReadStatus::Complete);
     const auto places = DecodePlaceTile(data);
-    const auto laPaz = std::find_if(places.begin(), places.end(), [](const TCityData& p) {
+    const auto laPaz = std::find_if(places.begin(), places.end(), [](const CityData& p) {
         return p.Name == "La Paz" && p.Country == "BO";
     });
     ASSERT_NE(laPaz, places.end());
@@ -191,7 +191,7 @@ TEST(RealPlaces, LaPazInItsCityTile)
     EXPECT_NEAR(laPaz->Lon, -68.15, 0.01);
     EXPECT_DOUBLE_EQ(laPaz->TimeZone, -4.0);
     // Every record of the tile lies in the tile's 2 x 2 degrees.
-    for (const TCityData& p : places) {
+    for (const CityData& p : places) {
         EXPECT_EQ(p.FeatureClass, "P") << p.Name;
         EXPECT_EQ(TileName(TileKind::Cities, TileRowOfCell(TileKind::Cities, CellRowOf(p.Lat)),
                            TileColOfCell(TileKind::Cities, CellColOf(p.Lon))),

@@ -97,7 +97,7 @@ std::vector<std::int16_t> PositionTile()
 TEST(ElevationTile, SubCellsTakeTheirQuarterWithSharedEdges)
 {
     const auto words = PositionTile();
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     // Cell (107, 110) is sub-cell (1, 0) of DEM054056: tile rows 240..480,
     // columns 0..240.
     struct Case {
@@ -105,12 +105,12 @@ TEST(ElevationTile, SubCellsTakeTheirQuarterWithSharedEdges)
     };
     for (const Case c :
          {Case{0, 0, 106, 110}, Case{0, 1, 106, 111}, Case{1, 0, 107, 110}, Case{1, 1, 107, 111}}) {
-        TWorldUnit cell(c.CellRow, c.CellCol, frame);
+        WorldUnit cell(c.CellRow, c.CellCol, frame);
         FillCellGrid(cell, words, c.L, c.M, frame);
         ASSERT_EQ(cell.Grid.size(), 241u * 241u);
         for (const auto& [r, i] :
              {std::pair{0, 0}, std::pair{240, 240}, std::pair{17, 203}, std::pair{240, 0}}) {
-            const TGridVertex& v = cell.Vertex(r, i);
+            const GridVertex& v = cell.Vertex(r, i);
             const int tr = 240 * c.L + r;
             const int tc = 240 * c.M + i;
             SCOPED_TRACE(testing::Message() << "sub-cell " << c.L << c.M << " sample " << r << "," << i);
@@ -128,10 +128,10 @@ TEST(ElevationTile, SubCellsTakeTheirQuarterWithSharedEdges)
 TEST(ElevationTile, VoidWordsGiveFlatInaccurateGround)
 {
     const std::vector<std::int16_t> words(DemWords, VoidWord);
-    const TLandFrame frame = MakeLandFrame(0.5, 0.5);
-    TWorldUnit cell(89, 180, frame);
+    const LandFrame frame = MakeLandFrame(0.5, 0.5);
+    WorldUnit cell(89, 180, frame);
     FillCellGrid(cell, words, 1, 1, frame);
-    for (const TGridVertex& v : cell.Grid) {
+    for (const GridVertex& v : cell.Grid) {
         ASSERT_EQ(v.Height, 0.0);
         ASSERT_EQ(v.Y, 0.0);
         ASSERT_EQ(v.Accurate, 0);
@@ -141,8 +141,8 @@ TEST(ElevationTile, VoidWordsGiveFlatInaccurateGround)
 TEST(ElevationTile, RejectsSubCellsOutsideTheTile)
 {
     const std::vector<std::int16_t> words(DemWords, VoidWord);
-    const TLandFrame frame;
-    TWorldUnit cell(0, 0, frame);
+    const LandFrame frame;
+    WorldUnit cell(0, 0, frame);
     EXPECT_THROW(FillCellGrid(cell, words, 2, 0, frame), std::invalid_argument);
     EXPECT_THROW(FillCellGrid(cell, words, 0, -1, frame), std::invalid_argument);
     EXPECT_THROW(FillCellGrid(cell, std::vector<std::int16_t>(10), 0, 0, frame), std::invalid_argument);
@@ -204,7 +204,7 @@ TEST(PlaceTile, DecodesEveryField)
 {
     const auto records = DecodePlaceTile(Fixture("places_three_records.bin"));
     ASSERT_EQ(records.size(), 3u);
-    const TCityData& laPaz = records[0];
+    const CityData& laPaz = records[0];
     EXPECT_EQ(laPaz.Country, "BO");
     EXPECT_EQ(laPaz.Region, "04");
     EXPECT_EQ(laPaz.Name, "La Paz");

@@ -64,7 +64,7 @@ TEST(CellGrid, KeyHoldsRowAndColumn)
 
 TEST(SceneFrame, OriginIsTruncatedTowardZero)
 {
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     EXPECT_EQ(frame.OriginLatInt, -16.0);
     EXPECT_EQ(frame.OriginLonInt, -68.0);
     EXPECT_EQ(frame.UnitsPerSample, 10);
@@ -77,7 +77,7 @@ TEST(SceneFrame, OriginIsTruncatedTowardZero)
 
 TEST(SceneFrame, GeoToSceneIsRoundedToFivePlaces)
 {
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     const ScenePoint p = GeoToScene(frame, -16.5, -68.15);
     EXPECT_DOUBLE_EQ(p.X, -1200.0);
     EXPECT_DOUBLE_EQ(p.Z, -360.0);
@@ -90,7 +90,7 @@ TEST(SceneFrame, GeoToSceneIsRoundedToFivePlaces)
 
 TEST(SceneFrame, CellEdges)
 {
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     // Cell (106, 111) spans -17..-16 N and -69..-68 E.
     EXPECT_DOUBLE_EQ(CellNorthX(frame, 106), 0.0);
     EXPECT_DOUBLE_EQ(CellWestZ(frame, 111), -2400.0);
@@ -162,8 +162,8 @@ TEST(TileNames, ParsingAcceptsOnlyTilesOfTheGrid)
 
 TEST(WorldUnit, NewCellLayout)
 {
-    const TLandFrame frame = MakeLandFrame(-16.5, -68.15);
-    const TWorldUnit cell(107, 110, frame);
+    const LandFrame frame = MakeLandFrame(-16.5, -68.15);
+    const WorldUnit cell(107, 110, frame);
     EXPECT_EQ(cell.MeshState, 1);
     EXPECT_EQ(cell.TextureState, 1);
     EXPECT_EQ(cell.PlaceState, 0);
@@ -175,7 +175,7 @@ TEST(WorldUnit, NewCellLayout)
     EXPECT_DOUBLE_EQ(cell.WestZ, (110 - 180 + 68) * 2400.0);
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 10; ++j) {
-            const TPatchState& p = cell.Patches[10 * i + j];
+            const PatchState& p = cell.Patches[10 * i + j];
             EXPECT_EQ(p.TargetDist, -2);
             EXPECT_EQ(p.EyeDist, -2);
             EXPECT_EQ(p.Fine, 0);

@@ -158,7 +158,7 @@ TEST(StoredTiles, DamagedTilesAreReportedAndStillDecoded)
     const auto places = DecodePlaceTile(data);
     EXPECT_GT(places.size(), 3u);
     EXPECT_LT(places.size(), 600u);
-    for (const TCityData& place : places)
+    for (const CityData& place : places)
         ASSERT_EQ(place.Country, "BO");
 }
 

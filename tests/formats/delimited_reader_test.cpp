@@ -67,7 +67,7 @@ TEST(ReadDelimitedFile, LongLineIsReadWhole)
 {
     geodoc::ReadTarget target;
     ASSERT_EQ(ReadDelimitedFile(kCsv + "long_line.csv", target), 1);
-    const geodoc::TGeoItem* point =
+    const geodoc::GeoItem* point =
         target.ItemTree.Item(target.ItemTree.Child(target.ItemTree.Child(target.ItemTree.FirstNode(), 0), 0));
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->Name, std::string(2991, 'N'));

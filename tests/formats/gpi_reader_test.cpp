@@ -171,7 +171,7 @@ TEST(ReadGpiFile, FileCutAnywhere)
     for (std::size_t size = 16; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadGpiFile(dir.Write("cut.gpi", file.substr(0, size)), target), 1) << size;
-        const geodoc::TItemTree& tree = target.ItemTree;
+        const geodoc::ItemTree& tree = target.ItemTree;
         const auto group = tree.Child(tree.FirstNode(), 0);
         std::size_t expected = 0;
         for (const auto& [end, name] : nameEnds)

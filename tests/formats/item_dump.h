@@ -27,14 +27,13 @@ inline std::string Escaped(std::string_view text)
     return out;
 }
 
-inline void DumpNode(const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node, int depth,
-                     std::string& out)
+inline void DumpNode(const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node, int depth, std::string& out)
 {
     const std::string label = tree.Label(node);
     if (label.rfind("Date: ", 0) == 0 || label.rfind("Size: ", 0) == 0)
         return;
     out += std::string(2 * depth, ' ') + label + " [" + std::to_string(tree.Icon(node)) + "]";
-    if (const geodoc::TGeoItem* item = tree.Item(node)) {
+    if (const geodoc::GeoItem* item = tree.Item(node)) {
         if (item->Kind == geodoc::kKindPoint) {
             out += " (" + item->Coord.Lat.str() + "|" + item->Coord.Lon.str() + "|" + item->Coord.Alt.str() +
                    ")";
@@ -52,11 +51,11 @@ inline void DumpNode(const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId no
     }
 }
 
-inline std::string Dump(const geodoc::TItemTree& tree)
+inline std::string Dump(const geodoc::ItemTree& tree)
 {
     std::string out;
-    for (std::size_t row = 0; row < tree.ChildCount(geodoc::TItemTree::kInvisibleRoot); ++row) {
-        DumpNode(tree, tree.Child(geodoc::TItemTree::kInvisibleRoot, row), 0, out);
+    for (std::size_t row = 0; row < tree.ChildCount(geodoc::ItemTree::kInvisibleRoot); ++row) {
+        DumpNode(tree, tree.Child(geodoc::ItemTree::kInvisibleRoot, row), 0, out);
     }
     return out;
 }

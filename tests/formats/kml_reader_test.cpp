@@ -226,7 +226,7 @@ TEST(SplitCoordinateTuple, Fields)
         {",,", "", "", ""},
     };
     for (const auto& c : cases) {
-        const geodoc::TCoord coord = SplitCoordinateTuple(c.text);
+        const geodoc::Coord coord = SplitCoordinateTuple(c.text);
         EXPECT_EQ(coord.Lon, std::string_view(c.lon)) << c.text;
         EXPECT_EQ(coord.Lat, std::string_view(c.lat)) << c.text;
         EXPECT_EQ(coord.Alt, std::string_view(c.alt)) << c.text;
@@ -258,7 +258,7 @@ TEST(TakeCoordinateTuple, WalksTheWholeList)
         std::string_view rest = list;
         std::vector<std::string> tuples;
         while (!rest.empty() && tuples.size() < 10) {
-            const geodoc::TCoord coord = TakeCoordinateTuple(rest);
+            const geodoc::Coord coord = TakeCoordinateTuple(rest);
             tuples.push_back(coord.Lon.str() + "|" + coord.Lat.str() + "|" + coord.Alt.str());
         }
         EXPECT_EQ(tuples, c.tuples) << c.raw;

@@ -18,7 +18,7 @@ TEST(ReadKmlFile, TheBuiltInSample)
     ASSERT_EQ(ReadKmlFile(path, target), 1);
     std::filesystem::remove(path);
 
-    const geodoc::TItemTree& tree = target.ItemTree;
+    const geodoc::ItemTree& tree = target.ItemTree;
     const auto root = tree.FirstNode();
     EXPECT_EQ(tree.Label(root), "KML sample file");
     EXPECT_EQ(tree.Icon(root), geodoc::kIconKmlDocument);

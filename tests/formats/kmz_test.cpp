@@ -172,7 +172,7 @@ TEST(ListZipEntries, SplitsFolderAndNameAndReadsTheHeader)
     const std::string zip =
         testzip::Builder().Add({"doc.kml", kDoc}).Add({"files/img/a.png", "PNG", 0}).Build();
     std::istringstream in(zip);
-    std::vector<TZipFileInfo> entries;
+    std::vector<ZipFileInfo> entries;
     ASSERT_EQ(ListZipEntries(in, entries), 0);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "doc.kml");

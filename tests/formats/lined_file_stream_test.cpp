@@ -21,7 +21,7 @@ protected:
     }
 
     // Every line with the position behind it.
-    static std::vector<std::pair<std::string, std::int64_t>> ReadAll(TLinedFileStream& stream)
+    static std::vector<std::pair<std::string, std::int64_t>> ReadAll(LinedFileStream& stream)
     {
         std::vector<std::pair<std::string, std::int64_t>> lines;
         while (!stream.AtEnd()) {
@@ -52,7 +52,7 @@ TEST_F(LinedFileStreamTest, LinesEndAtCrLfWhereverTheReadsEnd)
         {"ab", 4}, {"cd", 8}, {"", 10}, {"last", 14}};
     for (const std::size_t bufferSize : {1, 2, 3, 4, 5, 7, 1024}) {
         SCOPED_TRACE("buffer " + std::to_string(bufferSize));
-        TLinedFileStream stream(path, bufferSize);
+        LinedFileStream stream(path, bufferSize);
         ASSERT_TRUE(stream.IsOpen());
         EXPECT_EQ(stream.Size(), 14);
         EXPECT_EQ(ReadAll(stream), expected);
@@ -62,7 +62,7 @@ TEST_F(LinedFileStreamTest, LinesEndAtCrLfWhereverTheReadsEnd)
 
 TEST_F(LinedFileStreamTest, LoneLfAndCrAreOrdinaryBytes)
 {
-    TLinedFileStream stream(Write("one\ntwo\rthree\r\nfour\n"), 3);
+    LinedFileStream stream(Write("one\ntwo\rthree\r\nfour\n"), 3);
     const std::vector<std::pair<std::string, std::int64_t>> expected = {{"one\ntwo\rthree", 15},
                                                                         {"four\n", 20}};
     EXPECT_EQ(ReadAll(stream), expected);
@@ -70,16 +70,16 @@ TEST_F(LinedFileStreamTest, LoneLfAndCrAreOrdinaryBytes)
 
 TEST_F(LinedFileStreamTest, CrAtTheEndOfTheFileStaysInTheLastLine)
 {
-    TLinedFileStream stream(Write("abc\r"), 2);
+    LinedFileStream stream(Write("abc\r"), 2);
     const std::vector<std::pair<std::string, std::int64_t>> expected = {{"abc\r", 4}};
     EXPECT_EQ(ReadAll(stream), expected);
 }
 
 TEST_F(LinedFileStreamTest, ByteOrderMarkIsNoPartOfTheFirstLine)
 {
-    TLinedFileStream stream(Write("\xEF\xBB\xBF"
-                                  "ab\r\n\xEF\xBB\xBF"),
-                            2);
+    LinedFileStream stream(Write("\xEF\xBB\xBF"
+                                 "ab\r\n\xEF\xBB\xBF"),
+                           2);
     const std::vector<std::pair<std::string, std::int64_t>> expected = {{"ab", 7}, {"\xEF\xBB\xBF", 10}};
     EXPECT_EQ(ReadAll(stream), expected);
 }
@@ -87,20 +87,20 @@ TEST_F(LinedFileStreamTest, ByteOrderMarkIsNoPartOfTheFirstLine)
 TEST_F(LinedFileStreamTest, LongLinesAreReturnedWhole)
 {
     const std::string line(3000, 'x');
-    TLinedFileStream stream(Write(line + "\r\n" + line + "y"), 1024);
+    LinedFileStream stream(Write(line + "\r\n" + line + "y"), 1024);
     const std::vector<std::pair<std::string, std::int64_t>> expected = {{line, 3002}, {line + "y", 6003}};
     EXPECT_EQ(ReadAll(stream), expected);
 }
 
 TEST_F(LinedFileStreamTest, AtTheEndAnEmptyLineAndThePositionStays)
 {
-    TLinedFileStream stream(Write("x\r\n"));
+    LinedFileStream stream(Write("x\r\n"));
     EXPECT_EQ(stream.ReadLine(), "x");
     ASSERT_TRUE(stream.AtEnd());
     EXPECT_EQ(stream.ReadLine(), "");
     EXPECT_EQ(stream.Position(), 3);
 
-    TLinedFileStream empty(Write(""));
+    LinedFileStream empty(Write(""));
     ASSERT_TRUE(empty.IsOpen());
     EXPECT_TRUE(empty.AtEnd());
     EXPECT_EQ(empty.ReadLine(), "");
@@ -109,8 +109,8 @@ TEST_F(LinedFileStreamTest, AtTheEndAnEmptyLineAndThePositionStays)
 
 TEST_F(LinedFileStreamTest, MissingFilesAndFoldersDoNotOpen)
 {
-    EXPECT_FALSE(TLinedFileStream((dir_ / "missing.txt").string()).IsOpen());
-    EXPECT_FALSE(TLinedFileStream(dir_.string()).IsOpen());
+    EXPECT_FALSE(LinedFileStream((dir_ / "missing.txt").string()).IsOpen());
+    EXPECT_FALSE(LinedFileStream(dir_.string()).IsOpen());
 }
 
 TEST(LineTextToUtf8, KeepsUtf8AndReadsAnythingElseAsWindows1252)

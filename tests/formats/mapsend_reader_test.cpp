@@ -237,7 +237,7 @@ TEST(ReadMapSendFile, TrackFileCutAnywhere)
         const std::size_t points = size >= head.size() + 2 * point.size() - 1 ? 2
                                    : size >= head.size() + point.size() - 1   ? 1
                                                                               : 0;
-        const geodoc::TItemTree& tree = target.ItemTree;
+        const geodoc::ItemTree& tree = target.ItemTree;
         const auto segment = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
         EXPECT_EQ(tree.ChildCount(segment), points) << size;
     }

@@ -32,7 +32,7 @@ struct Read {
         root = mod.NewGeoDocument();
         mod.NewItemFor(root).Name = "GPS device";
     }
-    TGeoXmlMod mod;
+    GeoXmlMod mod;
     Element root;
 };
 
@@ -40,7 +40,7 @@ TEST(GeoXmlMod, ResetsAndSetsTheFileInfo)
 {
     ReadTarget target;
     target.FileInfo.FormatName = "from an earlier read";
-    TGeoXmlMod mod(target);
+    GeoXmlMod mod(target);
     EXPECT_EQ(target.FileInfo.FormatName, "unknown");
     EXPECT_EQ(target.FileInfo.FileName, "unknown");
     EXPECT_EQ(target.FileInfo.FilePath, "unknown");
@@ -115,7 +115,7 @@ TEST(GeoXmlMod, MakesEachGroupOnceBelowTheRoot)
 TEST(GeoXmlMod, RefusesForeignHandles)
 {
     ReadTarget target;
-    TGeoXmlMod mod(target);
+    GeoXmlMod mod(target);
     EXPECT_THROW(mod.AddElement(Element{0}, ElementName::wpt), std::out_of_range);  // no document
     EXPECT_THROW(mod.EnsureGroup(ElementName::waypoints), std::logic_error);
     const Element root = mod.NewGeoDocument();
@@ -176,13 +176,13 @@ TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
         EXPECT_THROW(read.mod.NameOf(Element{kPoints + 4}), std::out_of_range);
         read.mod.FillItemTree();
     }
-    const TItemTree& tree = target.ItemTree;
-    const TItemTree::NodeId segmentNode = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
+    const ItemTree& tree = target.ItemTree;
+    const ItemTree::NodeId segmentNode = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
     EXPECT_EQ(tree.Label(segmentNode), "Segment 1 (" + std::to_string(kPoints) + " points)");
     ASSERT_EQ(tree.ChildCount(segmentNode), static_cast<std::size_t>(kPoints));
-    const std::vector<TGeoItem*>& points = *tree.Item(segmentNode)->Children;
+    const std::vector<GeoItem*>& points = *tree.Item(segmentNode)->Children;
     for (int i = 0; i < kPoints; ++i) {
-        const TItemTree::NodeId node = tree.Child(segmentNode, i);
+        const ItemTree::NodeId node = tree.Child(segmentNode, i);
         ASSERT_EQ(tree.Item(node), points[i]) << i;
         ASSERT_EQ(points[i]->Coord.Lat, std::to_string(i + 1)) << i;
     }
@@ -201,7 +201,7 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
 {
     ReadTarget target;
     Read read(target);
-    TGeoXmlMod& mod = read.mod;
+    GeoXmlMod& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
     mod.AddItemElement(wpts, ElementName::wpt, "Summit");
     mod.AddItemElement(wpts, ElementName::wpt, "");        // shown as "<noname>"
@@ -252,7 +252,7 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
 {
     ReadTarget target;
     Read read(target);
-    TGeoXmlMod& mod = read.mod;
+    GeoXmlMod& mod = read.mod;
     mod.ItemOf(read.root)->Name = "";  // the root shows its name as it is
     auto [folder, folderItem] = mod.AddItemElement(read.root, ElementName::fol, "Folder");
     auto [nested, nestedItem] = mod.AddItemElement(folder, ElementName::document, "Inner");
@@ -285,15 +285,15 @@ TEST(FillItemTree, GroupWithAChildrenListCountsItems)
     auto [rte, route] = read.mod.AddItemElement(rtes, ElementName::rte, "Trip");
     read.mod.ItemOf(rtes)->AddChild(route);
     read.mod.FillItemTree();
-    const TItemTree& tree = target.ItemTree;
-    const TItemTree::NodeId groupNode = tree.Child(tree.FirstNode(), 0);
+    const ItemTree& tree = target.ItemTree;
+    const ItemTree::NodeId groupNode = tree.Child(tree.FirstNode(), 0);
     EXPECT_EQ(tree.Label(groupNode), "Routes (1 item)");
 }
 
 TEST(FillItemTree, ElementsWithoutItemGetNoNode)
 {
     ReadTarget target;
-    TGeoXmlMod mod(target);
+    GeoXmlMod mod(target);
     mod.SetFileInfo(kFixture);
     mod.FileInfo().FormatName = "Test format";
     const Element root = mod.NewGeoDocument();  // the root keeps no item
@@ -304,8 +304,8 @@ TEST(FillItemTree, ElementsWithoutItemGetNoNode)
     // The child of the element without node has no parent node: top level.
     EXPECT_EQ(Outline(target.ItemTree),
               std::string("Document [11]\n  Kept [1]\n") + kInfoBranch + "Orphan [1]\n");
-    const TItemTree& tree = target.ItemTree;
-    EXPECT_EQ(tree.ChildCount(TItemTree::kInvisibleRoot), 2u);
+    const ItemTree& tree = target.ItemTree;
+    EXPECT_EQ(tree.ChildCount(ItemTree::kInvisibleRoot), 2u);
     EXPECT_EQ(tree.Item(tree.FirstNode()), nullptr);
 }
 
@@ -317,15 +317,15 @@ TEST(FillItemTree, NodeLookupsAgree)
     for (int i = 0; i < 5; ++i)
         read.mod.AddItemElement(wpts, ElementName::wpt, "W" + std::to_string(i));
     read.mod.FillItemTree();
-    const TItemTree& tree = target.ItemTree;
-    const TItemTree::NodeId group = tree.Child(tree.FirstNode(), 0);
+    const ItemTree& tree = target.ItemTree;
+    const ItemTree::NodeId group = tree.Child(tree.FirstNode(), 0);
     for (std::size_t row = 0; row < tree.ChildCount(group); ++row) {
-        const TItemTree::NodeId node = tree.Child(group, row);
+        const ItemTree::NodeId node = tree.Child(group, row);
         EXPECT_EQ(tree.Parent(node), group);
         EXPECT_EQ(tree.Row(node), row);
         EXPECT_EQ(tree.Item(node)->Name, "W" + std::to_string(row));
     }
-    EXPECT_EQ(tree.Parent(tree.FirstNode()), TItemTree::kInvisibleRoot);
+    EXPECT_EQ(tree.Parent(tree.FirstNode()), ItemTree::kInvisibleRoot);
     EXPECT_THROW(tree.Child(group, 5), std::out_of_range);
     EXPECT_THROW(tree.Label(9999), std::out_of_range);
 }
@@ -340,8 +340,8 @@ TEST(FillItemTree, FailedOrUnstartedReadsLeaveThePreviousTree)
     }
     const std::string before = Outline(target.ItemTree);
     {
-        TGeoXmlMod mod(target);  // a reader that fails after creating its module
-        mod.FillItemTree();      // no document: nothing happens
+        GeoXmlMod mod(target);  // a reader that fails after creating its module
+        mod.FillItemTree();     // no document: nothing happens
     }
     {
         Read read(target);  // a reader that builds but fails before filling
@@ -355,7 +355,7 @@ TEST(ItemTree, SharedItemsOutliveTheTreeAndWeakOnesExpire)
 {
     ReadTarget target;
     ItemRef route;
-    std::weak_ptr<TGeoItem> watched;
+    std::weak_ptr<GeoItem> watched;
     {
         Read read(target);
         auto [rte, routeItem] = read.mod.AddItemElement(read.root, ElementName::rte, "R");
@@ -365,15 +365,15 @@ TEST(ItemTree, SharedItemsOutliveTheTreeAndWeakOnesExpire)
         }
         read.mod.FillItemTree();
     }
-    const TItemTree& tree = target.ItemTree;
-    const TItemTree::NodeId routeNode = tree.Child(tree.FirstNode(), 0);
+    const ItemTree& tree = target.ItemTree;
+    const ItemTree::NodeId routeNode = tree.Child(tree.FirstNode(), 0);
     route = tree.SharedItem(routeNode);
     watched = tree.SharedItem(tree.Child(routeNode, 0));
     EXPECT_EQ(tree.SharedItem(tree.Child(tree.FirstNode(), 1)), nullptr);  // "File information"
 
     target.ItemTree.ClearItemTree();
     EXPECT_TRUE(target.ItemTree.Empty());
-    EXPECT_EQ(target.ItemTree.FirstNode(), TItemTree::kNoNode);
+    EXPECT_EQ(target.ItemTree.FirstNode(), ItemTree::kNoNode);
     // The route and its points are still there for whoever holds the route.
     ASSERT_EQ(route->ChildCount(), 2u);
     EXPECT_EQ((*route->Children)[1]->Name, "P2");

@@ -50,7 +50,7 @@ TEST(ParseIsoTime, ReadsTimeStamps)
     const int local = LocalZoneMinutes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const TGeoTime t = ParseIsoTime(c.text);
+        const GeoTime t = ParseIsoTime(c.text);
         EXPECT_EQ(t.Valid, c.iso ? 1 : 0);
         if (c.iso) {
             EXPECT_EQ(FormatIsoDateTime(t.Value), c.iso);
@@ -61,7 +61,7 @@ TEST(ParseIsoTime, ReadsTimeStamps)
 
 TEST(ParseIsoTime, AClockAloneIsTodayAtThatTime)
 {
-    const TGeoTime t = ParseIsoTime("T08:15:30Z");
+    const GeoTime t = ParseIsoTime("T08:15:30Z");
     EXPECT_EQ(t.Valid, 1);
     EXPECT_EQ(WholeDays(t.Value), WholeDays(CurrentLocalDateTime()));
     EXPECT_EQ(FormatIsoDateTime(t.Value).substr(10), "T08:15:30.000");
@@ -88,7 +88,7 @@ TEST(ParseIsoTime, WhatTheTextLeavesOutIsNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const double before = CurrentLocalDateTime();
-        const TGeoTime t = ParseIsoTime(c.text);
+        const GeoTime t = ParseIsoTime(c.text);
         const double after = CurrentLocalDateTime();
         EXPECT_EQ(t.Valid, 0);
         EXPECT_EQ(t.ZoneMinutes, LocalZoneMinutes());
@@ -111,7 +111,7 @@ TEST(LocalZoneMinutes, AgreesWithTheCLibrary)
 
 TEST(FormatGeoTime, IsEmptyWithoutATime)
 {
-    TGeoTime t = ParseIsoTime("2008-10-11T12:34:56Z");
+    GeoTime t = ParseIsoTime("2008-10-11T12:34:56Z");
     EXPECT_NE(FormatGeoTime(t).find("34"), std::string::npos);
     t.Valid = 0;
     EXPECT_EQ(FormatGeoTime(t), "");

@@ -8,7 +8,7 @@
 
 namespace geodoc::testing {
 
-inline void OutlineNode(const TItemTree& tree, TItemTree::NodeId node, int depth, std::string& out)
+inline void OutlineNode(const ItemTree& tree, ItemTree::NodeId node, int depth, std::string& out)
 {
     std::string label = tree.Label(node);
     if (label.rfind("Date: ", 0) == 0)
@@ -18,11 +18,11 @@ inline void OutlineNode(const TItemTree& tree, TItemTree::NodeId node, int depth
         OutlineNode(tree, tree.Child(node, row), depth + 1, out);
 }
 
-inline std::string Outline(const TItemTree& tree)
+inline std::string Outline(const ItemTree& tree)
 {
     std::string out;
-    for (std::size_t row = 0; row < tree.ChildCount(TItemTree::kInvisibleRoot); ++row)
-        OutlineNode(tree, tree.Child(TItemTree::kInvisibleRoot, row), 0, out);
+    for (std::size_t row = 0; row < tree.ChildCount(ItemTree::kInvisibleRoot); ++row)
+        OutlineNode(tree, tree.Child(ItemTree::kInvisibleRoot, row), 0, out);
     return out;
 }
 

@@ -70,13 +70,13 @@ TEST(LoadTextResource, SplitsAtEveryKindOfLineEnd)
 
 TEST(FillTables, RegionsReferToTheirCountries)
 {
-    TCountryList countries;
+    CountryList countries;
     FillCountries({"BO\tBolivia\tSA\tSucre\t-19.03\t-65.26\t1098580\t9947418\tBoliviano\tBOB",
                    "PE\tPeru\tSA",  // short lines leave the other fields empty
                    "BO\tSecond Bolivia"},
                   countries);
     ASSERT_EQ(countries.size(), 2u);
-    const TCountryData& bolivia = *countries.at("BO");
+    const CountryData& bolivia = *countries.at("BO");
     EXPECT_EQ(bolivia.Name, "Bolivia");  // the first record of a code stays
     EXPECT_EQ(bolivia.Capital, "Sucre");
     EXPECT_EQ(bolivia.Longitude, "-65.26");
@@ -84,13 +84,13 @@ TEST(FillTables, RegionsReferToTheirCountries)
     EXPECT_EQ(countries.at("PE")->Continent, "SA");
     EXPECT_EQ(countries.at("PE")->Capital, "");
 
-    TRegionList regions;
+    RegionList regions;
     FillRegions({"BO.04\tLa Paz Department", "PE.23\tTacna", "XX.01\tNowhere", "nokey\tskipped",
                  "BO.00\tBolivia (general)", "CL.AP.1\tname\twith a tab"},
                 countries, regions);
     ASSERT_EQ(regions.size(), 5u);
     EXPECT_EQ(regions.count("nokey"), 0u);
-    const TRegionData& laPaz = *regions.at("BO.04");
+    const RegionData& laPaz = *regions.at("BO.04");
     EXPECT_EQ(laPaz.RegionCode, "04");
     EXPECT_EQ(laPaz.Name, "La Paz Department");
     EXPECT_EQ(laPaz.Country, &bolivia);
@@ -103,7 +103,7 @@ TEST(FillTables, RegionsReferToTheirCountries)
 
 TEST(FillTables, KeysAreFoundInAnyCaseAndSorted)
 {
-    TCountryList countries;
+    CountryList countries;
     FillCountries({"pe\tPeru", "BO\tBolivia", "AD\tAndorra"}, countries);
     EXPECT_NE(countries.find("bo"), countries.end());
     EXPECT_NE(countries.find("PE"), countries.end());
@@ -112,7 +112,7 @@ TEST(FillTables, KeysAreFoundInAnyCaseAndSorted)
         order.push_back(key);
     EXPECT_EQ(order, (std::vector<std::string>{"AD", "BO", "pe"}));
 
-    TRegionList regions;
+    RegionList regions;
     FillRegions({"bo.04\tLa Paz Department"}, countries, regions);
     EXPECT_NE(regions.find("BO.04"), regions.end());
     EXPECT_EQ(regions.at("BO.04")->Country, countries.at("BO").get());
@@ -130,18 +130,18 @@ protected:
         regions_.clear();
         countries_.clear();
     }
-    static TCountryList countries_;
-    static TRegionList regions_;
+    static CountryList countries_;
+    static RegionList regions_;
 };
-TCountryList BuiltinTables::countries_;
-TRegionList BuiltinTables::regions_;
+CountryList BuiltinTables::countries_;
+RegionList BuiltinTables::regions_;
 
 TEST_F(BuiltinTables, CountriesHaveBoliviaWithItsCapital)
 {
     EXPECT_GT(countries_.size(), 240u);
     const auto it = countries_.find("BO");
     ASSERT_NE(it, countries_.end());
-    const TCountryData& bolivia = *it->second;
+    const CountryData& bolivia = *it->second;
     EXPECT_EQ(bolivia.Code, "BO");
     EXPECT_EQ(bolivia.Name, "Bolivia");
     EXPECT_EQ(bolivia.Continent, "SA");

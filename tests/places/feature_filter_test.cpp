@@ -13,7 +13,7 @@
 namespace places {
 namespace {
 
-using engine::TFeatureFilter;
+using engine::FeatureFilter;
 
 TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
 {
@@ -30,7 +30,7 @@ TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
 
 struct LabelCase {
     const char* what;
-    std::function<void(TFeatureFilter&)> filter;
+    std::function<void(FeatureFilter&)> filter;
     std::uint8_t kind;
     std::string codeOrClass;  // feature code of a city, class of a feature
     std::int32_t population;
@@ -39,12 +39,12 @@ struct LabelCase {
     std::optional<float> alpha;
 };
 
-std::shared_ptr<engine::TWayPoint> PointOf(const LabelCase& c)
+std::shared_ptr<engine::WayPoint> PointOf(const LabelCase& c)
 {
-    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::TCityData record = c.kind == engine::KindFeature
-                                         ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
-                                         : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
+    const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::CityData record = c.kind == engine::KindFeature
+                                        ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
+                                        : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
     auto point =
         MakePlacePoint(record, c.kind == engine::KindFeature ? engine::KindFeature : engine::KindCity, frame);
     point->PointKind = c.kind;
@@ -54,8 +54,8 @@ std::shared_ptr<engine::TWayPoint> PointOf(const LabelCase& c)
 TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
 {
     constexpr std::int32_t nearDistance = 800;
-    const auto none = [](TFeatureFilter&) {};
-    const auto min100 = [](TFeatureFilter& f) { f.MinPopulation = 100; };
+    const auto none = [](FeatureFilter&) {};
+    const auto min100 = [](FeatureFilter& f) { f.MinPopulation = 100; };
     const std::optional<float> hidden;
     const std::optional<float> opaque = 1.0f;
     const std::optional<float> faint = FaintAlpha;
@@ -67,37 +67,37 @@ TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
         {"PPL at the near distance", none, engine::KindCity, "PPL", 5000, true, 800, faint},
         {"PPL far in a near patch", none, engine::KindCity, "PPL", 5000, true, 3000, faint},
         {"PPL outside near patches", none, engine::KindCity, "PPL", 1000000, false, 10, hidden},
-        {"PPL with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; },
-         engine::KindCity, "PPL", 5000, true, 10, hidden},
-        {"PPL with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPL",
+        {"PPL with populated places off", [](FeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
+         "PPL", 5000, true, 10, hidden},
+        {"PPL with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPL",
          5000, true, 10, opaque},
         {"PPLC far away outside near patches", none, engine::KindCity, "PPLC", 0, false, 5000, opaque},
-        {"PPLC below the population bar", [](TFeatureFilter& f) { f.MinPopulation = 10000; },
-         engine::KindCity, "PPLC", 10, true, 3000, opaque},
-        {"PPLC with capitals off", [](TFeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity,
-         "PPLC", 1000000, true, 10, hidden},
+        {"PPLC below the population bar", [](FeatureFilter& f) { f.MinPopulation = 10000; }, engine::KindCity,
+         "PPLC", 10, true, 3000, opaque},
+        {"PPLC with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPLC",
+         1000000, true, 10, hidden},
         {"PPLC with capitals off and populated places off",
-         [](TFeatureFilter& f) {
+         [](FeatureFilter& f) {
              f.ShowCapitals = false;
              f.ShowPopulated = false;
          },
          engine::KindCity, "PPLC", 1000000, true, 10, hidden},
-        {"PPLC with populated places off", [](TFeatureFilter& f) { f.ShowPopulated = false; },
+        {"PPLC with populated places off", [](FeatureFilter& f) { f.ShowPopulated = false; },
          engine::KindCity, "PPLC", 1000000, false, 10, opaque},
         {"terrain feature with the default filter", none, engine::KindFeature, "T", 0, true, 10, hidden},
-        {"terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; },
+        {"terrain feature with terrain on", [](FeatureFilter& f) { f.ShowClassT = true; },
          engine::KindFeature, "T", 0, true, 10, opaque},
-        {"far terrain feature with terrain on", [](TFeatureFilter& f) { f.ShowClassT = true; },
+        {"far terrain feature with terrain on", [](FeatureFilter& f) { f.ShowClassT = true; },
          engine::KindFeature, "T", 0, true, 900, faint},
-        {"terrain feature outside near patches", [](TFeatureFilter& f) { f.ShowClassT = true; },
+        {"terrain feature outside near patches", [](FeatureFilter& f) { f.ShowClassT = true; },
          engine::KindFeature, "T", 0, false, 10, hidden},
         {"user waypoint kind", none, engine::KindUserWaypoint, "PPL", 5000, true, 10, hidden},
     };
     for (const LabelCase& c : cases) {
-        TFeatureFilter filter;
+        FeatureFilter filter;
         c.filter(filter);
         const auto point = PointOf(c);
-        engine::TPatchState patch;
+        engine::PatchState patch;
         patch.Near = c.nearPatch;
         patch.EyeDist = c.eyeDist;
         EXPECT_EQ(LabelAlpha(filter, *point, patch, nearDistance), c.alpha) << c.what;
@@ -106,25 +106,25 @@ TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
 
 TEST(FeatureFilter, EachClassLetterHasItsOwnBoxAndOtherClassesNone)
 {
-    using Field = bool TFeatureFilter::*;
+    using Field = bool FeatureFilter::*;
     const std::pair<const char*, Field> classes[] = {
-        {"H", &TFeatureFilter::ShowClassH}, {"L", &TFeatureFilter::ShowClassL},
-        {"R", &TFeatureFilter::ShowClassR}, {"S", &TFeatureFilter::ShowClassS},
-        {"T", &TFeatureFilter::ShowClassT}, {"U", &TFeatureFilter::ShowClassU},
-        {"V", &TFeatureFilter::ShowClassV},
+        {"H", &FeatureFilter::ShowClassH}, {"L", &FeatureFilter::ShowClassL},
+        {"R", &FeatureFilter::ShowClassR}, {"S", &FeatureFilter::ShowClassS},
+        {"T", &FeatureFilter::ShowClassT}, {"U", &FeatureFilter::ShowClassU},
+        {"V", &FeatureFilter::ShowClassV},
     };
-    engine::TPatchState patch;
+    engine::PatchState patch;
     patch.Near = 1;
     patch.EyeDist = 10;
-    TFeatureFilter all;
+    FeatureFilter all;
     for (const auto& [letter, field] : classes)
         all.*field = true;
     for (const auto& [letter, field] : classes) {
         LabelCase c{letter, nullptr, engine::KindFeature, letter, 0, true, 10, {}};
         const auto point = PointOf(c);
-        TFeatureFilter only;
+        FeatureFilter only;
         only.*field = true;
-        TFeatureFilter allBut = all;
+        FeatureFilter allBut = all;
         allBut.*field = false;
         EXPECT_TRUE(LabelAlpha(only, *point, patch, 800)) << letter;
         EXPECT_FALSE(LabelAlpha(allBut, *point, patch, 800)) << letter;

@@ -28,7 +28,7 @@ class MainFormPlaces : public testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
-    void SetUp() override { form = std::make_unique<TMainForm>(); }
+    void SetUp() override { form = std::make_unique<MainForm>(); }
     void TearDown() override { form.reset(); }
 
     void Show()
@@ -40,15 +40,15 @@ protected:
 
     // The place of that name in a cell of the block around the eye whose
     // names are loaded; null when there is none yet.
-    engine::TWayPoint* Find(const std::string& name)
+    engine::WayPoint* Find(const std::string& name)
     {
-        engine::cLand& land = *form->Land;
+        engine::Land& land = *form->Land;
         if (land.CurrentRow == engine::NoCell)
             return nullptr;
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
                 std::lock_guard lock(land.CellLock);
-                const engine::TWorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
                 if (!cell || cell->PlaceState != 5)
                     continue;
                 for (const auto& p : cell->Places)
@@ -60,7 +60,7 @@ protected:
     }
 
     // Where the label of a place starts in the window's picture.
-    std::optional<QPoint> Anchor(const engine::TWayPoint& p)
+    std::optional<QPoint> Anchor(const engine::WayPoint& p)
     {
         form->OpenGLPanel->makeCurrent();
         glMatrixMode(GL_MODELVIEW);
@@ -100,13 +100,13 @@ protected:
             image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainForm> form;
 };
 
 TEST_F(MainFormPlaces, TablesAreLoadedWhenTheWindowIsMade)
 {
     ASSERT_TRUE(form->PlaceTables);
-    const places::TPlaceTables& tables = *form->PlaceTables;
+    const places::PlaceTables& tables = *form->PlaceTables;
     ASSERT_EQ(tables.Countries.count("BO"), 1u);
     EXPECT_EQ(tables.Countries.at("BO")->Name, "Bolivia");
     ASSERT_EQ(tables.Regions.count("BO.04"), 1u);
@@ -126,7 +126,7 @@ TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesI
     ASSERT_TRUE(app::TerrainReady);
 
     // The window's own frames load the terrain, then the names.
-    engine::TWayPoint* laPaz = nullptr;
+    engine::WayPoint* laPaz = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             laPaz = Find("La Paz");

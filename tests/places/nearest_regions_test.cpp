@@ -34,11 +34,11 @@ protected:
     void AddCity(std::size_t cellIndex, const std::string& country, const std::string& region, bool near,
                  int patchRow = 5, int patchCol = 5, std::uint8_t kind = engine::KindCity)
     {
-        engine::TWorldUnit& cell = cells_[cellIndex];
+        engine::WorldUnit& cell = cells_[cellIndex];
         const int row = cellIndex == 0 ? 106 : 107;
         const double lat = 90 - row - (patchRow + 0.5) / 10;
         const double lon = 111 - 180 + (patchCol + 0.5) / 10;
-        engine::TCityData record = placetest::City("c", lat, lon, "PPL", 1000, region);
+        engine::CityData record = placetest::City("c", lat, lon, "PPL", 1000, region);
         record.Country = country;
         auto point = MakePlacePoint(record, kind, frame_);
         ASSERT_EQ(point->Patch, patchRow * 10 + patchCol);
@@ -48,7 +48,7 @@ protected:
 
     std::vector<std::string> Count()
     {
-        std::vector<const engine::TWorldUnit*> cells{&cells_[0], &cells_[1]};
+        std::vector<const engine::WorldUnit*> cells{&cells_[0], &cells_[1]};
         CountNearestRegions(cells, regions_, nearest_);
         std::vector<std::string> keys;
         for (const auto& [key, region] : nearest_) {
@@ -60,11 +60,11 @@ protected:
         return keys;
     }
 
-    engine::TLandFrame frame_ = engine::MakeLandFrame(-16.5, -68.15);
-    engine::TWorldUnit cells_[2] = {{106, 111, frame_}, {107, 111, frame_}};
-    TCountryList countries_;
-    TRegionList regions_;
-    engine::TNearestRegions nearest_;
+    engine::LandFrame frame_ = engine::MakeLandFrame(-16.5, -68.15);
+    engine::WorldUnit cells_[2] = {{106, 111, frame_}, {107, 111, frame_}};
+    CountryList countries_;
+    RegionList regions_;
+    engine::NearestRegions nearest_;
 };
 
 using Keys = std::vector<std::string>;

@@ -27,7 +27,7 @@ namespace placetest {
 
 class PlaceHarness {
 public:
-    PlaceHarness(const engine::TileChain& tiles, places::TRegionList& regions, int width = 640,
+    PlaceHarness(const engine::TileChain& tiles, places::RegionList& regions, int width = 640,
                  int height = 480)
         : width_(width), height_(height)
     {
@@ -39,14 +39,14 @@ public:
         fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, format);
         fbo_->bind();
         InitGL();
-        camera_ = std::make_unique<cCamera>(nullptr);
+        camera_ = std::make_unique<::Camera>(nullptr);
         camera_->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
         camera_->MinAltitudeOn = camera_->MaxAltitudeOn = true;
         app::TerrainReady = false;
         engine::LandHost host;
         host.MakeCurrent = [this] { MakeCurrent(); };
-        land_ = std::make_unique<engine::cLand>(*camera_, std::move(host), tiles);
-        names_ = std::make_unique<places::cPlaceNames>(*land_, regions, tiles);
+        land_ = std::make_unique<engine::Land>(*camera_, std::move(host), tiles);
+        names_ = std::make_unique<places::PlaceNames>(*land_, regions, tiles);
     }
 
     ~PlaceHarness()
@@ -61,9 +61,9 @@ public:
     }
 
     bool Valid() const { return context_.isValid() && fbo_->isValid(); }
-    engine::cLand& Land() { return *land_; }
-    places::cPlaceNames& Names() { return *names_; }
-    cCamera& Camera() { return *camera_; }
+    engine::Land& Land() { return *land_; }
+    places::PlaceNames& Names() { return *names_; }
+    ::Camera& Camera() { return *camera_; }
 
     // Frees the place names and then the engine, as the main window does.
     void Destroy()
@@ -132,7 +132,7 @@ public:
     std::optional<int> PlaceStateOf(int row, int col)
     {
         std::lock_guard lock(land_->CellLock);
-        const engine::TWorldUnit* cell = land_->CellAt(row, col);
+        const engine::WorldUnit* cell = land_->CellAt(row, col);
         if (!cell)
             return std::nullopt;
         return cell->PlaceState;
@@ -145,7 +145,7 @@ public:
         Frame();
         return RunUntil(
             [this] {
-                const engine::cLand& land = *land_;
+                const engine::Land& land = *land_;
                 return land.CurrentRow != engine::NoCell && !land.LoaderBusy && land.Requests.empty() &&
                        !names_->PlaceLoaderBusy() && PlaceStateOf(land.CurrentRow, land.CurrentCol) == 5;
             },
@@ -219,9 +219,9 @@ private:
     QOffscreenSurface surface_;
     QOpenGLContext context_;
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
-    std::unique_ptr<cCamera> camera_;
-    std::unique_ptr<engine::cLand> land_;
-    std::unique_ptr<places::cPlaceNames> names_;
+    std::unique_ptr<::Camera> camera_;
+    std::unique_ptr<engine::Land> land_;
+    std::unique_ptr<places::PlaceNames> names_;
 };
 
 }  // namespace placetest

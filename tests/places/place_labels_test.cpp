@@ -60,7 +60,7 @@ protected:
         harness_ = std::make_unique<PlaceHarness>(*chain_, regions_);
         ASSERT_TRUE(harness_->Valid());
         Land().MoveTo(PlaceLon, PlaceLat);
-        cCamera::Values view = harness_->Camera().StartValues;
+        Camera::Values view = harness_->Camera().StartValues;
         view[0] = EyeX;
         view[1] = EyeMetres / engine::MetresPerUnit;
         view[2] = EyeZ;
@@ -77,19 +77,19 @@ protected:
         chain_.reset();
     }
 
-    void Place(const engine::TCityData& record)
+    void Place(const engine::CityData& record)
     {
         world_.Add(record.FeatureClass == "P" ? "CIT054056" : "POI054056", record);
     }
 
-    engine::cLand& Land() { return harness_->Land(); }
+    engine::Land& Land() { return harness_->Land(); }
 
     // The place point of a name in the cells around the eye.
-    engine::TWayPoint& Point(const std::string& name)
+    engine::WayPoint& Point(const std::string& name)
     {
         for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
             for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
-                engine::TWorldUnit* cell;
+                engine::WorldUnit* cell;
                 {
                     std::lock_guard lock(Land().CellLock);
                     cell = Land().CellAt(row, col);
@@ -108,7 +108,7 @@ protected:
     // from its anchor 50 pixels to the right and 12 up.
     int LabelPixels(const QImage& image, const std::string& name, const Pixel& kind)
     {
-        const engine::TWayPoint& p = Point(name);
+        const engine::WayPoint& p = Point(name);
         const auto at = harness_->Project(p.X, p.Y + Land().TerrainReadout.LabelLift, p.Z);
         EXPECT_TRUE(at) << name << " is behind the eye";
         if (!at)
@@ -122,8 +122,8 @@ protected:
     }
 
     PlaceWorld world_;
-    places::TCountryList countries_;
-    places::TRegionList regions_;
+    places::CountryList countries_;
+    places::RegionList regions_;
     std::unique_ptr<engine::TileChain> chain_;
     std::unique_ptr<PlaceHarness> harness_;
 };
@@ -134,7 +134,7 @@ constexpr int Seen = 12;
 TEST_F(PlaceLabelsTest, LabelsStandOnTheGroundInTheirColours)
 {
     EXPECT_EQ(Land().TerrainReadout.LabelLift, engine::LabelLiftOf(3000, engine::MetresPerUnit));
-    const engine::TWayPoint& b = Point("B100");
+    const engine::WayPoint& b = Point("B100");
     EXPECT_EQ(b.Clamped, 1);
     EXPECT_NEAR(b.Y * engine::MetresPerUnit, GroundMetres, 1e-6);
     const QImage image = harness_->Image();
@@ -150,7 +150,7 @@ TEST_F(PlaceLabelsTest, LabelsStandOnTheGroundInTheirColours)
 
 struct FilterStep {
     const char* what;
-    std::function<void(engine::TFeatureFilter&)> change;
+    std::function<void(engine::FeatureFilter&)> change;
     // Labels expected with their colour; every other label stays dark.
     std::vector<std::pair<const char*, const Pixel*>> shown;
 };
@@ -162,24 +162,24 @@ TEST_F(PlaceLabelsTest, FilterChangesShowOnTheNextFrameWithoutReloading)
     const std::vector<const char*> all{"A99", "B100", "CAP", "PEAK", "ODD", "LAKE"};
     const FilterStep steps[] = {
         {"population bar at 100",
-         [](engine::TFeatureFilter& f) { f.MinPopulation = 100; },
+         [](engine::FeatureFilter& f) { f.MinPopulation = 100; },
          {{"B100", &Yellow}, {"CAP", &Green}}},
         {"terrain features on",
-         [](engine::TFeatureFilter& f) { f.ShowClassT = true; },
+         [](engine::FeatureFilter& f) { f.ShowClassT = true; },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}}},
         {"every feature class on",
-         [](engine::TFeatureFilter& f) {
+         [](engine::FeatureFilter& f) {
              f.ShowClassH = f.ShowClassL = f.ShowClassR = f.ShowClassS = f.ShowClassU = f.ShowClassV = true;
          },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"populated places off",
-         [](engine::TFeatureFilter& f) { f.ShowPopulated = false; },
+         [](engine::FeatureFilter& f) { f.ShowPopulated = false; },
          {{"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"capitals off",
-         [](engine::TFeatureFilter& f) { f.ShowCapitals = false; },
+         [](engine::FeatureFilter& f) { f.ShowCapitals = false; },
          {{"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"back to the start",
-         [](engine::TFeatureFilter& f) { f = engine::TFeatureFilter{}; },
+         [](engine::FeatureFilter& f) { f = engine::FeatureFilter{}; },
          {{"A99", &Yellow}, {"B100", &Yellow}, {"CAP", &Green}}},
     };
     for (const FilterStep& step : steps) {
@@ -212,7 +212,7 @@ TEST_F(PlaceLabelsTest, ACapitalIsLabelledFarFromTheEyeAnOrdinaryPlaceIsNot)
 TEST_F(PlaceLabelsTest, ALabelWaitsOneFrameForItsHeight)
 {
     // As after a move: the height is not known.
-    engine::TWayPoint& b = Point("B100");
+    engine::WayPoint& b = Point("B100");
     b.Clamped = 0;
     b.Y = 0;
     harness_->Draw();
@@ -224,7 +224,7 @@ TEST_F(PlaceLabelsTest, ALabelWaitsOneFrameForItsHeight)
 
 TEST_F(PlaceLabelsTest, AStemRunsFromTheLabelDownToTheGround)
 {
-    const engine::TWayPoint& p = Point("B100");
+    const engine::WayPoint& p = Point("B100");
     const double lift = Land().TerrainReadout.LabelLift;
     const auto top = harness_->Project(p.X, p.Y + lift, p.Z);
     const auto foot = harness_->Project(p.X, p.Y, p.Z);

@@ -22,7 +22,7 @@ struct Where {
 
 TEST(PlacePoint, CellPatchAndSampleOfARecord)
 {
-    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     const Where cases[] = {
         // On a whole-degree parallel: the cell south of it, patch row 0,
         // sample row 0.
@@ -83,10 +83,10 @@ TEST(PlacePoint, ColourAndImportanceFollowTheFeatureCode)
         {KindFeature, "PPL", FeatureColour, 0, 0, 1, 1},
         {KindFeature, "PPLC", FeatureColour, 0, 0, 1, 1},
     };
-    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     for (const Look& l : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(l.kind) << " code " << l.code);
-        engine::TCityData record = placetest::City("x", -16.5, -68.15, l.code);
+        engine::CityData record = placetest::City("x", -16.5, -68.15, l.code);
         const auto point = MakePlacePoint(record, l.kind, frame);
         EXPECT_EQ(point->PointKind, l.kind);
         EXPECT_EQ(point->Colour, l.colour);
@@ -102,7 +102,7 @@ TEST(PlacePoint, ColourAndImportanceFollowTheFeatureCode)
 
 TEST(PlacePoint, UnnamedRecordIsNamedByItsCoordinatesLatitudeFirst)
 {
-    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     EXPECT_EQ(MakePlacePoint(placetest::City("", -17.5, -69.25), KindCity, frame)->Name,
               "17\u00B0 30.0' S 69\u00B0 15.0' W");
     EXPECT_EQ(MakePlacePoint(placetest::Feature("", 16.75, 10.5, "T"), KindFeature, frame)->Name,
@@ -115,8 +115,8 @@ TEST(PlacePoint, UnnamedRecordIsNamedByItsCoordinatesLatitudeFirst)
 
 TEST(PlacePoint, StartsPlacedOnTheGroundAndOwnsItsRecord)
 {
-    const engine::TLandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::TCityData record = placetest::City("La Paz", -16.5, -68.15, "PPLG", 812799);
+    const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
+    const engine::CityData record = placetest::City("La Paz", -16.5, -68.15, "PPLG", 812799);
     const auto point = MakePlacePoint(record, KindCity, frame);
     ASSERT_TRUE(point->City);
     EXPECT_EQ(*point->City, record);

@@ -25,7 +25,7 @@ namespace placetest {
 
 // Appends one record in the tile layout: texts in Windows-1252 with a
 // length byte (the country code without), numbers little-endian.
-inline void AppendRecord(QByteArray& tile, const engine::TCityData& r)
+inline void AppendRecord(QByteArray& tile, const engine::CityData& r)
 {
     auto text = [&tile](const std::string& utf8, bool counted) {
         const std::string bytes = util::Utf8ToCp1252(utf8);
@@ -50,15 +50,14 @@ inline void AppendRecord(QByteArray& tile, const engine::TCityData& r)
 }
 
 // A populated place of Bolivia.
-inline engine::TCityData City(const std::string& name, double lat, double lon,
-                              const std::string& code = "PPL", std::int32_t population = 5000,
-                              const std::string& region = "04")
+inline engine::CityData City(const std::string& name, double lat, double lon, const std::string& code = "PPL",
+                             std::int32_t population = 5000, const std::string& region = "04")
 {
     return {"BO", region, name, lat, lon, "P", code, population, 3600, -4};
 }
 
-inline engine::TCityData Feature(const std::string& name, double lat, double lon,
-                                 const std::string& featureClass, const std::string& code = "MT")
+inline engine::CityData Feature(const std::string& name, double lat, double lon,
+                                const std::string& featureClass, const std::string& code = "MT")
 {
     return {"BO", "04", name, lat, lon, featureClass, code, 0, 4000, -4};
 }
@@ -101,7 +100,7 @@ struct PlaceWorld {
     std::shared_ptr<Gate> PlaceGate;               // holds place-tile reads when set...
     std::string GatedPrefix;                       // ...of names with this prefix ("" all)
 
-    void Add(const std::string& tileName, const engine::TCityData& record)
+    void Add(const std::string& tileName, const engine::CityData& record)
     {
         AppendRecord(PlaceTiles[tileName], record);
     }

@@ -26,7 +26,7 @@ class PlacesRealTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        tables_ = std::make_unique<places::TPlaceTables>();
+        tables_ = std::make_unique<places::PlaceTables>();
         places::LoadPlaceTables(*tables_);
         harness_ = std::make_unique<PlaceHarness>(engine::DefaultTileChain(), tables_->Regions);
     }
@@ -37,7 +37,7 @@ protected:
         tables_.reset();
     }
 
-    engine::cLand& Land() { return harness_->Land(); }
+    engine::Land& Land() { return harness_->Land(); }
 
     // A fresh move to a place; then the eye over (lat, lon), `agl` metres
     // above the ground, looking north, and frames until everything around
@@ -48,7 +48,7 @@ protected:
         Land().MoveTo(lon, lat);
         ASSERT_TRUE(harness_->Settle(120000));
         const engine::ScenePoint eye = engine::GeoToScene(Land().Frame, lat, lon);
-        cCamera::Values view = harness_->Camera().StartValues;
+        Camera::Values view = harness_->Camera().StartValues;
         view[0] = eye.X;
         view[2] = eye.Z;
         for (int i = 0; i < 2; ++i) {  // the second time over the ground under the new eye
@@ -63,14 +63,14 @@ protected:
     // The places of the 3 x 3 block around the eye whose labels the last
     // frame drew with full opacity, or at all (by the engine's own rule);
     // for cities only the ordinary ones, or all.
-    std::vector<engine::TWayPoint*> OpaqueLabels(std::uint8_t kind, bool opaqueOnly = true,
-                                                 bool ordinary = true)
+    std::vector<engine::WayPoint*> OpaqueLabels(std::uint8_t kind, bool opaqueOnly = true,
+                                                bool ordinary = true)
     {
-        std::vector<engine::TWayPoint*> found;
+        std::vector<engine::WayPoint*> found;
         const std::int32_t nearDistance = places::LabelNearDistance(Land().TerrainReadout.LabelLift);
         for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
             for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
-                engine::TWorldUnit* cell;
+                engine::WorldUnit* cell;
                 {
                     std::lock_guard lock(Land().CellLock);
                     cell = Land().CellAt(row, col);
@@ -89,12 +89,12 @@ protected:
         return found;
     }
 
-    engine::TWayPoint* Find(const std::string& name)
+    engine::WayPoint* Find(const std::string& name)
     {
         for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
             for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
                 std::lock_guard lock(Land().CellLock);
-                engine::TWorldUnit* cell = Land().CellAt(row, col);
+                engine::WorldUnit* cell = Land().CellAt(row, col);
                 if (!cell || cell->PlaceState != 5)
                     continue;
                 for (const auto& p : cell->Places)
@@ -107,7 +107,7 @@ protected:
 
     // Pixels of a kind in the box where a place's label is written, or -1
     // when the label's anchor is outside the picture.
-    int LabelPixels(const QImage& image, const engine::TWayPoint& p, const Pixel& kind)
+    int LabelPixels(const QImage& image, const engine::WayPoint& p, const Pixel& kind)
     {
         const auto at = harness_->Project(p.X, p.Y + Land().TerrainReadout.LabelLift, p.Z);
         if (!at || !image.valid(*at))
@@ -121,11 +121,11 @@ protected:
     }
 
     // The labels among `points` that the picture shows in their colour.
-    std::vector<engine::TWayPoint*> Showing(const QImage& image,
-                                            const std::vector<engine::TWayPoint*>& points, const Pixel& kind)
+    std::vector<engine::WayPoint*> Showing(const QImage& image, const std::vector<engine::WayPoint*>& points,
+                                           const Pixel& kind)
     {
-        std::vector<engine::TWayPoint*> shown;
-        for (engine::TWayPoint* p : points)
+        std::vector<engine::WayPoint*> shown;
+        for (engine::WayPoint* p : points)
             if (LabelPixels(image, *p, kind) > 8)
                 shown.push_back(p);
         return shown;
@@ -134,15 +134,15 @@ protected:
     // The labels among `points` that no drawn label comes close to, so
     // that their boxes can only show their own text; `points` are not drawn
     // themselves any more.
-    std::vector<engine::TWayPoint*> Isolated(const std::vector<engine::TWayPoint*>& points)
+    std::vector<engine::WayPoint*> Isolated(const std::vector<engine::WayPoint*>& points)
     {
         std::vector<QPoint> drawn;
         for (std::uint8_t kind : {engine::KindCity, engine::KindFeature})
-            for (const engine::TWayPoint* p : OpaqueLabels(kind, false, false))
+            for (const engine::WayPoint* p : OpaqueLabels(kind, false, false))
                 if (const auto at = harness_->Project(p->X, p->Y + Land().TerrainReadout.LabelLift, p->Z))
                     drawn.push_back(*at);
-        std::vector<engine::TWayPoint*> apart;
-        for (engine::TWayPoint* p : points) {
+        std::vector<engine::WayPoint*> apart;
+        for (engine::WayPoint* p : points) {
             const auto at = harness_->Project(p->X, p->Y + Land().TerrainReadout.LabelLift, p->Z);
             if (!at)
                 continue;
@@ -157,19 +157,19 @@ protected:
 
     // Checks that none of `points` shows a label of that colour, judged by
     // those standing apart from the labels still drawn.
-    void ExpectDark(const QImage& image, const std::vector<engine::TWayPoint*>& points, const Pixel& kind)
+    void ExpectDark(const QImage& image, const std::vector<engine::WayPoint*>& points, const Pixel& kind)
     {
-        const std::vector<engine::TWayPoint*> apart = Isolated(points);
+        const std::vector<engine::WayPoint*> apart = Isolated(points);
         EXPECT_FALSE(apart.empty()) << "no label to judge by";
-        for (const engine::TWayPoint* p : apart)
+        for (const engine::WayPoint* p : apart)
             EXPECT_EQ(LabelPixels(image, *p, kind), 0) << p->Name;
     }
 
-    static std::unique_ptr<places::TPlaceTables> tables_;
+    static std::unique_ptr<places::PlaceTables> tables_;
     static std::unique_ptr<PlaceHarness> harness_;
 };
 
-std::unique_ptr<places::TPlaceTables> PlacesRealTest::tables_;
+std::unique_ptr<places::PlaceTables> PlacesRealTest::tables_;
 std::unique_ptr<PlaceHarness> PlacesRealTest::harness_;
 
 TEST_F(PlacesRealTest, TablesNameBoliviaAndItsRegions)
@@ -189,7 +189,7 @@ constexpr double SouthOfLaPaz = -16.5 - 250.0 / 2400;
 TEST_F(PlacesRealTest, OverLaPazItsLabelStandsOnTheTerrainAndTheOverlayNamesItsRegion)
 {
     FlyTo(SouthOfLaPaz, -68.15, 3000);
-    const engine::TWayPoint* laPaz = Find("La Paz");
+    const engine::WayPoint* laPaz = Find("La Paz");
     ASSERT_NE(laPaz, nullptr);
     ASSERT_TRUE(laPaz->City);
     EXPECT_EQ(laPaz->City->Country, "BO");
@@ -213,7 +213,7 @@ TEST_F(PlacesRealTest, OverLaPazItsLabelStandsOnTheTerrainAndTheOverlayNamesItsR
     // The overlay's region line, once the regions have been counted.
     ASSERT_TRUE(harness_->RunUntil([this] { return Land().TerrainReadout.NearestRegions.count("BO.04") > 0; },
                                    10000));
-    const places::TRegionData* region = Land().TerrainReadout.NearestRegions.at("BO.04");
+    const places::RegionData* region = Land().TerrainReadout.NearestRegions.at("BO.04");
     ASSERT_NE(region->Country, nullptr);
     EXPECT_EQ(region->Country->Name + " [" + region->Country->Code + "], " + region->Name,
               "Bolivia [BO], La Paz Department");
@@ -235,10 +235,10 @@ TEST_F(PlacesRealTest, OverLaPazItsLabelStandsOnTheTerrainAndTheOverlayNamesItsR
 TEST_F(PlacesRealTest, OverLaPazTheCapitalAndPopulatedBoxesChangeTheLabelsOnTheNextFrame)
 {
     FlyTo(SouthOfLaPaz, -68.15, 3000);
-    engine::TWayPoint* laPaz = Find("La Paz");
+    engine::WayPoint* laPaz = Find("La Paz");
     ASSERT_NE(laPaz, nullptr);
     QImage image = harness_->Image();
-    const std::vector<engine::TWayPoint*> ordinary = Showing(image, OpaqueLabels(engine::KindCity), Yellow);
+    const std::vector<engine::WayPoint*> ordinary = Showing(image, OpaqueLabels(engine::KindCity), Yellow);
     ASSERT_FALSE(ordinary.empty()) << "no ordinary place labelled in sight";
     EXPECT_GT(LabelPixels(image, *laPaz, Green), 8);
 
@@ -254,7 +254,7 @@ TEST_F(PlacesRealTest, OverLaPazTheCapitalAndPopulatedBoxesChangeTheLabelsOnTheN
     harness_->SaveShot("la_paz_nothing");
     EXPECT_EQ(LabelPixels(image, *laPaz, Green), 0);
 
-    Land().Filter = engine::TFeatureFilter{};
+    Land().Filter = engine::FeatureFilter{};
     harness_->Frame();
     image = harness_->Image();
     EXPECT_EQ(Showing(image, ordinary, Yellow).size(), ordinary.size());
@@ -268,8 +268,8 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
     FlyTo(-16.42, -68.56, 10000);
     QImage image = harness_->Image();
     harness_->SaveShot("batallas");
-    std::vector<engine::TWayPoint*> small, large;
-    for (engine::TWayPoint* p : Showing(image, OpaqueLabels(engine::KindCity), Yellow))
+    std::vector<engine::WayPoint*> small, large;
+    for (engine::WayPoint* p : Showing(image, OpaqueLabels(engine::KindCity), Yellow))
         (p->City->Population < 5000 ? small : large).push_back(p);
     ASSERT_FALSE(small.empty()) << "no ordinary place below 5000 inhabitants in sight";
 
@@ -283,12 +283,12 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
     Land().Filter.MinPopulation = 1000;  // its third
     harness_->Frame();
     image = harness_->Image();
-    std::vector<engine::TWayPoint*> atLeast1000;
-    for (engine::TWayPoint* p : small)
+    std::vector<engine::WayPoint*> atLeast1000;
+    for (engine::WayPoint* p : small)
         if (p->City->Population >= 1000)
             atLeast1000.push_back(p);
     EXPECT_EQ(Showing(image, atLeast1000, Yellow).size(), atLeast1000.size());
-    Land().Filter = engine::TFeatureFilter{};
+    Land().Filter = engine::FeatureFilter{};
     harness_->Frame();
 }
 
@@ -302,9 +302,9 @@ TEST_F(PlacesRealTest, OverSydneyTheFeatureBoxesShowTheirFeatures)
     harness_->Frame();
     QImage image = harness_->Image();
     harness_->SaveShot("sydney_features");
-    const std::vector<engine::TWayPoint*> features = Showing(image, OpaqueLabels(engine::KindFeature), Cyan);
+    const std::vector<engine::WayPoint*> features = Showing(image, OpaqueLabels(engine::KindFeature), Cyan);
     ASSERT_FALSE(features.empty());
-    Land().Filter = engine::TFeatureFilter{};
+    Land().Filter = engine::FeatureFilter{};
     harness_->Frame();
     image = harness_->Image();
     ExpectDark(image, features, Cyan);

@@ -45,14 +45,14 @@ protected:
         chain_.reset();
     }
 
-    engine::cLand& Land() { return harness_->Land(); }
-    places::cPlaceNames& Names() { return harness_->Names(); }
+    engine::Land& Land() { return harness_->Land(); }
+    places::PlaceNames& Names() { return harness_->Names(); }
 
     // A cell record whose mesh is built (state 5) or only loaded (2).
     void MakeCell(int row, int col, std::uint8_t meshState = 5)
     {
         std::lock_guard lock(Land().CellLock);
-        auto cell = std::make_unique<engine::TWorldUnit>(row, col, Land().Frame);
+        auto cell = std::make_unique<engine::WorldUnit>(row, col, Land().Frame);
         cell->MeshState = meshState;
         cell->TextureState = 5;
         Land().CellSlot(row, col) = std::move(cell);
@@ -94,7 +94,7 @@ protected:
 
     PlaceWorld world_;
     std::unique_ptr<engine::TileChain> chain_;
-    places::TRegionList regions_;
+    places::RegionList regions_;
     std::unique_ptr<PlaceHarness> harness_;
 };
 
@@ -327,7 +327,7 @@ TEST_F(PlaceLoaderTest, MoveToDuringALoadFreesEverythingItLoaded)
     world_.GatedPrefix = "POI";
     Names().StartPlaceLoader();
     ASSERT_TRUE(featureGate->AwaitReader());
-    std::weak_ptr<engine::TWayPoint> city;
+    std::weak_ptr<engine::WayPoint> city;
     {
         // The loader waits at the gate: the city pass is done with the list.
         std::lock_guard lock(Land().CellLock);

@@ -178,7 +178,7 @@ TEST(BuiltinKmlSample, IsAZipWithOneDeflatedDocKml)
     EXPECT_EQ(text.count("<LineString>"), 2);
 }
 
-std::vector<engine::TCityData> ReadPlaceTile(const std::string& name)
+std::vector<engine::CityData> ReadPlaceTile(const std::string& name)
 {
     QByteArray data;
     EXPECT_EQ(engine::ReadTile(name, data), engine::TileReadStatus::Complete) << name;
@@ -190,7 +190,7 @@ TEST(BuiltinPlaceTiles, CityTileOfLaPazHoldsLaPaz)
     // Cell row 106, column 111.
     const auto records = ReadPlaceTile(engine::TileName(engine::TileKind::Cities, 54, 56));
     const auto laPaz = std::find_if(records.begin(), records.end(),
-                                    [](const engine::TCityData& r) { return r.Name == "La Paz"; });
+                                    [](const engine::CityData& r) { return r.Name == "La Paz"; });
     ASSERT_NE(laPaz, records.end());
     EXPECT_EQ(laPaz->Country, "BO");
     EXPECT_EQ(laPaz->Region, "04");
@@ -207,7 +207,7 @@ TEST(BuiltinPlaceTiles, FeatureTilesHoldVolcanoesAndAustralianFeatures)
     // Parinacota, on the Chilean-Bolivian border, cell row 108, column 110.
     const auto andes = ReadPlaceTile(engine::TileName(engine::TileKind::Features, 55, 56));
     const auto volcano = std::find_if(andes.begin(), andes.end(),
-                                      [](const engine::TCityData& r) { return r.Name == "Parinacota"; });
+                                      [](const engine::CityData& r) { return r.Name == "Parinacota"; });
     ASSERT_NE(volcano, andes.end());
     EXPECT_EQ(volcano->FeatureClass, "T");
     EXPECT_EQ(volcano->FeatureCode, "VLC");
@@ -217,7 +217,7 @@ TEST(BuiltinPlaceTiles, FeatureTilesHoldVolcanoesAndAustralianFeatures)
 
     // Uluru (-25.34, 131.03): cell row 115, column 311.
     const auto centre = ReadPlaceTile(engine::TileName(engine::TileKind::Features, 58, 156));
-    EXPECT_TRUE(std::any_of(centre.begin(), centre.end(), [](const engine::TCityData& r) {
+    EXPECT_TRUE(std::any_of(centre.begin(), centre.end(), [](const engine::CityData& r) {
         return r.Country == "AU" && r.FeatureClass == "T" && r.Name.find("Uluru") != std::string::npos;
     }));
 }

@@ -27,7 +27,7 @@ const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
 // take care of.
 int BuildingReader(const std::string& path, geodoc::ReadTarget& target)
 {
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Test format";
     mod.FileInfo().InternalType = "v1";
@@ -49,7 +49,7 @@ int BuildingReader(const std::string& path, geodoc::ReadTarget& target)
 
 int CorruptReader(const std::string& path, geodoc::ReadTarget& target)
 {
-    geodoc::TGeoXmlMod mod(target);
+    geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Test format";
     return geodoc::kReadCorrupt;

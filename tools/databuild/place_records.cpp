@@ -98,7 +98,7 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName)
     return FoldToCp1252(name);
 }
 
-void AppendPlaceRecord(std::string& tile, const engine::TCityData& record)
+void AppendPlaceRecord(std::string& tile, const engine::CityData& record)
 {
     if (record.Country.size() != 2)
         throw std::runtime_error("country code \"" + record.Country + "\" of " + record.Name +
@@ -115,7 +115,7 @@ void AppendPlaceRecord(std::string& tile, const engine::TCityData& record)
     AppendFloat(tile, record.TimeZone);
 }
 
-std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::TCityData& record)
+std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::CityData& record)
 {
     // The reader finds the cell from the stored float, which may round onto a
     // whole degree; the tile must be the one that cell belongs to.

@@ -23,11 +23,11 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName = {})
 
 // Appends one record to a tile's bytes. Texts longer than 255 bytes are cut.
 // Throws when the country code is not two characters.
-void AppendPlaceRecord(std::string& tile, const engine::TCityData& record);
+void AppendPlaceRecord(std::string& tile, const engine::CityData& record);
 
 // The name of the tile of a kind holding a record, by the cell of the
 // coordinates as the tile stores them (float32), or none when that cell lies
 // outside the grid (latitude -90, longitude 180).
-std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::TCityData& record);
+std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::CityData& record);
 
 }  // namespace databuild

@@ -57,14 +57,14 @@ std::vector<Volcano> ReadVolcanoes(const std::filesystem::path& file);
 
 // A gazetteer row as a tile record: name fitted to Windows-1252, elevation
 // from "elevation" else "dem" else -9999, time zone as standard offset.
-engine::TCityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones);
+engine::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones);
 
 // A volcano as a terrain feature (class T, code VLC) of the whole country
 // (region "00"): the country from its name, or for volcanoes on borders or at
 // sea the country of the nearest place; the time zone of the nearest place of
 // its country.
-engine::TCityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
-                                  const NearestPlaces& nearest, TimeZoneOffsets& zones);
+engine::CityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
+                                 const NearestPlaces& nearest, TimeZoneOffsets& zones);
 
 // Whether a feature class belongs in the feature tiles (H, L, R, S, T, U, V).
 bool IsFeatureClass(const std::string& featureClass);
@@ -74,7 +74,7 @@ class PlaceTileSet {
 public:
     explicit PlaceTileSet(engine::TileKind kind) : kind_(kind) {}
     // False (and nothing added) when the record's cell is outside the grid.
-    bool Add(const engine::TCityData& record);
+    bool Add(const engine::CityData& record);
     const std::map<std::string, std::string>& Tiles() const { return tiles_; }
     int Records() const { return records_; }
 

@@ -96,7 +96,7 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
         AppendJsonString(head, *message);
     else
         head += "null";
-    const geodoc::TFileInfo& info = target.FileInfo;
+    const geodoc::FileInfo& info = target.FileInfo;
     head += ",\"fileInfo\":{\"format\":";
     AppendJsonString(head, info.FormatName);
     head += ",\"internalType\":";
@@ -105,20 +105,20 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
     AppendJsonString(head, info.FileName);
     head += ",\"size\":" + std::to_string(info.FileSize) + "},\"tree\":";
     out << head;
-    const geodoc::TItemTree& tree = target.ItemTree;
+    const geodoc::ItemTree& tree = target.ItemTree;
     if (tree.Empty()) {
         out << "null";
     } else {
         WriteNodeJson(out, tree, tree.FirstNode());
         // Only a document with elements that carry no item gives more than
         // one top-level node; they are listed rather than dropped.
-        const std::size_t topLevel = tree.ChildCount(geodoc::TItemTree::kInvisibleRoot);
+        const std::size_t topLevel = tree.ChildCount(geodoc::ItemTree::kInvisibleRoot);
         if (topLevel > 1) {
             out << ",\"otherTopLevelNodes\":[";
             for (std::size_t row = 1; row < topLevel; ++row) {
                 if (row > 1)
                     out << ',';
-                WriteNodeJson(out, tree, tree.Child(geodoc::TItemTree::kInvisibleRoot, row));
+                WriteNodeJson(out, tree, tree.Child(geodoc::ItemTree::kInvisibleRoot, row));
             }
             out << ']';
         }

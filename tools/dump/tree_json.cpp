@@ -17,12 +17,12 @@ void AppendField(std::string& out, const char* name, std::string_view text)
     AppendJsonString(out, text);
 }
 
-void OpenNode(std::string& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node)
+void OpenNode(std::string& out, const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node)
 {
     out += '{';
     AppendField(out, "label", tree.Label(node));
     out += ",\"icon\":" + std::to_string(tree.Icon(node)) + ",\"item\":";
-    if (const geodoc::TGeoItem* item = tree.Item(node))
+    if (const geodoc::GeoItem* item = tree.Item(node))
         AppendItemJson(out, *item);
     else
         out += "null";
@@ -31,7 +31,7 @@ void OpenNode(std::string& out, const geodoc::TItemTree& tree, geodoc::TItemTree
 
 }  // namespace
 
-void AppendItemJson(std::string& out, const geodoc::TGeoItem& item)
+void AppendItemJson(std::string& out, const geodoc::GeoItem& item)
 {
     out += '{';
     AppendField(out, "name", item.Name);
@@ -53,7 +53,7 @@ void AppendItemJson(std::string& out, const geodoc::TGeoItem& item)
     out += '}';
 }
 
-void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node)
+void WriteNodeJson(std::ostream& out, const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node)
 {
     // The text is gathered in a buffer and written in large pieces.
     constexpr std::size_t kFlushSize = 1 << 16;
@@ -65,7 +65,7 @@ void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TIt
         }
     };
     // Each entry: a node whose children are being written, and the next row.
-    std::vector<std::pair<geodoc::TItemTree::NodeId, std::size_t>> open;
+    std::vector<std::pair<geodoc::ItemTree::NodeId, std::size_t>> open;
     OpenNode(buffer, tree, node);
     open.emplace_back(node, 0);
     while (!open.empty()) {
@@ -77,7 +77,7 @@ void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TIt
         }
         if (row > 0)
             buffer += ',';
-        const geodoc::TItemTree::NodeId child = tree.Child(parent, row++);
+        const geodoc::ItemTree::NodeId child = tree.Child(parent, row++);
         OpenNode(buffer, tree, child);
         open.emplace_back(child, 0);
         flushIfFull();

@@ -10,10 +10,10 @@
 
 namespace dump {
 
-void AppendItemJson(std::string& out, const geodoc::TGeoItem& item);
+void AppendItemJson(std::string& out, const geodoc::GeoItem& item);
 
 // The node and everything below it. Walks without recursion, so any depth of
 // nesting is fine.
-void WriteNodeJson(std::ostream& out, const geodoc::TItemTree& tree, geodoc::TItemTree::NodeId node);
+void WriteNodeJson(std::ostream& out, const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node);
 
 }  // namespace dump

@@ -106,7 +106,7 @@ int Places(const std::string& name, const engine::TileId& tile)
     std::puts("country\tregion\tname\tlatitude\tlongitude\tclass\tcode\tpopulation\televation\ttimezone");
     // Latitude, longitude and time zone are single floats in the tile: seven
     // significant digits show them exactly as stored.
-    for (const engine::TCityData& place : engine::DecodePlaceTile(data)) {
+    for (const engine::CityData& place : engine::DecodePlaceTile(data)) {
         std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%d\t%s\n", place.Country.c_str(), place.Region.c_str(),
                     place.Name.c_str(), util::FormatGeneral(place.Lat, 7).c_str(),
                     util::FormatGeneral(place.Lon, 7).c_str(), place.FeatureClass.c_str(),
