@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   zlib1g-dev libpugixml-dev libsdl2-dev
-  fonts-liberation2 xvfb xauth
+  fonts-liberation2 xvfb xauth clang-format
   ferret-datasets libtimezonemap-data
   ca-certificates
 )

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check_format.sh
 bash scripts/build.sh
 BUILD="${VELTRANO_BUILD_DIR:-build}"
 # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test

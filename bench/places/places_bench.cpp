@@ -170,7 +170,7 @@ void DrawPlaceLabels(benchmark::State& state)
         for (const auto& p : cell->Places) {
             ++places;
             labels +=
-                p->Clamped && places::LabelAlpha(land.Filter, *p, cell->Patches[p->Patch], nearDistance);
+                p->Clamped && places::LabelAlpha(h.Names().Filter, *p, cell->Patches[p->Patch], nearDistance);
         }
     }
     state.counters["places_in_block"] = static_cast<double>(places);

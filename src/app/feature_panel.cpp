@@ -17,7 +17,7 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("FeaturePanel"));
     SetPanelLook(*this, 162, 290);
 
-    Label2 = MakeTitle(*this, "Select features to show");
+    TitleLabel = MakeTitle(*this, "Select features to show");
     FeaturePanelHideBt = MakeHideButton(*this);
     CapitalCheck = MakeCheck(*this, "Capital", 8, 28, true);
     PopulationCheck = MakeCheck(*this, "Populated places", 8, 48, true);
@@ -43,20 +43,20 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
     VegetationCheck = MakeCheck(*GroupBox1, "Vegetation", 8, 152, false);
 
     connect(FeaturePanelHideBt, &QToolButton::clicked, this, [this] {
-        if (FeaturesBtClick)
-            FeaturesBtClick();
+        if (ToggleFeaturePanel)
+            ToggleFeaturePanel();
     });
     for (QCheckBox* check : {CapitalCheck, PopulationCheck, HydroCheck, LocalityCheck, RoadCheck,
                              StructureCheck, TerrFeat1Check, TerrFeat2Check, VegetationCheck})
         connect(check, &QCheckBox::clicked, this, &FeaturePanel::ApplyFeatureFilter);
-    connect(PopulationTrack, &QSlider::valueChanged, this, &FeaturePanel::PopulationTrackChange);
-    new PanelDrag(this, {this, Label2});
+    connect(PopulationTrack, &QSlider::valueChanged, this, &FeaturePanel::SetMinPopulation);
+    new PanelDrag(this, {this, TitleLabel});
     hide();
 }
 
 void FeaturePanel::ApplyFeatureFilter()
 {
-    engine::FeatureFilter* filter = Filter ? Filter() : nullptr;
+    places::FeatureFilter* filter = Filter ? Filter() : nullptr;
     if (!filter)
         return;
     filter->ShowCapitals = CapitalCheck->isChecked();
@@ -71,9 +71,9 @@ void FeaturePanel::ApplyFeatureFilter()
     filter->ShowClassV = VegetationCheck->isChecked();
 }
 
-void FeaturePanel::PopulationTrackChange()
+void FeaturePanel::SetMinPopulation()
 {
-    if (engine::FeatureFilter* filter = Filter ? Filter() : nullptr)
+    if (places::FeatureFilter* filter = Filter ? Filter() : nullptr)
         filter->MinPopulation = PopulationSteps[PopulationTrack->value()];
 }
 

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "engine/land.h"
+#include "places/feature_filter.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -22,11 +22,11 @@ class FeaturePanel : public QFrame {
 public:
     explicit FeaturePanel(QWidget* parent);
 
-    // Copies every control into the engine's filter (CheckClick).
+    // Copies every control into the place names' filter.
     void ApplyFeatureFilter();
-    void PopulationTrackChange();
+    void SetMinPopulation();
 
-    QLabel* Label2;
+    QLabel* TitleLabel;
     QToolButton* FeaturePanelHideBt;
     QCheckBox* CapitalCheck;
     QCheckBox* PopulationCheck;
@@ -41,8 +41,8 @@ public:
     QCheckBox* VegetationCheck;
 
     // The engine's filter, or none while there is no engine.
-    std::function<engine::FeatureFilter*()> Filter;
-    std::function<void()> FeaturesBtClick;  // toggles this panel
+    std::function<places::FeatureFilter*()> Filter;
+    std::function<void()> ToggleFeaturePanel;  // toggles this panel
 };
 
 }  // namespace app

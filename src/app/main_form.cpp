@@ -3,13 +3,13 @@
 #include "app/app_state.h"
 #include "app/button_glyphs.h"
 #include "app/feature_panel.h"
-#include "app/gl_text.h"
 #include "app/menu_strip.h"
 #include "app/message_box.h"
 #include "app/panel_toggle.h"
 #include "app/position_panel.h"
 #include "app/splash.h"
 #include "camera/camera.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/texture_loader.h"
 #include "engine/tile_reading.h"
@@ -68,22 +68,11 @@ int CameraButtons(Qt::MouseButtons buttons)
     return result;
 }
 
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(QChar('/')) ? folder : folder + QChar('/');
-}
-
-// Windows colour values are laid out 0x00BBGGRR.
-QColor ColourOf(unsigned value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 QString MenuStyle()
 {
-    const QColor selection = ColourOf(16774120);
-    const QColor border = ColourOf(16767927);
-    const QColor iconColumn = ColourOf(14079702);
+    const QColor selection = QColor(232, 243, 255);
+    const QColor border = QColor(183, 219, 255);
+    const QColor iconColumn = QColor(214, 214, 214);
     return QStringLiteral(
                "QMenu { font-family: 'DejaVu Sans'; font-size: 11px; background: white;"
                " border: 1px solid %3; padding: 2px 0px; }"
@@ -111,7 +100,7 @@ void OpenGLPanel::initializeGL()
 void OpenGLPanel::resizeGL(int width, int height)
 {
     const qreal ratio = devicePixelRatioF();
-    form_->OpenGLPanelResize(qRound(width * ratio), qRound(height * ratio));
+    form_->SetViewport(qRound(width * ratio), qRound(height * ratio));
 }
 
 void OpenGLPanel::paintGL()
@@ -121,34 +110,31 @@ void OpenGLPanel::paintGL()
 
 void OpenGLPanel::mousePressEvent(QMouseEvent* event)
 {
-    form_->OpenGLPanelMouseDown(event);
+    form_->PressMouse(event);
 }
 
 void OpenGLPanel::mouseReleaseEvent(QMouseEvent*)
 {
-    form_->OpenGLPanelMouseUp();
+    form_->ReleaseMouse();
 }
 
 void OpenGLPanel::mouseMoveEvent(QMouseEvent* event)
 {
-    form_->OpenGLPanelMouseMove(event);
+    form_->MoveMouse(event);
 }
 
 void OpenGLPanel::wheelEvent(QWheelEvent* event)
 {
-    form_->FormMouseWheel(event);
+    form_->TurnWheel(event);
 }
 
 MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
 {
     setWindowTitle(QString::fromUtf8(app::ApplicationTitle));
     app::LoadFormOpen = app::UserWpFormOpen = app::MapFormOpen = false;
-    app::TerrainReady = false;
-    app::AppDir = WithSlash(QCoreApplication::applicationDirPath()).toStdString();
-    app::TempDir = WithSlash(QDir::tempPath()).toStdString();
 
     QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, ColourOf(15591396));
+    hints.setColor(QPalette::ToolTipBase, QColor(228, 231, 237));
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
 
@@ -157,7 +143,7 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     MenuPanel = new QWidget(this);
     MenuPanel->setAutoFillBackground(true);
     QPalette strip = MenuPanel->palette();
-    strip.setColor(QPalette::Window, ColourOf(15461355));
+    strip.setColor(QPalette::Window, QColor(235, 235, 235));
     MenuPanel->setPalette(strip);
     MenuPanel->resize(app::StripWidth, app::StripHeight);
 
@@ -190,22 +176,22 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
     AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
 
-    connect(OptionBt, &QToolButton::clicked, this, &MainForm::OptionBtClick);
-    connect(JoystickBt, &QAction::triggered, this, &MainForm::JoystickBtClick);
-    connect(LoadFilesBt, &QToolButton::clicked, this, &MainForm::LoadFilesBtClick);
-    connect(UserWaypointsBt, &QToolButton::clicked, this, &MainForm::UserWaypointsBtClick);
-    connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::WorldMapBtClick);
-    connect(PositionBt, &QToolButton::clicked, this, &MainForm::PositionBtClick);
-    connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::FeaturesBtClick);
+    connect(OptionBt, &QToolButton::clicked, this, &MainForm::ShowOptionsMenu);
+    connect(JoystickBt, &QAction::triggered, this, &MainForm::ToggleJoystick);
+    connect(LoadFilesBt, &QToolButton::clicked, this, &MainForm::ShowLoadForm);
+    connect(UserWaypointsBt, &QToolButton::clicked, this, &MainForm::ShowUserWpForm);
+    connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::ShowMapForm);
+    connect(PositionBt, &QToolButton::clicked, this, &MainForm::TogglePositionPanel);
+    connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::ToggleFeaturePanel);
 
     PositionPanel = new app::PositionPanel(this);
     FeaturePanel = new app::FeaturePanel(this);
-    PositionPanel->PositionBtClick = [this] { PositionBtClick(); };
+    PositionPanel->TogglePositionPanel = [this] { TogglePositionPanel(); };
     PositionPanel->ApplyFeatureFilter = [this] { FeaturePanel->ApplyFeatureFilter(); };
     PositionPanel->GoToPosition = [this](double lat, double lon) { GoToPosition(lat, lon); };
     PositionPanel->ResetCamera = [this] { Camera->Reset(); };
-    FeaturePanel->FeaturesBtClick = [this] { FeaturesBtClick(); };
-    FeaturePanel->Filter = [this] { return Land ? &Land->Filter : nullptr; };
+    FeaturePanel->ToggleFeaturePanel = [this] { ToggleFeaturePanel(); };
+    FeaturePanel->Filter = [this] { return PlaceNames ? &PlaceNames->Filter : nullptr; };
     // The start position, in the form the fields show.
     const util::LatLon start = util::DefaultPosition();
     PositionPanel->LatEdit->setText(
@@ -216,14 +202,13 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     RenderTimer = new QTimer(this);
     RenderTimer->setTimerType(Qt::PreciseTimer);
     RenderTimer->setInterval(25);
-    connect(RenderTimer, &QTimer::timeout, this, &MainForm::RenderTimerTimer);
+    connect(RenderTimer, &QTimer::timeout, this, &MainForm::OnRenderTick);
 
     // The camera starts 250 units south of the origin, 50 up, looking north.
     Camera = std::make_unique<::Camera>();
     Camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
     Camera->MinAltitudeOn = true;
     Camera->MaxAltitudeOn = true;
-    app::Camera = Camera.get();
 
     PlaceTables = std::make_unique<places::PlaceTables>();
     places::LoadPlaceTables(*PlaceTables);
@@ -250,12 +235,11 @@ MainForm::~MainForm()
         FreeGLObjects();
         OpenGLPanel->doneCurrent();
     }
-    app::Camera = nullptr;
 }
 
 void MainForm::FreeGLObjects()
 {
-    app::KillFont();
+    engine::KillFont();
     if (LogoTexture != 0)
         glDeleteTextures(1, &LogoTexture);
     LogoTexture = 0;
@@ -264,10 +248,10 @@ void MainForm::FreeGLObjects()
 void MainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    StartOnFirstShow();
 }
 
-void MainForm::FormShow()
+void MainForm::StartOnFirstShow()
 {
     if (firstShown_)
         return;
@@ -276,10 +260,10 @@ void MainForm::FormShow()
     // steer whichever control has the focus.
     windowHandle()->installEventFilter(this);
     RenderTimer->start();
-    QMetaObject::invokeMethod(this, &MainForm::WmStartEngine, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainForm::StartEngine, Qt::QueuedConnection);
 }
 
-void MainForm::WmStartEngine()
+void MainForm::StartEngine()
 {
     // A shown panel has asked for its GL context by now; a window system
     // that could give none leaves nothing to draw with: the program cannot run.
@@ -300,14 +284,14 @@ void MainForm::WmStartEngine()
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
 }
 
-void MainForm::PositionBtClick()
+void MainForm::TogglePositionPanel()
 {
-    app::PositionBtClick(*PositionPanel, *FeaturePanel);
+    app::TogglePositionPanel(*PositionPanel, *FeaturePanel);
 }
 
-void MainForm::FeaturesBtClick()
+void MainForm::ToggleFeaturePanel()
 {
-    app::FeaturesBtClick(*PositionPanel, *FeaturePanel);
+    app::ToggleFeaturePanel(*PositionPanel, *FeaturePanel);
 }
 
 void MainForm::GoToPosition(double lat, double lon)
@@ -316,7 +300,7 @@ void MainForm::GoToPosition(double lat, double lon)
         return;
     Land->MoveTo(lon, lat);
     if (PositionPanel->isVisible())
-        PositionBtClick();
+        TogglePositionPanel();
 }
 
 void MainForm::InitOpenGL()
@@ -329,7 +313,7 @@ void MainForm::InitOpenGL()
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    app::BuildFont();
+    engine::BuildFont();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     const GLfloat white[] = {1, 1, 1, 1};
@@ -349,12 +333,20 @@ void MainForm::LoadLogo()
 {
     OpenGLPanel->makeCurrent();
     GLuint texture = 0;
-    if (engine::LoadTexture("MainLogo.jpg", texture, true))
+    engine::TextureFailure failure;
+    if (engine::LoadTexture("MainLogo.jpg", texture, true, &failure))
         LogoTexture = texture;
+    else if (!failure.text.isEmpty())
+        app::ShowMessageBox(this, failure.caption, QString(), app::MbOk, 0, failure.text);
     OpenGLPanel->doneCurrent();
 }
 
-void MainForm::OpenGLPanelResize(int width, int height)
+bool MainForm::TerrainReady() const
+{
+    return Land && Land->TerrainReady;
+}
+
+void MainForm::SetViewport(int width, int height)
 {
     panelWidth_ = width;
     panelHeight_ = height == 0 ? 1 : height;
@@ -366,9 +358,9 @@ void MainForm::OpenGLPanelResize(int width, int height)
     glLoadIdentity();
 }
 
-void MainForm::RenderTimerTimer()
+void MainForm::OnRenderTick()
 {
-    if (app::TerrainReady) {
+    if (TerrainReady()) {
         Camera->Step();
         if (Land)
             Land->Update();
@@ -389,7 +381,7 @@ void MainForm::RenderTimerTimer()
 
 void MainForm::DrawScene()
 {
-    if (app::TerrainReady) {
+    if (TerrainReady()) {
         // Set before the view is loaded, so the eye position is taken
         // through the previous frame's view transform.
         glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
@@ -397,7 +389,7 @@ void MainForm::DrawScene()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (app::TerrainReady) {
+    if (TerrainReady()) {
         Camera->Look();
         if (Land)
             Land->Draw();
@@ -424,19 +416,19 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle()) {
         if (event->type() == QEvent::KeyPress)
-            FormKeyDown(static_cast<QKeyEvent*>(event));
+            PressKey(static_cast<QKeyEvent*>(event));
         else if (event->type() == QEvent::KeyRelease)
-            FormKeyUp(static_cast<QKeyEvent*>(event));
+            ReleaseKey(static_cast<QKeyEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void MainForm::FormKeyDown(QKeyEvent* event)
+void MainForm::PressKey(QKeyEvent* event)
 {
     Camera->KeyDown(VirtualKeyOf(event->key()));
 }
 
-void MainForm::FormKeyUp(QKeyEvent* event)
+void MainForm::ReleaseKey(QKeyEvent* event)
 {
     // Auto-repeat sends release and press pairs while a key is held down.
     if (event->isAutoRepeat())
@@ -444,7 +436,7 @@ void MainForm::FormKeyUp(QKeyEvent* event)
     Camera->KeyUp(VirtualKeyOf(event->key()));
 }
 
-void MainForm::OpenGLPanelMouseDown(QMouseEvent* event)
+void MainForm::PressMouse(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     Camera->MouseDown(at.x(), at.y());
@@ -452,33 +444,33 @@ void MainForm::OpenGLPanelMouseDown(QMouseEvent* event)
     FeaturePanel->hide();
 }
 
-void MainForm::OpenGLPanelMouseUp()
+void MainForm::ReleaseMouse()
 {
     Camera->MouseUp();
 }
 
-void MainForm::OpenGLPanelMouseMove(QMouseEvent* event)
+void MainForm::MoveMouse(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     Camera->MouseMove(at.x(), at.y(), CameraButtons(event->buttons()));
     StripState = app::StripStateAfterPointer(StripState, at.x(), at.y(), OpenGLPanel->width());
 }
 
-void MainForm::FormMouseWheel(QWheelEvent* event)
+void MainForm::TurnWheel(QWheelEvent* event)
 {
     Camera->Wheel(event->angleDelta().y() / 8);
     event->ignore();
 }
 
-void MainForm::OptionBtClick()
+void MainForm::ShowOptionsMenu()
 {
-    JoystickBt->setEnabled(!Camera->JoystickFailed && app::TerrainReady);
-    SaveViewBt->setEnabled(app::TerrainReady);
-    SaveTrackingBt->setEnabled(app::TerrainReady);
+    JoystickBt->setEnabled(!Camera->JoystickFailed && TerrainReady());
+    SaveViewBt->setEnabled(TerrainReady());
+    SaveTrackingBt->setEnabled(TerrainReady());
     PopupMenu->popup(mapToGlobal(MenuPanel->pos() + OptionBt->geometry().center()));
 }
 
-void MainForm::JoystickBtClick()
+void MainForm::ToggleJoystick()
 {
     Camera->JoystickEnabled = JoystickBt->isChecked();
 }
@@ -498,17 +490,17 @@ void MainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const Tool
         window->show();
 }
 
-void MainForm::LoadFilesBtClick()
+void MainForm::ShowLoadForm()
 {
     OpenToolWindow(app::LoadFormOpen, LoadForm, MakeLoadForm);
 }
 
-void MainForm::UserWaypointsBtClick()
+void MainForm::ShowUserWpForm()
 {
     OpenToolWindow(app::UserWpFormOpen, UserWpForm, MakeUserWpForm);
 }
 
-void MainForm::WorldMapBtClick()
+void MainForm::ShowMapForm()
 {
     OpenToolWindow(app::MapFormOpen, MapForm, MakeMapForm);
 }
@@ -538,11 +530,11 @@ void MainForm::changeEvent(QEvent* event)
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    ShutDown();
     event->accept();
 }
 
-void MainForm::FormClose()
+void MainForm::ShutDown()
 {
     if (app::LoadFormOpen && LoadForm)
         LoadForm->close();

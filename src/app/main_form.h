@@ -61,19 +61,22 @@ public:
     ~MainForm() override;
 
     // One frame: camera step and fade, drawing, and the strip's slide.
-    void RenderTimerTimer();
-    void OptionBtClick();
-    void JoystickBtClick();
-    void LoadFilesBtClick();
-    void UserWaypointsBtClick();
-    void WorldMapBtClick();
-    void PositionBtClick();
-    void FeaturesBtClick();
+    void OnRenderTick();
+    void ShowOptionsMenu();
+    void ToggleJoystick();
+    void ShowLoadForm();
+    void ShowUserWpForm();
+    void ShowMapForm();
+    void TogglePositionPanel();
+    void ToggleFeaturePanel();
+    // True once the engine has been placed at a position: frames draw the
+    // terrain instead of the start screen.
+    bool TerrainReady() const;
     // Moves the terrain engine there, closing the position panel.
     void GoToPosition(double lat, double lon);
     // Viewport and projection for a panel of this size in device pixels;
     // GL context current.
-    void OpenGLPanelResize(int width, int height);
+    void SetViewport(int width, int height);
 
     // Controls.
     ::OpenGLPanel* OpenGLPanel;
@@ -130,15 +133,15 @@ protected:
 private:
     friend class ::OpenGLPanel;
 
-    void FormShow();
-    void WmStartEngine();
-    void FormClose();
-    void FormKeyDown(QKeyEvent* event);
-    void FormKeyUp(QKeyEvent* event);
-    void OpenGLPanelMouseDown(QMouseEvent* event);
-    void OpenGLPanelMouseUp();
-    void OpenGLPanelMouseMove(QMouseEvent* event);
-    void FormMouseWheel(QWheelEvent* event);
+    void StartOnFirstShow();
+    void StartEngine();
+    void ShutDown();
+    void PressKey(QKeyEvent* event);
+    void ReleaseKey(QKeyEvent* event);
+    void PressMouse(QMouseEvent* event);
+    void ReleaseMouse();
+    void MoveMouse(QMouseEvent* event);
+    void TurnWheel(QWheelEvent* event);
     void InitOpenGL();
     void LoadLogo();
     void DrawScene();

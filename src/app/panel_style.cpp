@@ -9,14 +9,8 @@
 namespace app {
 namespace {
 
-// Windows colour values (0x00BBGGRR) of the panels.
-QColor ColourOf(unsigned value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-constexpr unsigned TitleColour = 8404992;
-constexpr unsigned FieldColour = 16447732;
+const QColor TitleColour(0, 64, 128);
+const QColor FieldColour(244, 248, 250);
 
 }  // namespace
 
@@ -32,7 +26,7 @@ QLabel* MakeTitle(QFrame& panel, const char* text)
 {
     QLabel* label = MakeLabel(panel, text, 8, 6);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColourOf(TitleColour));
+    palette.setColor(QPalette::WindowText, TitleColour);
     label->setPalette(palette);
     return label;
 }
@@ -63,7 +57,7 @@ QLineEdit* MakeField(QWidget& parent, const char* name, int x, int y)
     field->setObjectName(QString::fromUtf8(name));
     field->setGeometry(x, y, parent.width() - x - 8, 21);
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, ColourOf(FieldColour));
+    palette.setColor(QPalette::Base, FieldColour);
     field->setPalette(palette);
     return field;
 }

@@ -7,7 +7,7 @@
 
 namespace app {
 
-void PositionBtClick(PositionPanel& position, FeaturePanel& feature)
+void TogglePositionPanel(PositionPanel& position, FeaturePanel& feature)
 {
     feature.hide();
     position.setVisible(!position.isVisible());
@@ -17,7 +17,7 @@ void PositionBtClick(PositionPanel& position, FeaturePanel& feature)
     }
 }
 
-void FeaturesBtClick(PositionPanel& position, FeaturePanel& feature)
+void ToggleFeaturePanel(PositionPanel& position, FeaturePanel& feature)
 {
     position.hide();
     feature.setVisible(!feature.isVisible());

@@ -7,8 +7,8 @@ class FeaturePanel;
 
 // Closes the feature panel, toggles the position panel and, when it has
 // opened, puts the cursor into its latitude field.
-void PositionBtClick(PositionPanel& position, FeaturePanel& feature);
+void TogglePositionPanel(PositionPanel& position, FeaturePanel& feature);
 // Closes the position panel and toggles the feature panel.
-void FeaturesBtClick(PositionPanel& position, FeaturePanel& feature);
+void ToggleFeaturePanel(PositionPanel& position, FeaturePanel& feature);
 
 }  // namespace app

@@ -19,11 +19,11 @@ PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("PositionPanel"));
     SetPanelLook(*this, 162, 120);
 
-    Label1 = MakeTitle(*this, "Specify desired location");
+    TitleLabel = MakeTitle(*this, "Specify desired location");
     PositionPanelHideBt = MakeHideButton(*this);
-    Label15 = MakeLabel(*this, "Latitude", 8, 32);
+    LatitudeLabel = MakeLabel(*this, "Latitude", 8, 32);
     LatEdit = MakeField(*this, "LatEdit", 66, 28);
-    Label13 = MakeLabel(*this, "Longitude", 8, 58);
+    LongitudeLabel = MakeLabel(*this, "Longitude", 8, 58);
     LonEdit = MakeField(*this, "LonEdit", 66, 54);
 
     SelectBt = new QPushButton(QStringLiteral("Select"), this);
@@ -35,16 +35,16 @@ PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
     ResetBt->setEnabled(false);
 
     connect(PositionPanelHideBt, &QToolButton::clicked, this, [this] {
-        if (PositionBtClick)
-            PositionBtClick();
+        if (TogglePositionPanel)
+            TogglePositionPanel();
     });
-    connect(LatEdit, &QLineEdit::textChanged, this, &PositionPanel::EditChange);
-    connect(LonEdit, &QLineEdit::textChanged, this, &PositionPanel::EditChange);
-    connect(SelectBt, &QPushButton::clicked, this, &PositionPanel::SelectBtClick);
-    connect(ResetBt, &QPushButton::clicked, this, &PositionPanel::ResetBtClick);
+    connect(LatEdit, &QLineEdit::textChanged, this, &PositionPanel::EnableSelect);
+    connect(LonEdit, &QLineEdit::textChanged, this, &PositionPanel::EnableSelect);
+    connect(SelectBt, &QPushButton::clicked, this, &PositionPanel::GoToTypedPosition);
+    connect(ResetBt, &QPushButton::clicked, this, &PositionPanel::ResetView);
     LatEdit->installEventFilter(this);
     LonEdit->installEventFilter(this);
-    new PanelDrag(this, {this, Label1, Label15, Label13});
+    new PanelDrag(this, {this, TitleLabel, LatitudeLabel, LongitudeLabel});
     hide();
 }
 
@@ -55,12 +55,12 @@ void PositionPanel::ShowPosition(double lat, double lon)
     ResetBt->setEnabled(true);
 }
 
-void PositionPanel::EditChange()
+void PositionPanel::EnableSelect()
 {
     SelectBt->setEnabled(!LatEdit->text().isEmpty() && !LonEdit->text().isEmpty());
 }
 
-void PositionPanel::SelectBtClick()
+void PositionPanel::GoToTypedPosition()
 {
     if (ApplyFeatureFilter)
         ApplyFeatureFilter();
@@ -76,22 +76,22 @@ void PositionPanel::SelectBtClick()
         GoToPosition(lat->degrees, lon->degrees);
 }
 
-void PositionPanel::ResetBtClick()
+void PositionPanel::ResetView()
 {
     if (ResetCamera)
         ResetCamera();
-    if (PositionBtClick)
-        PositionBtClick();
+    if (TogglePositionPanel)
+        TogglePositionPanel();
 }
 
 bool PositionPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == LatEdit || watched == LonEdit))
-        return EditKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
+        return HandleEditKey(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
     return QFrame::eventFilter(watched, event);
 }
 
-bool PositionPanel::EditKeyDown(QLineEdit* edit, int key)
+bool PositionPanel::HandleEditKey(QLineEdit* edit, int key)
 {
     switch (key) {
         case Qt::Key_Return:

@@ -19,22 +19,22 @@ public:
     // After a move: both fields show the reached position, and Reset works.
     void ShowPosition(double lat, double lon);
 
-    void EditChange();
-    void SelectBtClick();
-    void ResetBtClick();
+    void EnableSelect();
+    void GoToTypedPosition();
+    void ResetView();
 
-    QLabel* Label1;
+    QLabel* TitleLabel;
     QToolButton* PositionPanelHideBt;
-    QLabel* Label15;
+    QLabel* LatitudeLabel;
     QLineEdit* LatEdit;
-    QLabel* Label13;
+    QLabel* LongitudeLabel;
     QLineEdit* LonEdit;
     QPushButton* SelectBt;
     QPushButton* ResetBt;
 
     // What the main window does for the panel.
-    std::function<void()> PositionBtClick;     // toggles this panel
-    std::function<void()> ApplyFeatureFilter;  // the feature panel's filter into the engine
+    std::function<void()> TogglePositionPanel;  // toggles this panel
+    std::function<void()> ApplyFeatureFilter;   // the feature panel's filter into the engine
     std::function<void(double lat, double lon)> GoToPosition;
     std::function<void()> ResetCamera;
 
@@ -43,7 +43,7 @@ protected:
 
 private:
     // Enter, Escape and the up and down arrows in either field.
-    bool EditKeyDown(QLineEdit* edit, int key);
+    bool HandleEditKey(QLineEdit* edit, int key);
 };
 
 }  // namespace app

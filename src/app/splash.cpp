@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include "app/gl_text.h"
+#include "engine/gl_text.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ void DrawSplash(int width, int height, int fadeCounter, GLuint logoTexture)
         glEnd();
         glDisable(GL_TEXTURE_2D);
     }
-    TextOut2D(20, 10, "Use your mouse and arrow keys (or Joystick) to move around the terrain.");
+    engine::TextOut2D(20, 10, "Use your mouse and arrow keys (or Joystick) to move around the terrain.");
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

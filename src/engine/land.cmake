@@ -1,3 +1,9 @@
+# The bitmap font and the two text-drawing routines of the overlay, the
+# labels and the points.
+add_library(veltrano_gl_text STATIC ${CMAKE_CURRENT_LIST_DIR}/gl_text.cpp)
+target_include_directories(veltrano_gl_text PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(veltrano_gl_text PUBLIC OpenGL::GL PRIVATE Qt6::Gui veltrano_util)
+
 # The terrain engine: cell table, tile loader thread, meshes, levels of
 # detail, moves, drawing of terrain, points and lines, and the overlay.
 add_library(veltrano_land STATIC
@@ -17,5 +23,5 @@ add_library(veltrano_land STATIC
 )
 target_include_directories(veltrano_land PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_land
-  PUBLIC veltrano_tiles veltrano_camera veltrano_place_tables veltrano_geodoc veltrano_app_state veltrano_util Qt6::Core OpenGL::GL
+  PUBLIC veltrano_tiles veltrano_camera veltrano_geodoc veltrano_util Qt6::Core OpenGL::GL
   PRIVATE OpenGL::GLU veltrano_gl_text)

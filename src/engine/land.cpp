@@ -68,7 +68,7 @@ Land::~Land()
     MarkerLists lists{MarkerList, IconLists};
     DeleteMarkerLists(lists);
     // Nothing is placed any more.
-    app::TerrainReady = false;
+    TerrainReady = false;
 }
 
 void Land::MakeCurrent() const
@@ -106,7 +106,7 @@ bool Land::RequestCell(int row, int col)
 
 void Land::Update()
 {
-    if (!app::TerrainReady)
+    if (!TerrainReady)
         return;
     const double eyeX = Camera.Eye.X;
     const double eyeZ = Camera.Eye.Z;
@@ -407,7 +407,7 @@ void LandHandOver::BuildSlice()
 
 void Land::StartTileLoader()
 {
-    if (!app::TerrainReady) {
+    if (!TerrainReady) {
         Requests.clear();
         return;
     }

@@ -15,12 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "engine/ground.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
 #include "engine/way_point.h"
-#include "places/country_tables.h"
 
 class Camera;
 
@@ -28,10 +26,6 @@ namespace engine {
 
 class LandThread;
 class LandHandOver;
-
-// The regions around the eye by key (country code "." region code, e.g.
-// "BO.04"), with their records of the region table.
-using NearestRegions = std::map<std::string, places::RegionData*, places::CaseInsensitiveLess>;
 
 // What the overlay, the track recorder and the windows read about the eye.
 struct TerrainReadout {
@@ -42,23 +36,7 @@ struct TerrainReadout {
     std::uint8_t GroundAccurate = 0;  // the four samples around the eye are accurate
     std::int32_t SampleCol = 0;       // sample under the eye in the current cell
     std::int32_t SampleRow = 0;
-    // Filled by the place-name side, emptied by every move.
-    engine::NearestRegions NearestRegions;
     double LabelLift = 2;  // height of place-label stems, scene units
-};
-
-// Which place names get labels; the feature panel sets it.
-struct FeatureFilter {
-    bool ShowCapitals = true;
-    bool ShowPopulated = true;
-    std::int32_t MinPopulation = 0;
-    bool ShowClassH = false;
-    bool ShowClassL = false;
-    bool ShowClassR = false;
-    bool ShowClassS = false;
-    bool ShowClassT = false;
-    bool ShowClassU = false;
-    bool ShowClassV = false;
 };
 
 // One route, track or track segment shown as a line.
@@ -78,6 +56,12 @@ public:
     virtual bool PlaceLoaderBusy() const = 0;
     virtual void DrawPlaceLabels(WorldUnit& cell) = 0;
     virtual void UpdateNearestRegions() = 0;
+    // Forgets the regions counted so far (after a move).
+    virtual void ClearNearestRegions() = 0;
+    // The overlay's lines for the regions around the eye, in key order: the
+    // country's name and code and the region's name, or an empty line for a
+    // region without a known country. None when none are known.
+    virtual std::vector<std::string> NearestRegionLines() const = 0;
 };
 
 // What the engine needs from the window it works in.
@@ -161,9 +145,11 @@ public:
     bool LoaderBusy = false;
     std::int32_t CurrentCol = NoCell;
     std::int32_t CurrentRow = NoCell;
+    // False until the first move has placed the engine at a position; until
+    // then the window draws its start screen and nothing is drawn here.
+    bool TerrainReady = false;
     // Guards the cell table and the state bytes of every cell.
     mutable std::mutex CellLock;
-    FeatureFilter Filter;
     std::vector<std::unique_ptr<WayPoint>> Points;
     std::vector<std::unique_ptr<ItemGroup>> ItemGroups;
     engine::TerrainReadout TerrainReadout;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/gl_text.h"
 #include "camera/camera.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
@@ -40,7 +40,7 @@ void CallPatchLists(const WorldUnit& cell)
 
 void Land::Draw()
 {
-    if (!app::TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
+    if (!TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
         return;
     DrawTerrain();
     if (Places) {
@@ -108,8 +108,8 @@ void Land::DrawCornerMarker(double z, double y, double x)
     const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
     const double s = DistanceScale(d, 0.02);
     glColor3f(0, 1, 0);
-    app::TextOut3D(CornerLabel(Frame, x, z), static_cast<float>(x),
-                   static_cast<float>(y + CornerLabelHeight * s), static_cast<float>(z));
+    engine::TextOut3D(CornerLabel(Frame, x, z), static_cast<float>(x),
+                      static_cast<float>(y + CornerLabelHeight * s), static_cast<float>(z));
     glPushMatrix();
     glTranslated(x, y, z);
     glScaled(s, s, s);

@@ -37,7 +37,7 @@ void Land::MoveTo(double lon, double lat)
 {
     lat = std::fmin(std::fmax(lat, -90.0), 90.0);
     lon = std::fmin(std::fmax(lon, -180.0), 180.0);
-    app::TerrainReady = false;
+    TerrainReady = false;
     ForEachPoint([](WayPoint& p) {
         p.Placed = 0;
         p.Clamped = 0;
@@ -47,13 +47,14 @@ void Land::MoveTo(double lon, double lat)
         Places->StopPlaceLoader();
     FreeAllCells();
     Requests.clear();
-    TerrainReadout.NearestRegions.clear();
+    if (Places)
+        Places->ClearNearestRegions();
     Frame = MakeLandFrame(lat, lon);
     CurrentRow = CurrentCol = NoCell;
     if (host_.ShowPosition)
         host_.ShowPosition(lat, lon);
     PlaceCamera(lat, lon);
-    app::TerrainReady = true;
+    TerrainReady = true;
 }
 
 void Land::MoveNear(double lon, double lat)
@@ -61,7 +62,8 @@ void Land::MoveNear(double lon, double lat)
     const CellIndex target{CellRowOf(lat), CellColOf(lon)};
     if (CurrentRow != NoCell && CurrentCol != NoCell && std::abs(target.Row - CurrentRow) <= 1 &&
         std::abs(target.Col - CurrentCol) <= 1) {
-        TerrainReadout.NearestRegions.clear();
+        if (Places)
+            Places->ClearNearestRegions();
         PlaceCamera(lat, lon);
         return;
     }

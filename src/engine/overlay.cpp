@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gl_text.h"
 #include "camera/camera.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 #include "util/coord_text.h"
 
@@ -48,7 +48,7 @@ void Land::DrawOverlay()
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
-    auto out = [](int x, int y, const std::string& s) { app::TextOut2D(x, y, s); };
+    auto out = [](int x, int y, const std::string& s) { engine::TextOut2D(x, y, s); };
 
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -89,7 +89,7 @@ void Land::DrawOverlay()
     glDisable(GL_BLEND);
     glPopMatrix();
 
-    if (app::TerrainReady) {
+    if (TerrainReady) {
         const engine::TerrainReadout& r = TerrainReadout;
         glColor3f(1, 1, 1);
         out(50, h - 10, util::FormatDecimal1(Camera.Heading) + "\u00B0");
@@ -121,7 +121,8 @@ void Land::DrawOverlay()
             glPopMatrix();
         }
 
-        const auto& regions = r.NearestRegions;
+        const std::vector<std::string> regions =
+            Places ? Places->NearestRegionLines() : std::vector<std::string>{};
         if (regions.empty()) {
             glColor3f(1, 1, 1);
             out(5, 20, "Nearest regions:");
@@ -130,11 +131,9 @@ void Land::DrawOverlay()
         } else {
             glColor3f(0.5f, 0.9f, 0.9f);
             int line = 0;
-            for (const auto& [key, region] : regions) {
-                // A region without a known country leaves its line empty.
-                if (region && region->Country)
-                    out(5, 10 * line + 10,
-                        region->Country->Name + " [" + region->Country->Code + "], " + region->Name);
+            for (const std::string& text : regions) {
+                if (!text.empty())
+                    out(5, 10 * line + 10, text);
                 ++line;
             }
             glColor3f(1, 1, 1);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/gl_text.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
@@ -180,7 +180,7 @@ void Land::DrawPointSymbol(const WayPoint& p)
     glVertex3f(x, top, z);
     glVertex3f(x, y, z);
     glEnd();
-    app::TextOut3D(p.Name, x, top, z);
+    engine::TextOut3D(p.Name, x, top, z);
     // Codes beyond the five shapes have no list of their own.
     if (p.Icon >= IconCount)
         return;

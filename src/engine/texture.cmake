@@ -3,4 +3,4 @@ add_library(veltrano_texture STATIC ${CMAKE_CURRENT_LIST_DIR}/texture_loader.cpp
 target_include_directories(veltrano_texture PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_texture
   PUBLIC Qt6::Core OpenGL::GL
-  PRIVATE Qt6::Gui OpenGL::GLU veltrano_message_box veltrano_resource_lookup)
+  PRIVATE Qt6::Gui OpenGL::GLU veltrano_resource_lookup)

@@ -1,6 +1,5 @@
 #include "engine/texture_loader.h"
 
-#include "app/message_box.h"
 #include "resources/resource_lookup.h"
 
 #include <GL/glu.h>
@@ -36,11 +35,6 @@ DecodeResult Failure(ImageError error)
     DecodeResult result;
     result.error = error;
     return result;
-}
-
-void Tell(const QString& caption, const QString& text)
-{
-    app::ShowMessageBox(nullptr, caption, QString(), app::MbOk, 0, text);
 }
 
 QString Quoted(const QString& name)
@@ -194,8 +188,13 @@ GLuint MakeTexture(int width, int height, GLenum format, const std::uint8_t* dat
     return texture;
 }
 
-bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource)
+bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource, TextureFailure* failure)
 {
+    const auto fail = [failure](const QString& caption, const QString& text) {
+        if (failure)
+            *failure = {caption, text};
+        return false;
+    };
     const QString fullName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const QString ending = fullName.right(4).toUpper();
     Kind kind;
@@ -220,19 +219,16 @@ bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource)
             const QString caption = kind == Kind::Bmp    ? QStringLiteral("BMP Texture")
                                     : kind == Kind::Jpeg ? QStringLiteral("JPG Texture")
                                                          : QStringLiteral("TGA Texture");
-            Tell(caption, QStringLiteral("File not found in resource - ") + shown);
-            return false;
+            return fail(caption, QStringLiteral("File not found in resource - ") + shown);
         }
     } else {
         QFile file(fullName);
         if (!file.open(QIODevice::ReadOnly)) {
             if (kind == Kind::Bmp)
-                Tell(unit, QStringLiteral("Error opening ") + shown);
-            else if (kind == Kind::Jpeg)
-                Tell(unit, QStringLiteral("Couldn't load JPG - ") + Quoted(shown));
-            else
-                Tell(QStringLiteral("TGA Texture"), QStringLiteral("File not found  - ") + shown);
-            return false;
+                return fail(unit, QStringLiteral("Error opening ") + shown);
+            if (kind == Kind::Jpeg)
+                return fail(unit, QStringLiteral("Couldn't load JPG - ") + Quoted(shown));
+            return fail(QStringLiteral("TGA Texture"), QStringLiteral("File not found  - ") + shown);
         }
         bytes = file.readAll();
     }
@@ -247,35 +243,28 @@ bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource)
         case ImageError::PaletteShort:
         case ImageError::DataShort:
             if (fromResource)
-                Tell(unit, QStringLiteral("Unable to read from resource - ") + shown);
-            else if (kind == Kind::Tga)
-                Tell(tgaError, QStringLiteral("Couldn't read file ") + Quoted(shown) + QChar('.'));
-            else if (decoded.error == ImageError::PaletteShort)
-                Tell(unit, QStringLiteral("Error reading palette"));
-            else
-                Tell(unit, QStringLiteral("Error reading bitmap data"));
-            return false;
+                return fail(unit, QStringLiteral("Unable to read from resource - ") + shown);
+            if (kind == Kind::Tga)
+                return fail(tgaError, QStringLiteral("Couldn't read file ") + Quoted(shown) + QChar('.'));
+            if (decoded.error == ImageError::PaletteShort)
+                return fail(unit, QStringLiteral("Error reading palette"));
+            return fail(unit, QStringLiteral("Error reading bitmap data"));
         case ImageError::BmpUnsupported:
-            Tell(unit, QStringLiteral("Couldn't load ") + Quoted(shown) +
-                           QStringLiteral(". Only uncompressed 24 bit BMP files supported."));
-            return false;
+            return fail(unit, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                                  QStringLiteral(". Only uncompressed 24 bit BMP files supported."));
         case ImageError::TgaType:
-            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
-                               QStringLiteral(". Only 24 and 32bit TGA supported."));
-            return false;
+            return fail(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                                      QStringLiteral(". Only 24 and 32bit TGA supported."));
         case ImageError::TgaColourMap:
-            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
-                               QStringLiteral(". Colormapped TGA files not supported."));
-            return false;
+            return fail(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                                      QStringLiteral(". Colormapped TGA files not supported."));
         case ImageError::TgaDepth:
-            Tell(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
-                               QStringLiteral(". Only 24 and 32 bit TGA files supported."));
-            return false;
+            return fail(tgaError, QStringLiteral("Couldn't load ") + Quoted(shown) +
+                                      QStringLiteral(". Only 24 and 32 bit TGA files supported."));
         case ImageError::Undecodable:
-            Tell(unit, (fromResource ? QStringLiteral("Couldn't load JPG Resource - ")
-                                     : QStringLiteral("Couldn't load JPG - ")) +
-                           Quoted(shown));
-            return false;
+            return fail(unit, (fromResource ? QStringLiteral("Couldn't load JPG Resource - ")
+                                            : QStringLiteral("Couldn't load JPG - ")) +
+                                  Quoted(shown));
     }
 
     const DecodedImage& image = decoded.image;

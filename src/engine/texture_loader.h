@@ -3,19 +3,29 @@
 // an OpenGL texture that the current colour tints (the start-screen logo).
 #include <GL/gl.h>
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
+// Why an image could not be loaded, as the user is told it: the caption and
+// the text of a message box.
+struct TextureFailure {
+    QString caption;
+    QString text;
+};
+
 // Loads the named image into a new texture. The kind comes from the last four
 // characters of the name (".bmp", ".jpg" or ".tga", any case); other names
-// fail silently. From a resource, the resource is the part of the name before
-// its first "." ("MainLogo.jpg" is resource MAINLOGO); otherwise the name is a
-// file path. Every other failure is told to the user in a message box; then
-// the result is false and no texture is made. Needs a current GL context.
-bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource);
+// fail silently (failure stays empty). From a resource, the resource is the
+// part of the name before its first "." ("MainLogo.jpg" is resource
+// MAINLOGO); otherwise the name is a file path. On every other failure the
+// result is false, no texture is made and failure says why. Needs a current
+// GL context.
+bool LoadTexture(std::string_view name, GLuint& texture, bool fromResource,
+                 TextureFailure* failure = nullptr);
 
 // A new texture from tightly packed GL_RGB or GL_RGBA rows, bottom row first:
 // linear filters, mipmaps and the modulate environment.

@@ -12,7 +12,7 @@ constexpr double NearDistancePerLift = 16;
 
 // Whether features of a class are shown: the class must be exactly one of
 // the seven letters.
-bool ClassShown(const engine::FeatureFilter& filter, const std::string& featureClass)
+bool ClassShown(const FeatureFilter& filter, const std::string& featureClass)
 {
     if (featureClass == "H")
         return filter.ShowClassH;
@@ -38,7 +38,7 @@ std::int32_t LabelNearDistance(double labelLift)
     return std::max(util::TruncToInt(labelLift * NearDistancePerLift), LeastNearDistance);
 }
 
-std::optional<float> LabelAlpha(const engine::FeatureFilter& filter, const engine::WayPoint& point,
+std::optional<float> LabelAlpha(const FeatureFilter& filter, const engine::WayPoint& point,
                                 const engine::PatchState& patch, std::int32_t nearDistance)
 {
     if (!point.Important && !patch.Near)

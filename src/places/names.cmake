@@ -10,5 +10,5 @@ add_library(veltrano_place_names STATIC
 )
 target_include_directories(veltrano_place_names PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_place_names
-  PUBLIC veltrano_land veltrano_place_tables veltrano_tiles veltrano_app_state Qt6::Core
+  PUBLIC veltrano_land veltrano_place_tables veltrano_tiles Qt6::Core
   PRIVATE veltrano_gl_text veltrano_util OpenGL::GL)

@@ -17,7 +17,7 @@ bool KnownCode(const std::string& code)
 }  // namespace
 
 void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, RegionList& regions,
-                         engine::NearestRegions& nearest)
+                         NearestRegions& nearest)
 {
     nearest.clear();
     for (const engine::WorldUnit* cell : cells) {
@@ -53,7 +53,7 @@ void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, Reg
     }
 }
 
-void UpdateNearestRegions(engine::Land& land, RegionList& regions)
+void UpdateNearestRegions(engine::Land& land, RegionList& regions, NearestRegions& nearest)
 {
     std::vector<const engine::WorldUnit*> cells;
     for (int dr = -1; dr <= 1; ++dr) {
@@ -67,7 +67,20 @@ void UpdateNearestRegions(engine::Land& land, RegionList& regions)
                 cells.push_back(cell);
         }
     }
-    CountNearestRegions(cells, regions, land.TerrainReadout.NearestRegions);
+    CountNearestRegions(cells, regions, nearest);
+}
+
+std::vector<std::string> NearestRegionLines(const NearestRegions& nearest)
+{
+    std::vector<std::string> lines;
+    lines.reserve(nearest.size());
+    for (const auto& [key, region] : nearest) {
+        if (region && region->Country)
+            lines.push_back(region->Country->Name + " [" + region->Country->Code + "], " + region->Name);
+        else
+            lines.emplace_back();
+    }
+    return lines;
 }
 
 }  // namespace places

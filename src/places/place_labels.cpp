@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "app/gl_text.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 #include "places/feature_filter.h"
 
@@ -15,7 +15,7 @@ constexpr std::uint8_t PlacesReady = 5;
 
 }  // namespace
 
-void DrawPlaceLabels(engine::Land& land, engine::WorldUnit& cell)
+void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell)
 {
     {
         // Until the loader is done with the cell its list may still grow.
@@ -34,7 +34,7 @@ void DrawPlaceLabels(engine::Land& land, engine::WorldUnit& cell)
             land.ClampPoint(p);
             continue;
         }
-        const std::optional<float> alpha = LabelAlpha(land.Filter, p, cell.Patches[p.Patch], nearDistance);
+        const std::optional<float> alpha = LabelAlpha(filter, p, cell.Patches[p.Patch], nearDistance);
         if (!alpha)
             continue;
         const auto x = static_cast<float>(p.X);
@@ -42,7 +42,7 @@ void DrawPlaceLabels(engine::Land& land, engine::WorldUnit& cell)
         const auto top = static_cast<float>(p.Y + lift);
         const auto z = static_cast<float>(p.Z);
         glColor4f(p.Red, p.Green, p.Blue, *alpha);
-        app::TextOut3D(p.Name, x, top, z);
+        engine::TextOut3D(p.Name, x, top, z);
         glColor4f(p.Red, p.Green, p.Blue, FaintAlpha);
         glBegin(GL_LINE_STRIP);
         glVertex3f(x, top, z);

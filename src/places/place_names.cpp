@@ -2,7 +2,6 @@
 
 #include <QThread>
 
-#include "app/app_state.h"
 #include "engine/thread_marks.h"
 #include "engine/tile_names.h"
 #include "places/nearest_regions.h"
@@ -34,7 +33,7 @@ PlaceNames::~PlaceNames()
 
 void PlaceNames::StartPlaceLoader()
 {
-    if (!app::TerrainReady)
+    if (!land_.TerrainReady)
         return;
     if (busy_) {
         // Cells built by the tile loader run that just ended may lie outside
@@ -88,12 +87,17 @@ void PlaceNames::StopPlaceLoader()
 
 void PlaceNames::DrawPlaceLabels(engine::WorldUnit& cell)
 {
-    places::DrawPlaceLabels(land_, cell);
+    places::DrawPlaceLabels(land_, Filter, cell);
 }
 
 void PlaceNames::UpdateNearestRegions()
 {
-    places::UpdateNearestRegions(land_, regions_);
+    places::UpdateNearestRegions(land_, regions_, Nearest);
+}
+
+std::vector<std::string> PlaceNames::NearestRegionLines() const
+{
+    return places::NearestRegionLines(Nearest);
 }
 
 }  // namespace places

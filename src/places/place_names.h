@@ -10,6 +10,8 @@
 #include "engine/land.h"
 #include "engine/tile_reading.h"
 #include "places/country_tables.h"
+#include "places/feature_filter.h"
+#include "places/nearest_regions.h"
 
 namespace places {
 
@@ -35,6 +37,14 @@ public:
     bool PlaceLoaderBusy() const override { return busy_; }
     void DrawPlaceLabels(engine::WorldUnit& cell) override;
     void UpdateNearestRegions() override;
+    void ClearNearestRegions() override { Nearest.clear(); }
+    std::vector<std::string> NearestRegionLines() const override;
+
+    // Which places get labels; the feature panel sets it.
+    FeatureFilter Filter;
+    // The regions around the eye, counted as a housekeeping task and
+    // emptied by every move.
+    places::NearestRegions Nearest;
 
 private:
     // The loader's end, on the main thread.

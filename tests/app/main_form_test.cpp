@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/menu_strip.h"
 #include "camera/camera.h"
+#include "engine/land.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,12 @@ protected:
         form->FadeCounter = -10;
     }
 
-    void TearDown() override
-    {
-        app::TerrainReady = false;
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
 
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            form->RenderTimerTimer();
+            form->OnRenderTick();
     }
 
     QImage Frame() { return form->OpenGLPanel->grabFramebuffer(); }
@@ -106,7 +103,6 @@ TEST_F(MainFormTest, WindowAtStart)
         items.push_back(action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(items, (std::vector<QString>{"Enable Joystick support", "Track log recorder (KML)",
                                            "Save current view to JPG", "-", "Quick help...", "About..."}));
-    EXPECT_EQ(form->Camera.get(), app::Camera);
     EXPECT_DOUBLE_EQ(form->Camera->Eye.X, -250);
     EXPECT_TRUE(form->Camera->MinAltitudeOn);
     EXPECT_TRUE(form->Camera->MaxAltitudeOn);
@@ -201,7 +197,7 @@ TEST_F(MainFormTest, LogoStaysCentredAndUnscaledAtEverySize)
 TEST_F(MainFormTest, ZeroHeightKeepsAViewportOfOne)
 {
     form->OpenGLPanel->makeCurrent();
-    form->OpenGLPanelResize(640, 0);
+    form->SetViewport(640, 0);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble projection[16] = {};
@@ -282,8 +278,9 @@ TEST_F(MainFormTest, OptionsMenuEnablesItemsOnlyOnceTheTerrainIsShown)
         {true, true, false, true, true},
         {true, false, true, true, true},
     };
+    ASSERT_TRUE(form->Land);
     for (const Case& c : cases) {
-        app::TerrainReady = c.terrainReady;
+        form->Land->TerrainReady = c.terrainReady;
         form->Camera->JoystickFailed = c.joystickFailed;
         QTest::mouseClick(form->OptionBt, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PopupMenu));

@@ -17,10 +17,4 @@ if(TARGET veltrano_resources)
     GUI)
 endif()
 
-# The main window with the engine, flown as a user would.
-if(TARGET veltrano_resources)
-  veltrano_add_test(main_form_flight_test
-    SOURCES main_form_flight_test.cpp
-    LIBS veltrano_app veltrano_panels veltrano_land veltrano_resources Qt6::Test
-    GUI)
-endif()
+veltrano_add_test(gl_text_test SOURCES gl_text_test.cpp LIBS veltrano_gl_text Qt6::OpenGL GUI)

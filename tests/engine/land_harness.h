@@ -14,9 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/gl_text.h"
 #include "camera/camera.h"
+#include "engine/gl_text.h"
 #include "engine/land.h"
 
 namespace enginetest {
@@ -38,7 +37,6 @@ public:
         camera_ = std::make_unique<::Camera>(nullptr);
         camera_->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
         camera_->MinAltitudeOn = camera_->MaxAltitudeOn = true;
-        app::TerrainReady = false;
         engine::LandHost host;
         host.MakeCurrent = [this] { MakeCurrent(); };
         host.ShowPosition = [this](double lat, double lon) {
@@ -57,10 +55,9 @@ public:
     {
         MakeCurrent();
         land_.reset();
-        app::KillFont();
+        engine::KillFont();
         fbo_.reset();
         context_.doneCurrent();
-        app::TerrainReady = false;
     }
 
     bool Valid() const { return context_.isValid() && fbo_->isValid(); }
@@ -83,7 +80,7 @@ public:
     {
         QCoreApplication::processEvents();
         MakeCurrent();
-        if (app::TerrainReady) {
+        if (land_->TerrainReady) {
             camera_->Step();
             land_->Update();
         }
@@ -100,7 +97,7 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        if (app::TerrainReady) {
+        if (land_->TerrainReady) {
             camera_->Look();
             land_->Draw();
         }
@@ -171,7 +168,7 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        app::BuildFont();
+        engine::BuildFont();
         const GLfloat white[] = {1, 1, 1, 1};
         glLightfv(GL_LIGHT0, GL_SPECULAR, white);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, white);

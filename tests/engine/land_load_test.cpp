@@ -43,9 +43,9 @@ TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
     LandHarness h(*chain);
     ASSERT_TRUE(h.Valid());
     Land& land = h.Land();
-    EXPECT_FALSE(app::TerrainReady);
+    EXPECT_FALSE(land.TerrainReady);
     land.MoveTo(-69.5, -18.25);
-    EXPECT_TRUE(app::TerrainReady);
+    EXPECT_TRUE(land.TerrainReady);
     EXPECT_EQ(land.Frame.OriginLatInt, -18);
     EXPECT_EQ(land.Frame.OriginLonInt, -69);
     EXPECT_EQ(land.Frame.OriginLat, -18.25);
@@ -247,7 +247,6 @@ TEST_F(LandLoad, ClosingDuringALoadStopsTheLoaderAndFreesEverything)
     // nothing and frees the cells (a leak checker run sees none left).
     h.DestroyLand();
     opener.join();
-    EXPECT_FALSE(app::TerrainReady);
     // Events the loader left behind find no engine.
     QCoreApplication::processEvents();
 }

@@ -20,11 +20,14 @@ public:
     bool PlaceLoaderBusy() const override { return false; }
     void DrawPlaceLabels(engine::WorldUnit& cell) override { Labelled.insert(&cell); }
     void UpdateNearestRegions() override { ++RegionUpdates; }
+    void ClearNearestRegions() override { Lines.clear(); }
+    std::vector<std::string> NearestRegionLines() const override { return Lines; }
 
     int Starts = 0;
     int Stops = 0;
     int RegionUpdates = 0;
     std::set<const engine::WorldUnit*> Labelled;
+    std::vector<std::string> Lines;
 };
 
 class PlaceHooks : public testing::Test {
@@ -79,12 +82,8 @@ TEST_F(PlaceHooks, OverlayListsTheNearestRegionsUpwards)
     engine::Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    places::CountryData bolivia;
-    bolivia.Code = "BO";
-    bolivia.Name = "Bolivia";
-    places::RegionData oruro{"04", "Oruro", &bolivia, 0};
-    places::RegionData noCountry{"23", "Tacna", nullptr, 0};
-    land.TerrainReadout.NearestRegions = {{"BO.04", &oruro}, {"PE.23", &noCountry}};
+    land.Places = &places;
+    places.Lines = {"Bolivia [BO], Oruro", ""};
     h.Draw();
     h.SaveShot("made_up_regions");
     const QImage image = h.Image();

@@ -1,9 +1,8 @@
 // Texture images from files and resources: decoding, the texture made, and
-// the message shown for each kind of bad input.
+// what is said for each kind of bad input.
 #include "engine/texture_loader.h"
 
-#include "app/gl_test_context.h"
-#include "app/message_box_recorder.h"
+#include "support/gl_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -129,20 +128,20 @@ TEST_F(LoadTextureTest, GoodImagesMakeATextureWithoutMessage)
         {Fixtures + "rgb_3x2.TGA", false},
         {Fixtures + "logo_quadrants.jpg", false},
     };
-    MessageBoxRecorder recorder;
     for (const Case& c : cases) {
         if (!c.fromResource && !QFile::exists(QString::fromStdString(c.name)))
             continue;  // a file system that tells case apart has no "rgb_3x2.TGA"
         GLuint texture = 0;
-        EXPECT_TRUE(engine::LoadTexture(c.name, texture, c.fromResource)) << c.name;
+        engine::TextureFailure failure;
+        EXPECT_TRUE(engine::LoadTexture(c.name, texture, c.fromResource, &failure)) << c.name;
         EXPECT_NE(texture, 0u) << c.name;
         EXPECT_TRUE(glIsTexture(texture)) << c.name;
+        EXPECT_TRUE(failure.text.isEmpty()) << c.name;
         glDeleteTextures(1, &texture);
     }
-    EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(LoadTextureTest, BadInputShowsItsMessageAndMakesNoTexture)
+TEST_F(LoadTextureTest, BadInputSaysWhyAndMakesNoTexture)
 {
     const std::string missing = Fixtures + "missing";
     struct Case {
@@ -182,28 +181,25 @@ TEST_F(LoadTextureTest, BadInputShowsItsMessageAndMakesNoTexture)
          "Couldn't read file \"" + file("header_short.tga") + "\"."},
     };
     for (const Case& c : cases) {
-        MessageBoxRecorder recorder;
         GLuint texture = 0;
-        EXPECT_FALSE(engine::LoadTexture(c.name, texture, c.fromResource)) << c.name;
+        engine::TextureFailure failure;
+        EXPECT_FALSE(engine::LoadTexture(c.name, texture, c.fromResource, &failure)) << c.name;
         EXPECT_EQ(texture, 0u) << c.name;
-        ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
-        const ShownBox& box = recorder.boxes.front();
-        EXPECT_EQ(box.title, c.caption) << c.name;
-        EXPECT_EQ(box.text, c.text) << c.name;
-        EXPECT_EQ(box.buttons, QMessageBox::Ok) << c.name;
+        EXPECT_EQ(failure.caption, c.caption) << c.name;
+        EXPECT_EQ(failure.text, c.text) << c.name;
     }
 }
 
 TEST_F(LoadTextureTest, UnknownEndingsFailSilently)
 {
-    MessageBoxRecorder recorder;
     for (const char* name : {"Logo.jpeg", "Logo", "Logo.png", ".jp"}) {
         GLuint texture = 0;
-        EXPECT_FALSE(engine::LoadTexture(name, texture, true)) << name;
-        EXPECT_FALSE(engine::LoadTexture(Fixtures + "logo_quadrants.jpeg", texture, false));
+        engine::TextureFailure failure;
+        EXPECT_FALSE(engine::LoadTexture(name, texture, true, &failure)) << name;
+        EXPECT_FALSE(engine::LoadTexture(Fixtures + "logo_quadrants.jpeg", texture, false, &failure));
         EXPECT_EQ(texture, 0u);
+        EXPECT_TRUE(failure.text.isEmpty()) << name;
     }
-    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 TEST(LoadTextureDrawn, TextureIsTintedByTheCurrentColour)

@@ -13,7 +13,7 @@
 namespace places {
 namespace {
 
-using engine::FeatureFilter;
+using places::FeatureFilter;
 
 TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
 {

@@ -123,7 +123,7 @@ TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesI
     form->PositionPanel->LatEdit->setText(QStringLiteral("16 30 S"));
     form->PositionPanel->LonEdit->setText(QStringLiteral("68 9 W"));
     QTest::mouseClick(form->PositionPanel->SelectBt, Qt::LeftButton);
-    ASSERT_TRUE(app::TerrainReady);
+    ASSERT_TRUE(form->TerrainReady());
 
     // The window's own frames load the terrain, then the names.
     engine::WayPoint* laPaz = nullptr;
@@ -133,8 +133,7 @@ TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesI
             return laPaz && laPaz->Clamped;
         },
         60000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form->Land->TerrainReadout.NearestRegions.count("BO.04") > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PlaceNames->Nearest.count("BO.04") > 0; }, 10000));
     QTest::qWait(200);
     const QImage shown = form->OpenGLPanel->grabFramebuffer();
     Save(shown, "window_la_paz");
@@ -157,7 +156,7 @@ TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesI
     QTest::mouseClick(form->FeaturesBt, Qt::LeftButton);
     ASSERT_TRUE(form->FeaturePanel->isVisible());
     form->FeaturePanel->CapitalCheck->click();
-    EXPECT_FALSE(form->Land->Filter.ShowCapitals);
+    EXPECT_FALSE(form->PlaceNames->Filter.ShowCapitals);
     QTest::qWait(100);
     const QImage hidden = form->OpenGLPanel->grabFramebuffer();
     Save(hidden, "window_la_paz_no_capitals");

@@ -64,7 +64,7 @@ protected:
     engine::WorldUnit cells_[2] = {{106, 111, frame_}, {107, 111, frame_}};
     CountryList countries_;
     RegionList regions_;
-    engine::NearestRegions nearest_;
+    NearestRegions nearest_;
 };
 
 using Keys = std::vector<std::string>;
@@ -128,6 +128,14 @@ TEST_F(NearestRegionsTest, ARegionWithoutCountryIsListedWithNone)
     AddCity(0, "XX", "01", true);
     EXPECT_EQ(Count(), Keys{"XX.01"});
     EXPECT_EQ(nearest_.begin()->second->Country, nullptr);
+}
+
+TEST_F(NearestRegionsTest, OverlayLinesNameCountryCodeAndRegionInKeyOrder)
+{
+    nearest_ = {{"XX.01", regions_.at("XX.01").get()}, {"BO.05", regions_.at("BO.05").get()}};
+    // The region without a country keeps its place as an empty line.
+    EXPECT_EQ(NearestRegionLines(nearest_), (std::vector<std::string>{"Bolivia [BO], Oruro", ""}));
+    EXPECT_TRUE(NearestRegionLines({}).empty());
 }
 
 TEST_F(NearestRegionsTest, EveryCountStartsAfresh)

@@ -83,6 +83,7 @@ protected:
     }
 
     engine::Land& Land() { return harness_->Land(); }
+    places::PlaceNames& Names() { return harness_->Names(); }
 
     // The place point of a name in the cells around the eye.
     engine::WayPoint& Point(const std::string& name)
@@ -150,7 +151,7 @@ TEST_F(PlaceLabelsTest, LabelsStandOnTheGroundInTheirColours)
 
 struct FilterStep {
     const char* what;
-    std::function<void(engine::FeatureFilter&)> change;
+    std::function<void(places::FeatureFilter&)> change;
     // Labels expected with their colour; every other label stays dark.
     std::vector<std::pair<const char*, const Pixel*>> shown;
 };
@@ -162,28 +163,28 @@ TEST_F(PlaceLabelsTest, FilterChangesShowOnTheNextFrameWithoutReloading)
     const std::vector<const char*> all{"A99", "B100", "CAP", "PEAK", "ODD", "LAKE"};
     const FilterStep steps[] = {
         {"population bar at 100",
-         [](engine::FeatureFilter& f) { f.MinPopulation = 100; },
+         [](places::FeatureFilter& f) { f.MinPopulation = 100; },
          {{"B100", &Yellow}, {"CAP", &Green}}},
         {"terrain features on",
-         [](engine::FeatureFilter& f) { f.ShowClassT = true; },
+         [](places::FeatureFilter& f) { f.ShowClassT = true; },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}}},
         {"every feature class on",
-         [](engine::FeatureFilter& f) {
+         [](places::FeatureFilter& f) {
              f.ShowClassH = f.ShowClassL = f.ShowClassR = f.ShowClassS = f.ShowClassU = f.ShowClassV = true;
          },
          {{"B100", &Yellow}, {"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"populated places off",
-         [](engine::FeatureFilter& f) { f.ShowPopulated = false; },
+         [](places::FeatureFilter& f) { f.ShowPopulated = false; },
          {{"CAP", &Green}, {"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"capitals off",
-         [](engine::FeatureFilter& f) { f.ShowCapitals = false; },
+         [](places::FeatureFilter& f) { f.ShowCapitals = false; },
          {{"PEAK", &Cyan}, {"LAKE", &Cyan}}},
         {"back to the start",
-         [](engine::FeatureFilter& f) { f = engine::FeatureFilter{}; },
+         [](places::FeatureFilter& f) { f = places::FeatureFilter{}; },
          {{"A99", &Yellow}, {"B100", &Yellow}, {"CAP", &Green}}},
     };
     for (const FilterStep& step : steps) {
-        step.change(Land().Filter);
+        step.change(Names().Filter);
         harness_->Frame();
         const QImage image = harness_->Image();
         for (const char* name : all) {
@@ -204,7 +205,7 @@ TEST_F(PlaceLabelsTest, ACapitalIsLabelledFarFromTheEyeAnOrdinaryPlaceIsNot)
     const QImage image = harness_->Image();
     EXPECT_GT(LabelPixels(image, "FARCAP", Green), Seen);
     EXPECT_EQ(LabelPixels(image, "FARPPL", AnyLabel), 0);
-    Land().Filter.ShowCapitals = false;
+    Names().Filter.ShowCapitals = false;
     harness_->Frame();
     EXPECT_EQ(LabelPixels(harness_->Image(), "FARCAP", AnyLabel), 0);
 }
@@ -246,9 +247,9 @@ TEST_F(PlaceLabelsTest, AStemRunsFromTheLabelDownToTheGround)
 TEST_F(PlaceLabelsTest, TheOverlayListsTheRegionOfTheNearCities)
 {
     // The regions are counted every ninth quiet frame.
-    ASSERT_TRUE(harness_->RunUntil([this] { return !Land().TerrainReadout.NearestRegions.empty(); }, 5000));
-    ASSERT_EQ(Land().TerrainReadout.NearestRegions.size(), 1u);
-    EXPECT_EQ(Land().TerrainReadout.NearestRegions.begin()->first, "BO.04");
+    ASSERT_TRUE(harness_->RunUntil([this] { return !Names().Nearest.empty(); }, 5000));
+    ASSERT_EQ(Names().Nearest.size(), 1u);
+    EXPECT_EQ(Names().Nearest.begin()->first, "BO.04");
     harness_->Frame();
     harness_->SaveShot("places_labels_regions");
     // "Bolivia [BO], La Paz" is written at (5, 10) from the lower left:

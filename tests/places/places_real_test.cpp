@@ -38,6 +38,7 @@ protected:
     }
 
     engine::Land& Land() { return harness_->Land(); }
+    places::PlaceNames& Names() { return harness_->Names(); }
 
     // A fresh move to a place; then the eye over (lat, lon), `agl` metres
     // above the ground, looking north, and frames until everything around
@@ -79,7 +80,7 @@ protected:
                 }
                 for (const auto& p : cell->Places) {
                     const auto alpha =
-                        places::LabelAlpha(Land().Filter, *p, cell->Patches[p->Patch], nearDistance);
+                        places::LabelAlpha(Names().Filter, *p, cell->Patches[p->Patch], nearDistance);
                     if (p->PointKind == kind && p->Clamped && alpha && (*alpha == 1.0f || !opaqueOnly) &&
                         (!p->Important || !ordinary))
                         found.push_back(p.get());
@@ -211,9 +212,8 @@ TEST_F(PlacesRealTest, OverLaPazItsLabelStandsOnTheTerrainAndTheOverlayNamesItsR
     EXPECT_GT(LabelPixels(image, *laPaz, Green), 8);
 
     // The overlay's region line, once the regions have been counted.
-    ASSERT_TRUE(harness_->RunUntil([this] { return Land().TerrainReadout.NearestRegions.count("BO.04") > 0; },
-                                   10000));
-    const places::RegionData* region = Land().TerrainReadout.NearestRegions.at("BO.04");
+    ASSERT_TRUE(harness_->RunUntil([this] { return Names().Nearest.count("BO.04") > 0; }, 10000));
+    const places::RegionData* region = Names().Nearest.at("BO.04");
     ASSERT_NE(region->Country, nullptr);
     EXPECT_EQ(region->Country->Name + " [" + region->Country->Code + "], " + region->Name,
               "Bolivia [BO], La Paz Department");
@@ -242,19 +242,19 @@ TEST_F(PlacesRealTest, OverLaPazTheCapitalAndPopulatedBoxesChangeTheLabelsOnTheN
     ASSERT_FALSE(ordinary.empty()) << "no ordinary place labelled in sight";
     EXPECT_GT(LabelPixels(image, *laPaz, Green), 8);
 
-    Land().Filter.ShowPopulated = false;
+    Names().Filter.ShowPopulated = false;
     harness_->Frame();
     image = harness_->Image();
     ExpectDark(image, ordinary, Yellow);
     EXPECT_GT(LabelPixels(image, *laPaz, Green), 8);
 
-    Land().Filter.ShowCapitals = false;
+    Names().Filter.ShowCapitals = false;
     harness_->Frame();
     image = harness_->Image();
     harness_->SaveShot("la_paz_nothing");
     EXPECT_EQ(LabelPixels(image, *laPaz, Green), 0);
 
-    Land().Filter = engine::FeatureFilter{};
+    Names().Filter = places::FeatureFilter{};
     harness_->Frame();
     image = harness_->Image();
     EXPECT_EQ(Showing(image, ordinary, Yellow).size(), ordinary.size());
@@ -273,14 +273,14 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
         (p->City->Population < 5000 ? small : large).push_back(p);
     ASSERT_FALSE(small.empty()) << "no ordinary place below 5000 inhabitants in sight";
 
-    Land().Filter.MinPopulation = 5000;  // the slider's fourth position
+    Names().Filter.MinPopulation = 5000;  // the slider's fourth position
     harness_->Frame();
     image = harness_->Image();
     harness_->SaveShot("batallas_population_5000");
     ExpectDark(image, small, Yellow);
     EXPECT_EQ(Showing(image, large, Yellow).size(), large.size());
 
-    Land().Filter.MinPopulation = 1000;  // its third
+    Names().Filter.MinPopulation = 1000;  // its third
     harness_->Frame();
     image = harness_->Image();
     std::vector<engine::WayPoint*> atLeast1000;
@@ -288,7 +288,7 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
         if (p->City->Population >= 1000)
             atLeast1000.push_back(p);
     EXPECT_EQ(Showing(image, atLeast1000, Yellow).size(), atLeast1000.size());
-    Land().Filter = engine::FeatureFilter{};
+    Names().Filter = places::FeatureFilter{};
     harness_->Frame();
 }
 
@@ -296,15 +296,15 @@ TEST_F(PlacesRealTest, OverSydneyTheFeatureBoxesShowTheirFeatures)
 {
     FlyTo(-33.87, 151.21, 3000);
     EXPECT_TRUE(OpaqueLabels(engine::KindFeature).empty());  // every box unchecked
-    Land().Filter.ShowClassH = Land().Filter.ShowClassL = Land().Filter.ShowClassR =
-        Land().Filter.ShowClassS = Land().Filter.ShowClassT = Land().Filter.ShowClassU =
-            Land().Filter.ShowClassV = true;
+    Names().Filter.ShowClassH = Names().Filter.ShowClassL = Names().Filter.ShowClassR =
+        Names().Filter.ShowClassS = Names().Filter.ShowClassT = Names().Filter.ShowClassU =
+            Names().Filter.ShowClassV = true;
     harness_->Frame();
     QImage image = harness_->Image();
     harness_->SaveShot("sydney_features");
     const std::vector<engine::WayPoint*> features = Showing(image, OpaqueLabels(engine::KindFeature), Cyan);
     ASSERT_FALSE(features.empty());
-    Land().Filter = engine::FeatureFilter{};
+    Names().Filter = places::FeatureFilter{};
     harness_->Frame();
     image = harness_->Image();
     ExpectDark(image, features, Cyan);

@@ -243,10 +243,10 @@ TEST_F(PlaceLoaderTest, NoLoaderBeforeTheEngineIsPlacedOrWhileOneRuns)
 {
     MakeBlock();
     world_.Add("CIT054056", City("Built", -16.5, -68.5));
-    app::TerrainReady = false;
+    Land().TerrainReady = false;
     Names().StartPlaceLoader();
     EXPECT_FALSE(Names().PlaceLoaderBusy());
-    app::TerrainReady = true;
+    Land().TerrainReady = true;
 
     world_.PlaceGate = std::make_shared<Gate>();
     Names().StartPlaceLoader();

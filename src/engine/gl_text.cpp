@@ -1,4 +1,4 @@
-#include "app/gl_text.h"
+#include "engine/gl_text.h"
 
 #include "util/cp1252.h"
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace engine {
 namespace {
 
 constexpr int FontLists = 255;
@@ -130,4 +130,4 @@ void TextOut3D(std::string_view text, float x, float y, float z)
     CallLists(text);
 }
 
-}  // namespace app
+}  // namespace engine

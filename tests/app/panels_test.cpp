@@ -26,8 +26,8 @@ protected:
         window.resize(640, 480);
         position = new PositionPanel(&window);
         feature = new FeaturePanel(&window);
-        position->PositionBtClick = [this] { PositionBtClick(*position, *feature); };
-        feature->FeaturesBtClick = [this] { FeaturesBtClick(*position, *feature); };
+        position->TogglePositionPanel = [this] { TogglePositionPanel(*position, *feature); };
+        feature->ToggleFeaturePanel = [this] { ToggleFeaturePanel(*position, *feature); };
         position->ApplyFeatureFilter = [this] {
             ++filterApplied;
             feature->ApplyFeatureFilter();
@@ -44,7 +44,7 @@ protected:
     // Opens the position panel with both fields set.
     void OpenWith(const char* lat, const char* lon)
     {
-        PositionBtClick(*position, *feature);
+        TogglePositionPanel(*position, *feature);
         position->LatEdit->setText(QString::fromUtf8(lat));
         position->LonEdit->setText(QString::fromUtf8(lon));
     }
@@ -52,7 +52,7 @@ protected:
     QWidget window;
     PositionPanel* position = nullptr;
     FeaturePanel* feature = nullptr;
-    engine::FeatureFilter filter;
+    places::FeatureFilter filter;
     std::optional<std::pair<double, double>> goTo;
     int filterApplied = 0;
     int resets = 0;
@@ -74,7 +74,7 @@ TEST_F(Panels, StartHiddenWithSelectAndResetDisabled)
 
 TEST_F(Panels, SelectNeedsBothFieldsAndEnterWalksThem)
 {
-    PositionBtClick(*position, *feature);
+    TogglePositionPanel(*position, *feature);
     ASSERT_TRUE(position->isVisible());
     EXPECT_TRUE(position->LatEdit->hasFocus());
     QTest::keyClicks(position->LatEdit, "-18.25");
@@ -114,7 +114,7 @@ TEST_F(Panels, UnreadableCoordinateIsToldAndChangesNothing)
     for (const auto& [lat, lon] : {std::pair{"north", "-69.5"}, std::pair{"-18.25", "x12"}}) {
         OpenWith(lat, lon);
         MessageBoxRecorder boxes;
-        position->SelectBtClick();
+        position->GoToTypedPosition();
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_TRUE(
             boxes.boxes[0].text.contains(QStringLiteral("Wrong coordinate format, please verify...")));
@@ -122,7 +122,7 @@ TEST_F(Panels, UnreadableCoordinateIsToldAndChangesNothing)
         EXPECT_FALSE(goTo);
         EXPECT_EQ(position->LatEdit->text(), QString::fromUtf8(lat));
         EXPECT_TRUE(position->isVisible());
-        PositionBtClick(*position, *feature);  // closes it again
+        TogglePositionPanel(*position, *feature);  // closes it again
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(Panels, EscapeEmptiesAFieldAndArrowsClose)
     EXPECT_FALSE(position->SelectBt->isEnabled());
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
         if (!position->isVisible())
-            PositionBtClick(*position, *feature);
+            TogglePositionPanel(*position, *feature);
         QTest::keyClick(position->LatEdit, key);
         EXPECT_FALSE(position->isVisible());
     }
@@ -148,7 +148,7 @@ TEST_F(Panels, ShowPositionAndReset)
     EXPECT_EQ(position->LatEdit->text().toStdString(), "18\u00B0 15.0' S");
     EXPECT_EQ(position->LonEdit->text().toStdString(), "69\u00B0 30.0' W");
     EXPECT_TRUE(position->ResetBt->isEnabled());
-    PositionBtClick(*position, *feature);
+    TogglePositionPanel(*position, *feature);
     QTest::mouseClick(position->ResetBt, Qt::LeftButton);
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(position->isVisible());
@@ -156,24 +156,24 @@ TEST_F(Panels, ShowPositionAndReset)
 
 TEST_F(Panels, OnlyOnePanelIsOpen)
 {
-    PositionBtClick(*position, *feature);
-    FeaturesBtClick(*position, *feature);
+    TogglePositionPanel(*position, *feature);
+    ToggleFeaturePanel(*position, *feature);
     EXPECT_FALSE(position->isVisible());
     EXPECT_TRUE(feature->isVisible());
-    PositionBtClick(*position, *feature);
+    TogglePositionPanel(*position, *feature);
     EXPECT_TRUE(position->isVisible());
     EXPECT_FALSE(feature->isVisible());
     // The close buttons toggle their own panel.
     QTest::mouseClick(position->PositionPanelHideBt, Qt::LeftButton);
     EXPECT_FALSE(position->isVisible());
-    FeaturesBtClick(*position, *feature);
+    ToggleFeaturePanel(*position, *feature);
     QTest::mouseClick(feature->FeaturePanelHideBt, Qt::LeftButton);
     EXPECT_FALSE(feature->isVisible());
 }
 
 TEST_F(Panels, FilterFollowsTheControls)
 {
-    FeaturesBtClick(*position, *feature);
+    ToggleFeaturePanel(*position, *feature);
     // The track bar acts at once, without a click elsewhere.
     feature->PopulationTrack->setValue(2);
     EXPECT_EQ(filter.MinPopulation, 1000);
@@ -181,17 +181,17 @@ TEST_F(Panels, FilterFollowsTheControls)
     EXPECT_EQ(filter.MinPopulation, 10000);
     struct Case {
         QCheckBox* Check;
-        bool engine::FeatureFilter::*Field;
+        bool places::FeatureFilter::*Field;
     } cases[] = {
-        {feature->CapitalCheck, &engine::FeatureFilter::ShowCapitals},
-        {feature->PopulationCheck, &engine::FeatureFilter::ShowPopulated},
-        {feature->HydroCheck, &engine::FeatureFilter::ShowClassH},
-        {feature->LocalityCheck, &engine::FeatureFilter::ShowClassL},
-        {feature->RoadCheck, &engine::FeatureFilter::ShowClassR},
-        {feature->StructureCheck, &engine::FeatureFilter::ShowClassS},
-        {feature->TerrFeat1Check, &engine::FeatureFilter::ShowClassT},
-        {feature->TerrFeat2Check, &engine::FeatureFilter::ShowClassU},
-        {feature->VegetationCheck, &engine::FeatureFilter::ShowClassV},
+        {feature->CapitalCheck, &places::FeatureFilter::ShowCapitals},
+        {feature->PopulationCheck, &places::FeatureFilter::ShowPopulated},
+        {feature->HydroCheck, &places::FeatureFilter::ShowClassH},
+        {feature->LocalityCheck, &places::FeatureFilter::ShowClassL},
+        {feature->RoadCheck, &places::FeatureFilter::ShowClassR},
+        {feature->StructureCheck, &places::FeatureFilter::ShowClassS},
+        {feature->TerrFeat1Check, &places::FeatureFilter::ShowClassT},
+        {feature->TerrFeat2Check, &places::FeatureFilter::ShowClassU},
+        {feature->VegetationCheck, &places::FeatureFilter::ShowClassV},
     };
     for (const Case& c : cases) {
         const bool before = filter.*c.Field;
@@ -208,16 +208,16 @@ TEST_F(Panels, FilterFollowsTheControls)
 
 TEST_F(Panels, DraggedByThePanelOrItsLabels)
 {
-    PositionBtClick(*position, *feature);
+    TogglePositionPanel(*position, *feature);
     const QPoint start = position->pos();
     // Press on the heading and move the pointer 100 left and 50 down.
-    const QPoint grab = position->Label1->rect().center();
-    QTest::mousePress(position->Label1, Qt::LeftButton, {}, grab);
+    const QPoint grab = position->TitleLabel->rect().center();
+    QTest::mousePress(position->TitleLabel, Qt::LeftButton, {}, grab);
     QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(100, -50)),
-                     QPointF(position->Label1->mapToGlobal(grab - QPoint(100, -50))), Qt::NoButton,
+                     QPointF(position->TitleLabel->mapToGlobal(grab - QPoint(100, -50))), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(position->Label1, &move);
-    QTest::mouseRelease(position->Label1, Qt::LeftButton, {}, grab - QPoint(100, -50));
+    QApplication::sendEvent(position->TitleLabel, &move);
+    QTest::mouseRelease(position->TitleLabel, Qt::LeftButton, {}, grab - QPoint(100, -50));
     EXPECT_EQ(position->pos(), start + QPoint(-100, 50));
     // Anchored to the right edge when the window grows.
     const QPoint before = position->pos();

@@ -67,9 +67,9 @@ TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
     EXPECT_FALSE(form->PositionPanel->ResetBt->isEnabled());
     QTest::mouseClick(form->PositionBt, Qt::LeftButton);
     ASSERT_TRUE(form->PositionPanel->isVisible());
-    EXPECT_FALSE(app::TerrainReady);
+    EXPECT_FALSE(form->TerrainReady());
     QTest::mouseClick(form->PositionPanel->SelectBt, Qt::LeftButton);
-    EXPECT_TRUE(app::TerrainReady);
+    EXPECT_TRUE(form->TerrainReady());
     // The panel closed and shows where the move went.
     EXPECT_FALSE(form->PositionPanel->isVisible());
     EXPECT_TRUE(form->PositionPanel->ResetBt->isEnabled());
@@ -103,7 +103,7 @@ TEST_F(MainFormFlight, ClosingWhileLoadingEndsCleanly)
     ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy; }));
     form->close();
     EXPECT_EQ(form->Land, nullptr);
-    EXPECT_FALSE(app::TerrainReady);
+    EXPECT_FALSE(form->TerrainReady());
 }
 
 }  // namespace

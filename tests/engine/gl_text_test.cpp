@@ -1,6 +1,6 @@
 // The bitmap font: what each code draws and how far it moves the pen.
-#include "app/gl_text.h"
-#include "gl_test_context.h"
+#include "engine/gl_text.h"
+#include "support/gl_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.Valid());
-        app::BuildFont();
+        engine::BuildFont();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, 200, 0, 40, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    void TearDown() override { app::KillFont(); }
+    void TearDown() override { engine::KillFont(); }
 
     // Pen position after drawing `text` from x = 10.
     float PenAfter(std::string_view text)
     {
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
-        app::TextOut2D(10, 10, text);
+        engine::TextOut2D(10, 10, text);
         GLfloat raster[4] = {};
         glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
         return raster[0] - 10;
@@ -90,7 +90,7 @@ TEST_F(GlTextTest, TextTakesTheColourSetBeforeThePosition)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 0, 0);
-    app::TextOut2D(10, 10, "HHH");
+    engine::TextOut2D(10, 10, "HHH");
     const QImage image = gl.Read();
     int red = 0, other = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -109,10 +109,10 @@ TEST_F(GlTextTest, PositionOutsideTheViewportDrawsNothing)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 1, 1);
-    app::TextOut2D(-50, 10, "HHHH");
-    app::TextOut3D("HHHH", 10, 100, 0);
+    engine::TextOut2D(-50, 10, "HHHH");
+    engine::TextOut3D("HHHH", 10, 100, 0);
     EXPECT_EQ(LitPixels(), 0);
-    app::TextOut3D("HHHH", 10, 10, 0);
+    engine::TextOut3D("HHHH", 10, 10, 0);
     EXPECT_GT(LitPixels(), 0);
 }
 

@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 #include <string_view>
 
-namespace app {
+namespace engine {
 
 // First of the font's 255 display lists; the list of Windows-1252 code c
 // (32..253) is FontListBase + c - 32. 0 while there is no font.
@@ -26,4 +26,4 @@ void TextOut2D(int x, int y, std::string_view text);
 // left corner sits at the projected point.
 void TextOut3D(std::string_view text, float x, float y, float z);
 
-}  // namespace app
+}  // namespace engine
