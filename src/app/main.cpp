@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
+#include "windows/map_form.h"
 
 #include <QApplication>
 #include <clocale>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         return 1;
 
     MainForm mainForm;
+    mainForm.MakeMapForm = app::MakeMapForm;
     mainForm.show();
     return application.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/button_glyphs.h"
+#include "app/current_cell_view.h"
 #include "app/feature_panel.h"
 #include "app/menu_strip.h"
 #include "app/message_box.h"
@@ -280,6 +281,12 @@ void MainForm::StartEngine()
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
+    host.SetCurrentCell = [this](double lon, double lat) {
+        if (!app::MapFormOpen || !MapForm)
+            return;
+        if (auto* view = dynamic_cast<app::CurrentCellView*>(MapForm.data()))
+            view->SetCurrentCell(lon, lat);
+    };
     Land = std::make_unique<engine::Land>(*Camera, std::move(host));
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
 }

@@ -1,0 +1,134 @@
+// World map window:
+//  - RenderMap: one composition of the back buffer (block copy of the image,
+//    area square and text, the dot, the pointer square and text) at a window
+//    size, the whole image in view or a part of it;
+//  - MainFrame: one frame of the main window over La Paz (camera step,
+//    engine update, drawing, events), with the map window closed or open;
+//    reported as the median frame time, since the map's 250 ms tick falls on
+//    one frame in ten.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <clocale>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_form.h"
+#include "engine/land.h"
+#include "windows/map_form.h"
+
+namespace {
+
+void RenderMap(benchmark::State& state)
+{
+    app::MapHost host;
+    auto* form = new app::MapForm(nullptr, std::move(host));
+    form->Timer->stop();
+    form->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    form->show();
+    if (!QTest::qWaitFor([&] { return form->OptionPanel->isVisible(); }, 20000) || form->WorldBitmap.isNull()) {
+        state.SkipWithError("world image not loaded");
+        delete form;
+        return;
+    }
+    // Every mark drawn: the area, the dot and the pointer with its text.
+    form->SetCurrentCell(-68.5, -16.5);
+    form->PointerInside = true;
+    form->PointerX = 100;
+    form->PointerY = 100;
+    form->PointerText = QStringLiteral("16° 30.0' S, 68° 30.0' W");
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate the scroll so every composition copies a new block.
+        form->ScrollX = 500 + (step & 1) * 40;
+        form->ScrollY = 300;
+        form->RenderMap();
+        benchmark::DoNotOptimize(form->BackBuffer.constBits());
+        ++step;
+    }
+    state.counters["pixels"] = static_cast<double>(form->BackBuffer.width()) * form->BackBuffer.height();
+    delete form;
+}
+BENCHMARK(RenderMap)->Args({500, 350})->Args({1280, 1024})->Args({1920, 1080})->Args({4300, 2300})
+    ->Unit(benchmark::kMillisecond);
+
+bool BlockReady(engine::Land& land)
+{
+    if (land.CurrentRow == engine::NoCell || land.LoaderBusy || !land.Requests.empty())
+        return false;
+    std::lock_guard lock(land.CellLock);
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+            if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
+                return false;
+        }
+    return true;
+}
+
+// Frames run at the program's own pace (one per 25 ms), each timed from the
+// tick to the end of its drawing and the events it caused.
+void MainFrame(benchmark::State& state)
+{
+    const bool withMap = state.range(0) != 0;
+    MainForm form;
+    form.MakeMapForm = app::MakeMapForm;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 5000)) {
+        state.SkipWithError("no main window");
+        return;
+    }
+    form.RenderTimer->stop();
+    form.GoToPosition(-16.5, -68.15);
+    QElapsedTimer wait;
+    wait.start();
+    while (!BlockReady(*form.Land) && wait.elapsed() < 60000) {
+        form.RenderTimerTimer();
+        QCoreApplication::processEvents();
+    }
+    if (withMap) {
+        form.WorldMapBtClick();
+        auto* map = dynamic_cast<app::MapForm*>(form.MapForm.data());
+        if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
+            state.SkipWithError("map not loaded");
+            return;
+        }
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        form.RenderTimerTimer();
+        form.OpenGLPanel->repaint();
+        QCoreApplication::processEvents();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, static_cast<int>((25 - ms) * 1000))));
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
+    state.counters["p90_ms"] = frames.empty() ? 0 : frames[frames.size() * 9 / 10];
+    form.close();
+}
+BENCHMARK(MainFrame)->Arg(0)->Arg(1)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

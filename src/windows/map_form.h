@@ -1,0 +1,146 @@
+#pragma once
+// The "World map" tool window: the whole world as one scrollable image with a
+// square around the terrain engine's current area, a blinking dot at the
+// eye's position, the shown items of opened files and the user's waypoints,
+// and a read-out of the point under the pointer. Dragging or the wheel pans
+// it; a double click flies there.
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/current_cell_view.h"
+#include "windows/map_geometry.h"
+
+class MainForm;
+class QTimer;
+class QToolButton;
+
+namespace engine {
+class Land;
+}
+
+namespace app {
+
+class MapForm;
+
+// What the window needs from the program around it.
+struct MapHost {
+    // The terrain engine, or null while there is none.
+    std::function<const engine::Land*()> Land;
+    // Moves the terrain to a latitude and longitude.
+    std::function<void(double lat, double lon)> GoToPosition;
+};
+
+// Shows the composed picture and hands the pointer to the window.
+class MapPaintBox : public QWidget {
+public:
+    explicit MapPaintBox(MapForm* form);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    MapForm* form_;
+};
+
+class MapForm : public QWidget, public CurrentCellView {
+public:
+    MapForm(QWidget* owner, MapHost host);
+    ~MapForm() override;
+
+    // The terrain engine's eye entered another 1-degree cell, given by the
+    // longitude and latitude of its centre.
+    void SetCurrentCell(double lon, double lat) override;
+
+    // Composes BackBuffer, first moving the view `scrollStep` pixels south
+    // (north when negative).
+    void RenderMap(int scrollStep = 0);
+    // Centres the view on the eye, or on the default position before any
+    // go-to.
+    void CenterBtClick();
+    // Every 250 ms: pointer check, dot position, blink phase, new picture.
+    void TimerTimer();
+
+    // Where the image's first pixel lands in the paint box after the last
+    // composition.
+    QPoint ImageOrigin() const { return origin_; }
+
+    // Controls.
+    MapPaintBox* PaintBox;
+    QWidget* OptionPanel;
+    QToolButton* CenterBt;
+    QTimer* Timer;
+    int TimerTag = 0;  // ticks of Timer: the dot shows while it is even
+
+    QImage WorldBitmap;  // the decoded world image
+    QImage BackBuffer;   // the composed picture, always the paint box's size
+    int ScrollX = 0;     // image pixel shown at the paint box's top left
+    int ScrollY = 0;
+    int DragAnchorX = 0;  // pointer plus scroll when the drag started
+    int DragAnchorY = 0;
+    bool Dragging = false;
+    bool PointerInside = false;
+    int PointerX = 0;  // last pointer position in the paint box
+    int PointerY = 0;
+    double PointerLat = 0;
+    double PointerLon = 0;
+    bool PointerOnImage = false;  // the pointer is over the image, not the black around it
+    QString PointerText;
+    bool PositionKnown = false;
+    QString AreaText;
+    MapPixel AreaCentre;
+    MapPixel PositionPixel;
+    int CellHalfSize = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    friend class MapPaintBox;
+
+    void LoadMap();
+    void Refresh();
+    void PaintBoxMouseDown(QMouseEvent* event);
+    void PaintBoxMouseMove(QMouseEvent* event);
+    void PaintBoxMouseUp();
+    void PaintBoxMouseEnter();
+    void PaintBoxMouseLeave();
+    void PaintBoxDblClick(QMouseEvent* event);
+    void FormMouseWheel(QWheelEvent* event);
+    void ReadPointer(int x, int y);
+    void TakePositionPixel();
+    void UpdateItemMarks();
+    const engine::Land* CurrentLand() const;
+
+    MapHost host_;
+    bool firstShown_ = false;
+    bool moveCursorSet_ = false;
+    QPoint origin_;
+    // The read-outs' font: the default one, drawn without smoothing so the
+    // texts stay in their exact colours.
+    QFont textFont_;
+    // WorldBitmap with the shown items drawn on it; the picture is copied
+    // from here, so the marks cost nothing per composition.
+    QImage markedWorld_;
+    std::uint64_t marksSignature_ = 0;
+    const engine::Land* marksLand_ = nullptr;
+};
+
+// Makes the window for the main window's world-map button.
+QWidget* MakeMapForm(MainForm* owner);
+
+}  // namespace app

@@ -1,0 +1,193 @@
+// The world map inside the program: opened from the main window's button,
+// following the terrain engine's moves, flying where it is double-clicked,
+// and hidden, shown and closed with the main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/app_state.h"
+#include "app/main_form.h"
+#include "engine/land.h"
+#include "util/coord_text.h"
+#include "windows/map_form.h"
+#include "windows/map_geometry.h"
+
+namespace {
+
+using app::MapPixel;
+
+const QRgb Yellow = qRgb(255, 255, 0);
+const QRgb Green = qRgb(0, 255, 0);
+// The eye starts 500 scene units (1/2400 degree each) south of a go-to target.
+constexpr double EyeSouth = 500.0 / 2400;
+
+class MapInProgram : public testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        QCursor::setPos(0, 0);
+        form = std::make_unique<MainForm>();
+        form->MakeMapForm = app::MakeMapForm;
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        app::TerrainReady = false;
+    }
+
+    app::MapForm* OpenMap()
+    {
+        QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
+        auto* map = dynamic_cast<app::MapForm*>(form->MapForm.data());
+        if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 10000))
+            return nullptr;
+        return map;
+    }
+
+    // Runs the program until the engine's eye has its readout in the cell
+    // of (lat, lon).
+    bool ReachCell(double lat, double lon)
+    {
+        const int row = 90 - static_cast<int>(std::ceil(lat));
+        const int col = static_cast<int>(std::floor(lon)) + 180;
+        return QTest::qWaitFor(
+            [&] {
+                const engine::Land& land = *form->Land;
+                return land.CurrentRow == row && land.CurrentCol == col &&
+                       std::abs(land.TerrainReadout.EyeLat - (lat - EyeSouth)) < 1e-6;
+            },
+            30000);
+    }
+
+    static QRgb Shown(const app::MapForm& map, MapPixel p)
+    {
+        return map.BackBuffer.pixel(map.ImageOrigin() + QPoint(p.u - map.ScrollX, p.v - map.ScrollY));
+    }
+
+    void SaveShot(const QImage& image, const char* name) const
+    {
+        const QString folder = qEnvironmentVariable("VELTRANO_TEST_SHOTS");
+        if (!folder.isEmpty())
+            image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
+{
+    app::MapForm* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->parentWidget(), form.get());
+    // A second press brings the same window forward.
+    QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
+    EXPECT_EQ(form->MapForm.data(), map);
+    map->Timer->stop();
+    EXPECT_FALSE(map->PositionKnown);
+    const util::LatLon start = util::DefaultPosition();
+    const MapPixel startPixel = app::ImagePixelOf(start.lat, start.lon, 4096, 2048);
+    EXPECT_EQ(map->ScrollX, startPixel.u - 250);
+    EXPECT_EQ(map->ScrollY, startPixel.v - 175);
+    EXPECT_EQ(map->BackBuffer, map->WorldBitmap.copy(map->ScrollX, map->ScrollY, 500, 350));
+
+    form->GoToPosition(-16.5, -68.15);
+    ASSERT_TRUE(ReachCell(-16.5, -68.15));
+    // The engine told the map about the cell.
+    EXPECT_TRUE(map->PositionKnown);
+    EXPECT_EQ(map->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
+    const MapPixel cell = app::ImagePixelOf(-16.5, -68.5, 4096, 2048);
+    EXPECT_EQ(map->AreaCentre, cell);
+    QTest::mouseClick(map->CenterBt, Qt::LeftButton);
+    map->TimerTimer();
+    map->TimerTimer();
+    QCoreApplication::sendPostedEvents();
+    SaveShot(map->BackBuffer, "program_map_la_paz");
+
+    // The dot stands on the eye, in La Paz's column of the image and three
+    // rows south of the city, where the go-to put the eye.
+    const engine::TerrainReadout& readout = form->Land->TerrainReadout;
+    const MapPixel eye = app::ImagePixelOf(readout.EyeLat, readout.EyeLon, 4096, 2048);
+    const MapPixel city = app::ImagePixelOf(-16.5, -68.15, 4096, 2048);
+    EXPECT_EQ(map->PositionPixel, eye);
+    EXPECT_EQ(eye.u, city.u);
+    EXPECT_EQ(eye.v - city.v, 3);
+    EXPECT_EQ(Shown(*map, eye), Green);
+    EXPECT_EQ(Shown(*map, {cell.u - 17, cell.v}), Yellow);
+    EXPECT_EQ(Shown(*map, {cell.u + 17, cell.v - 17}), Yellow);
+    // "Center view" put the eye in the middle of the window.
+    EXPECT_EQ(map->ScrollX, eye.u - 250);
+    EXPECT_EQ(map->ScrollY, eye.v - 175);
+}
+
+TEST_F(MapInProgram, OpenedAfterAGoToItShowsTheCurrentArea)
+{
+    form->GoToPosition(45.5, 10.5);
+    ASSERT_TRUE(ReachCell(45.5, 10.5));
+    app::MapForm* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->PositionKnown);
+    EXPECT_EQ(map->AreaText, QString::fromUtf8("45° 30.0' N, 10° 30.0' E"));
+    EXPECT_EQ(map->AreaCentre, app::ImagePixelOf(45.5, 10.5, 4096, 2048));
+}
+
+TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
+{
+    app::MapForm* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    map->Timer->stop();
+    const MapPixel paris = app::ImagePixelOf(48.86, 2.35, 4096, 2048);
+    map->ScrollX = paris.u - 100;
+    map->ScrollY = paris.v - 100;
+    map->RenderMap();
+    const QPoint at(100, 100);
+    QEnterEvent enter(QPointF(at), QPointF(at), map->PaintBox->mapToGlobal(QPointF(at)));
+    QApplication::sendEvent(map->PaintBox, &enter);
+    QTest::mouseMove(map->PaintBox, at);
+    QTest::mouseDClick(map->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(app::TerrainReady);
+    // The pixel's own position is the target: within one pixel of the city.
+    const util::LatLon target = app::PointerPositionOf(paris.u, paris.v, 4096, 2048);
+    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, target.lat);
+    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, target.lon);
+    EXPECT_NEAR(target.lat, 48.86, 180.0 / 2048);
+    EXPECT_NEAR(target.lon, 2.35, 360.0 / 4096);
+    ASSERT_TRUE(ReachCell(target.lat, target.lon));
+    // What the overlay prints: the eye's longitude is the pixel's to the
+    // arc-minute; its latitude is the go-to's start south of the target.
+    const engine::TerrainReadout& readout = form->Land->TerrainReadout;
+    EXPECT_EQ(util::FormatDegMin(util::CoordKind::Longitude, readout.EyeLon),
+              util::FormatDegMin(util::CoordKind::Longitude, target.lon));
+    EXPECT_NEAR(readout.EyeLat, target.lat - EyeSouth, 1e-9);
+    SaveShot(form->OpenGLPanel->grabFramebuffer(), "program_paris");
+}
+
+TEST_F(MapInProgram, FollowsTheMainWindowsMinimiseRestoreAndClose)
+{
+    app::MapForm* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    form->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(map->isVisible());
+    form->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(map->isVisible());
+    QPointer<app::MapForm> watch(map);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_FALSE(app::MapFormOpen);
+    // A cell change after the window has gone reaches nothing.
+    EXPECT_EQ(form->Land, nullptr);
+}
+
+}  // namespace
