@@ -33,7 +33,8 @@ void RenderMap(benchmark::State& state)
     form->Timer->stop();
     form->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     form->show();
-    if (!QTest::qWaitFor([&] { return form->OptionPanel->isVisible(); }, 20000) || form->WorldBitmap.isNull()) {
+    if (!QTest::qWaitFor([&] { return form->OptionPanel->isVisible(); }, 20000) ||
+        form->WorldBitmap.isNull()) {
         state.SkipWithError("world image not loaded");
         delete form;
         return;
@@ -56,7 +57,11 @@ void RenderMap(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(form->BackBuffer.width()) * form->BackBuffer.height();
     delete form;
 }
-BENCHMARK(RenderMap)->Args({500, 350})->Args({1280, 1024})->Args({1920, 1080})->Args({4300, 2300})
+BENCHMARK(RenderMap)
+    ->Args({500, 350})
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Args({4300, 2300})
     ->Unit(benchmark::kMillisecond);
 
 bool BlockReady(engine::Land& land)
@@ -81,7 +86,8 @@ void MainFrame(benchmark::State& state)
     MainForm form;
     form.MakeMapForm = app::MakeMapForm;
     form.show();
-    if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 5000)) {
+    if (!QTest::qWaitForWindowExposed(&form) ||
+        !QTest::qWaitFor([&] { return form.Land != nullptr; }, 5000)) {
         state.SkipWithError("no main window");
         return;
     }
@@ -111,7 +117,8 @@ void MainFrame(benchmark::State& state)
         const double ms = clock.nsecsElapsed() / 1e6;
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, static_cast<int>((25 - ms) * 1000))));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::max(0, static_cast<int>((25 - ms) * 1000))));
     }
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];

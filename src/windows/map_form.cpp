@@ -203,8 +203,8 @@ void MapForm::TakePositionPixel()
     const engine::Land* land = CurrentLand();
     if (!land || !TerrainReady)
         return;
-    PositionPixel = ImagePixelOf(land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon, WorldBitmap.width(),
-                                 WorldBitmap.height());
+    PositionPixel = ImagePixelOf(land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon,
+                                 WorldBitmap.width(), WorldBitmap.height());
 }
 
 void MapForm::SetCurrentCell(double lon, double lat)
@@ -247,7 +247,8 @@ void MapForm::TimerTimer()
 
 void MapForm::Refresh()
 {
-    QMetaObject::invokeMethod(this, [this] { RenderMap(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RenderMap(); }, Qt::QueuedConnection);
     PaintBox->update();
 }
 
@@ -277,8 +278,8 @@ void MapForm::RenderMap(int scrollStep)
         painter.drawRect(AreaCentre.u + dx - CellHalfSize, AreaCentre.v + dy - CellHalfSize, 2 * CellHalfSize,
                          2 * CellHalfSize);
         if (!AreaText.isEmpty())
-            painter.drawText(QRect(5, 2, BackBuffer.width(), BackBuffer.height()), Qt::AlignLeft | Qt::AlignTop,
-                             AreaText);
+            painter.drawText(QRect(5, 2, BackBuffer.width(), BackBuffer.height()),
+                             Qt::AlignLeft | Qt::AlignTop, AreaText);
         if (TimerTag % 2 == 0) {
             painter.setPen(QPen(DotGreen, 0));
             painter.drawPoint(PositionPixel.u + dx, PositionPixel.v + dy);
@@ -286,11 +287,12 @@ void MapForm::RenderMap(int scrollStep)
     }
     if (PointerInside) {
         painter.setPen(QPen(SkyBlue, 0, Qt::DotLine));
-        painter.drawRect(PointerX - CellHalfSize, PointerY - CellHalfSize, 2 * CellHalfSize, 2 * CellHalfSize);
+        painter.drawRect(PointerX - CellHalfSize, PointerY - CellHalfSize, 2 * CellHalfSize,
+                         2 * CellHalfSize);
         if (!PointerText.isEmpty()) {
             painter.setPen(Qt::white);
-            painter.drawText(QRect(5, 15, BackBuffer.width(), BackBuffer.height()), Qt::AlignLeft | Qt::AlignTop,
-                             PointerText);
+            painter.drawText(QRect(5, 15, BackBuffer.width(), BackBuffer.height()),
+                             Qt::AlignLeft | Qt::AlignTop, PointerText);
         }
     }
 }

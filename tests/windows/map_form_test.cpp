@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         // Keep the real pointer off the window: the test moves its own.
-        QCursor::setPos(0, 0);
+        QCursor::setPos(1279, 1023);
         harness = std::make_unique<enginetest::LandHarness>();
         app::MapHost host;
         host.Land = [this]() -> const engine::Land* { return withLand ? &harness->Land() : nullptr; };
@@ -294,8 +294,8 @@ TEST_F(MapFormTest, PointerReadsOutAndDoubleClickFliesThere)
     EXPECT_FALSE(form->PointerInside);
     EXPECT_TRUE(form->PointerText.isEmpty());
     Enter();
-    QCursor::setPos(0, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == QPoint(0, 0); }));
+    QCursor::setPos(1279, 1023);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == QPoint(1279, 1023); }));
     form->TimerTimer();
     EXPECT_FALSE(form->PointerInside);
     Settle();
@@ -406,7 +406,7 @@ TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
     EXPECT_EQ(Shown({wp.u + 3, wp.v}), World({wp.u + 3, wp.v}));
     EXPECT_EQ(shown(-10, -20), world(-10, -20));  // a hidden waypoint
     EXPECT_NE(shown(-10, -20), blue);
-    EXPECT_EQ(shown(0, 0), cyan);     // the route's ends
+    EXPECT_EQ(shown(0, 0), cyan);  // the route's ends
     EXPECT_EQ(shown(5, 10), cyan);
     EXPECT_EQ(shown(0, 5), SkyBlue);  // its first stretch, in the colour it leads to
     EXPECT_EQ(shown(2.5, 10), cyan);  // the second stretch

@@ -32,7 +32,8 @@ protected:
 
     void SetUp() override
     {
-        QCursor::setPos(0, 0);
+        // Keep the real pointer off both windows: the test moves its own.
+        QCursor::setPos(1279, 1023);
         form = std::make_unique<MainForm>();
         form->MakeMapForm = app::MakeMapForm;
         form->show();
@@ -99,7 +100,25 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     const MapPixel startPixel = app::ImagePixelOf(start.lat, start.lon, 4096, 2048);
     EXPECT_EQ(map->ScrollX, startPixel.u - 250);
     EXPECT_EQ(map->ScrollY, startPixel.v - 175);
-    EXPECT_EQ(map->BackBuffer, map->WorldBitmap.copy(map->ScrollX, map->ScrollY, 500, 350));
+    // The image as it is, but for the marks of the built-in sample waypoints
+    // around the start position: no square, no dot, no text.
+    const QImage world = map->WorldBitmap.copy(map->ScrollX, map->ScrollY, 500, 350);
+    int marked = 0, elsewhere = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 500; ++x) {
+            if (map->BackBuffer.pixel(x, y) == world.pixel(x, y))
+                continue;
+            bool nearMark = false;
+            for (const auto& point : form->Land->Points) {
+                const MapPixel p = app::ImagePixelOf(point->Lat, point->Lon, 4096, 2048);
+                nearMark |= point->Visible && std::abs(p.u - map->ScrollX - x) <= 2 &&
+                            std::abs(p.v - map->ScrollY - y) <= 2;
+            }
+            ++(nearMark ? marked : elsewhere);
+        }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(elsewhere, 0);
+    SaveShot(map->BackBuffer, "program_map_start");
 
     form->GoToPosition(-16.5, -68.15);
     ASSERT_TRUE(ReachCell(-16.5, -68.15));
@@ -109,8 +128,10 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     const MapPixel cell = app::ImagePixelOf(-16.5, -68.5, 4096, 2048);
     EXPECT_EQ(map->AreaCentre, cell);
     QTest::mouseClick(map->CenterBt, Qt::LeftButton);
+    // A tick on which the dot shows.
     map->TimerTimer();
-    map->TimerTimer();
+    if (map->TimerTag % 2 != 0)
+        map->TimerTimer();
     QCoreApplication::sendPostedEvents();
     SaveShot(map->BackBuffer, "program_map_la_paz");
 
@@ -151,7 +172,8 @@ TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
     map->ScrollY = paris.v - 100;
     map->RenderMap();
     const QPoint at(100, 100);
-    QEnterEvent enter(QPointF(at), QPointF(at), map->PaintBox->mapToGlobal(QPointF(at)));
+    const QPointF local(at);
+    QEnterEvent enter(local, local, map->PaintBox->mapToGlobal(local));
     QApplication::sendEvent(map->PaintBox, &enter);
     QTest::mouseMove(map->PaintBox, at);
     QTest::mouseDClick(map->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
