@@ -185,7 +185,11 @@ void MapForm::LoadMap()
     const int w = WorldBitmap.width(), h = WorldBitmap.height();
     CellHalfSize = CellHalfSizeOf(w);
     const engine::Land* land = CurrentLand();
-    if (!PositionKnown && TerrainReady && land && land->CurrentRow != engine::NoCell) {
+    if (PositionKnown) {
+        // The engine reported its cell before the image was there.
+        AreaCentre = ImagePixelOf(areaLat_, areaLon_, w, h);
+        TakePositionPixel();
+    } else if (TerrainReady && land && land->CurrentRow != engine::NoCell) {
         const int row = land->CurrentRow, col = land->CurrentCol;
         AreaText = PositionText(90 - (row + 0.5), col + 0.5 - 180);
         AreaCentre = CellCentrePixelOf(row, col, w, h);
@@ -210,6 +214,8 @@ void MapForm::TakePositionPixel()
 void MapForm::SetCurrentCell(double lon, double lat)
 {
     AreaText = PositionText(lat, lon);
+    areaLat_ = lat;
+    areaLon_ = lon;
     AreaCentre = ImagePixelOf(lat, lon, WorldBitmap.width(), WorldBitmap.height());
     TakePositionPixel();
     PositionKnown = true;

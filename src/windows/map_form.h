@@ -130,6 +130,10 @@ private:
     bool firstShown_ = false;
     bool moveCursorSet_ = false;
     QPoint origin_;
+    // The centre of the current cell, kept to place the square once the
+    // image is loaded when the engine reported the cell before that.
+    double areaLat_ = 0;
+    double areaLon_ = 0;
     // The read-outs' font: the default one, drawn without smoothing so the
     // texts stay in their exact colours.
     QFont textFont_;

@@ -355,6 +355,20 @@ TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
     SaveShot("map_large");
 }
 
+TEST(MapFormLoading, CellReportedBeforeTheImageIsLoadedGetsItsSquare)
+{
+    auto* form = new app::MapForm(nullptr, app::MapHost{});
+    form->Timer->stop();
+    form->SetCurrentCell(-68.5, -16.5);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->OptionPanel->isVisible(); }, 10000));
+    EXPECT_TRUE(form->PositionKnown);
+    EXPECT_EQ(form->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
+    EXPECT_EQ(form->AreaCentre, app::ImagePixelOf(-16.5, -68.5, 4096, 2048));
+    delete form;
+    EXPECT_FALSE(app::MapFormOpen);
+}
+
 engine::WayPoint& AddUserWaypoint(engine::Land& land, double lat, double lon, std::uint32_t colour,
                                   bool visible)
 {
