@@ -189,7 +189,7 @@ void MapForm::LoadMap()
         // The engine reported its cell before the image was there.
         AreaCentre = ImagePixelOf(areaLat_, areaLon_, w, h);
         TakePositionPixel();
-    } else if (TerrainReady && land && land->CurrentRow != engine::NoCell) {
+    } else if (land && land->TerrainReady && land->CurrentRow != engine::NoCell) {
         const int row = land->CurrentRow, col = land->CurrentCol;
         AreaText = PositionText(90 - (row + 0.5), col + 0.5 - 180);
         AreaCentre = CellCentrePixelOf(row, col, w, h);
@@ -205,7 +205,7 @@ void MapForm::LoadMap()
 void MapForm::TakePositionPixel()
 {
     const engine::Land* land = CurrentLand();
-    if (!land || !TerrainReady)
+    if (!land || !land->TerrainReady)
         return;
     PositionPixel = ImagePixelOf(land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon,
                                  WorldBitmap.width(), WorldBitmap.height());
@@ -307,7 +307,7 @@ void MapForm::CenterBtClick()
 {
     util::LatLon centre = util::DefaultPosition();
     const engine::Land* land = CurrentLand();
-    if (TerrainReady && land)
+    if (land && land->TerrainReady)
         centre = {land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon};
     const MapPixel p = ImagePixelOf(centre.lat, centre.lon, WorldBitmap.width(), WorldBitmap.height());
     ScrollY = p.v - PaintBox->height() / 2;

@@ -60,7 +60,6 @@ protected:
             form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         harness.reset();
-        app::TerrainReady = false;
     }
 
     // Lets the window's posted compositions run.
@@ -159,7 +158,7 @@ TEST_F(MapFormTest, OpensCentredOnTheDefaultPositionWithoutAnAreaSquare)
 TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
 {
     withLand = true;
-    app::TerrainReady = true;
+    harness->Land().TerrainReady = true;
     harness->Land().TerrainReadout.EyeLat = -16.70833;
     harness->Land().TerrainReadout.EyeLon = -68.15;
     form->SetCurrentCell(-68.5, -16.5);
@@ -305,7 +304,7 @@ TEST_F(MapFormTest, PointerReadsOutAndDoubleClickFliesThere)
 TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
 {
     withLand = true;
-    app::TerrainReady = true;
+    harness->Land().TerrainReady = true;
     harness->Land().TerrainReadout.EyeLat = 48.65;
     harness->Land().TerrainReadout.EyeLon = 2.35;
     form->resize(4300, 2300);

@@ -41,11 +41,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        app::TerrainReady = false;
-    }
+    void TearDown() override { form.reset(); }
 
     app::MapForm* OpenMap()
     {
@@ -177,7 +173,7 @@ TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
     QApplication::sendEvent(map->PaintBox, &enter);
     QTest::mouseMove(map->PaintBox, at);
     QTest::mouseDClick(map->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(app::TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady);
     // The pixel's own position is the target: within one pixel of the city.
     const util::LatLon target = app::PointerPositionOf(paris.u, paris.v, 4096, 2048);
     EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, target.lat);
