@@ -97,11 +97,11 @@ void MainFrame(benchmark::State& state)
     QElapsedTimer wait;
     wait.start();
     while (!BlockReady(*form.Land) && wait.elapsed() < 60000) {
-        form.RenderTimerTimer();
+        form.OnRenderTick();
         QCoreApplication::processEvents();
     }
     if (withMap) {
-        form.WorldMapBtClick();
+        form.ShowMapForm();
         auto* map = dynamic_cast<app::MapForm*>(form.MapForm.data());
         if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
             state.SkipWithError("map not loaded");
@@ -112,7 +112,7 @@ void MainFrame(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        form.RenderTimerTimer();
+        form.OnRenderTick();
         form.OpenGLPanel->repaint();
         QCoreApplication::processEvents();
         const double ms = clock.nsecsElapsed() / 1e6;

@@ -77,37 +77,37 @@ void MapPaintBox::paintEvent(QPaintEvent*)
 
 void MapPaintBox::mousePressEvent(QMouseEvent* event)
 {
-    form_->PaintBoxMouseDown(event);
+    form_->StartDrag(event);
 }
 
 void MapPaintBox::mouseMoveEvent(QMouseEvent* event)
 {
-    form_->PaintBoxMouseMove(event);
+    form_->FollowPointer(event);
 }
 
 void MapPaintBox::mouseReleaseEvent(QMouseEvent*)
 {
-    form_->PaintBoxMouseUp();
+    form_->EndDrag();
 }
 
 void MapPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    form_->PaintBoxDblClick(event);
+    form_->GoToPointer(event);
 }
 
 void MapPaintBox::wheelEvent(QWheelEvent* event)
 {
-    form_->FormMouseWheel(event);
+    form_->ScrollByWheel(event);
 }
 
 void MapPaintBox::enterEvent(QEnterEvent*)
 {
-    form_->PaintBoxMouseEnter();
+    form_->PointerEntered();
 }
 
 void MapPaintBox::leaveEvent(QEvent*)
 {
-    form_->PaintBoxMouseLeave();
+    form_->PointerLeft();
 }
 
 MapForm::MapForm(QWidget* owner, MapHost host)
@@ -139,11 +139,11 @@ MapForm::MapForm(QWidget* owner, MapHost host)
     CenterBt->setToolTip(QStringLiteral("Center view"));
     CenterBt->setCursor(Qt::PointingHandCursor);
     CenterBt->setFocusPolicy(Qt::NoFocus);
-    connect(CenterBt, &QToolButton::clicked, this, &MapForm::CenterBtClick);
+    connect(CenterBt, &QToolButton::clicked, this, &MapForm::CenterView);
 
     Timer = new QTimer(this);
     Timer->setInterval(TimerInterval);
-    connect(Timer, &QTimer::timeout, this, &MapForm::TimerTimer);
+    connect(Timer, &QTimer::timeout, this, &MapForm::OnTimerTick);
     Timer->start();
 
     textFont_ = font();
@@ -197,7 +197,7 @@ void MapForm::LoadMap()
         PositionKnown = true;
     }
     UpdateItemMarks();
-    CenterBtClick();
+    CenterView();
     QApplication::restoreOverrideCursor();
     OptionPanel->show();
 }
@@ -236,7 +236,7 @@ void MapForm::UpdateItemMarks()
         DrawItemMarks(markedWorld_, *land);
 }
 
-void MapForm::TimerTimer()
+void MapForm::OnTimerTick()
 {
     const QPoint at = PaintBox->mapFromGlobal(QCursor::pos());
     if (at.x() >= 0 && at.x() < PaintBox->width() && at.y() >= 0 && at.y() < PaintBox->height()) {
@@ -303,7 +303,7 @@ void MapForm::RenderMap(int scrollStep)
     }
 }
 
-void MapForm::CenterBtClick()
+void MapForm::CenterView()
 {
     util::LatLon centre = util::DefaultPosition();
     const engine::Land* land = CurrentLand();
@@ -326,7 +326,7 @@ void MapForm::resizeEvent(QResizeEvent* event)
     RenderMap();
 }
 
-void MapForm::PaintBoxMouseDown(QMouseEvent* event)
+void MapForm::StartDrag(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -336,7 +336,7 @@ void MapForm::PaintBoxMouseDown(QMouseEvent* event)
     Dragging = true;
 }
 
-void MapForm::PaintBoxMouseMove(QMouseEvent* event)
+void MapForm::FollowPointer(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     PointerX = at.x();
@@ -371,7 +371,7 @@ void MapForm::ReadPointer(int x, int y)
     PointerText = PositionText(PointerLat, PointerLon);
 }
 
-void MapForm::PaintBoxMouseUp()
+void MapForm::EndDrag()
 {
     Dragging = false;
     if (moveCursorSet_) {
@@ -380,18 +380,18 @@ void MapForm::PaintBoxMouseUp()
     }
 }
 
-void MapForm::PaintBoxMouseEnter()
+void MapForm::PointerEntered()
 {
     PointerInside = true;
 }
 
-void MapForm::PaintBoxMouseLeave()
+void MapForm::PointerLeft()
 {
     PointerInside = false;
     PointerText.clear();
 }
 
-void MapForm::PaintBoxDblClick(QMouseEvent* event)
+void MapForm::GoToPointer(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     PointerX = at.x();
@@ -403,10 +403,10 @@ void MapForm::PaintBoxDblClick(QMouseEvent* event)
 
 void MapForm::wheelEvent(QWheelEvent* event)
 {
-    FormMouseWheel(event);
+    ScrollByWheel(event);
 }
 
-void MapForm::FormMouseWheel(QWheelEvent* event)
+void MapForm::ScrollByWheel(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     const int step = delta < 0 ? 1 : -1;

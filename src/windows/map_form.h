@@ -69,9 +69,9 @@ public:
     void RenderMap(int scrollStep = 0);
     // Centres the view on the eye, or on the default position before any
     // go-to.
-    void CenterBtClick();
+    void CenterView();
     // Every 250 ms: pointer check, dot position, blink phase, new picture.
-    void TimerTimer();
+    void OnTimerTick();
 
     // Where the image's first pixel lands in the paint box after the last
     // composition.
@@ -114,13 +114,13 @@ private:
 
     void LoadMap();
     void Refresh();
-    void PaintBoxMouseDown(QMouseEvent* event);
-    void PaintBoxMouseMove(QMouseEvent* event);
-    void PaintBoxMouseUp();
-    void PaintBoxMouseEnter();
-    void PaintBoxMouseLeave();
-    void PaintBoxDblClick(QMouseEvent* event);
-    void FormMouseWheel(QWheelEvent* event);
+    void StartDrag(QMouseEvent* event);
+    void FollowPointer(QMouseEvent* event);
+    void EndDrag();
+    void PointerEntered();
+    void PointerLeft();
+    void GoToPointer(QMouseEvent* event);
+    void ScrollByWheel(QWheelEvent* event);
     void ReadPointer(int x, int y);
     void TakePositionPixel();
     void UpdateItemMarks();

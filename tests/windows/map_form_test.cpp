@@ -168,7 +168,7 @@ TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
     const MapPixel eye = app::ImagePixelOf(-16.70833, -68.15, 4096, 2048);
     EXPECT_EQ(form->AreaCentre, cell);
     EXPECT_EQ(form->PositionPixel, eye);
-    form->CenterBtClick();
+    form->CenterView();
     SaveShot("map_la_paz");
 
     // The square's four sides, 17 pixels from the cell centre, and nothing
@@ -187,18 +187,18 @@ TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
 
     // The dot: on at even ticks, off at odd ones.
     EXPECT_EQ(Shown(eye), Green);
-    form->TimerTimer();
+    form->OnTimerTick();
     Settle();
     EXPECT_EQ(form->TimerTag, 1);
     EXPECT_EQ(Shown(eye), World(eye));
-    form->TimerTimer();
+    form->OnTimerTick();
     Settle();
     EXPECT_EQ(Shown(eye), Green);
 
     // The eye moves: the next tick puts the dot under it.
     harness->Land().TerrainReadout.EyeLat = -16.0;
-    form->TimerTimer();
-    form->TimerTimer();
+    form->OnTimerTick();
+    form->OnTimerTick();
     Settle();
     EXPECT_EQ(form->PositionPixel, app::ImagePixelOf(-16.0, -68.15, 4096, 2048));
     EXPECT_EQ(Shown(form->PositionPixel), Green);
@@ -283,7 +283,7 @@ TEST_F(MapFormTest, PointerReadsOutAndDoubleClickFliesThere)
     EXPECT_EQ(form->PointerText, QString::fromUtf8("90° 0.0' N, 180° 0.0' W"));
     QCursor::setPos(form->PaintBox->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == form->PaintBox->mapToGlobal(QPoint(0, 0)); }));
-    form->TimerTimer();
+    form->OnTimerTick();
     EXPECT_TRUE(form->PointerInside);
     EXPECT_EQ(form->PointerText, QString::fromUtf8("90° 0.0' N, 180° 0.0' W"));
 
@@ -295,7 +295,7 @@ TEST_F(MapFormTest, PointerReadsOutAndDoubleClickFliesThere)
     Enter();
     QCursor::setPos(1279, 1023);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == QPoint(1279, 1023); }));
-    form->TimerTimer();
+    form->OnTimerTick();
     EXPECT_FALSE(form->PointerInside);
     Settle();
     EXPECT_EQ(form->BackBuffer, form->WorldBitmap.copy(0, 0, 500, 350));
@@ -310,7 +310,7 @@ TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
     form->resize(4300, 2300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->BackBuffer.size() == QSize(4300, 2300); }));
     form->SetCurrentCell(2.5, 48.5);
-    form->CenterBtClick();
+    form->CenterView();
     EXPECT_EQ(form->ScrollX, 0);
     EXPECT_EQ(form->ScrollY, 0);
     const QPoint origin(102, 126);
@@ -406,7 +406,7 @@ TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
     track->Points.push_back(LinePoint(-30, -179, engine::ColourOf(0, 255, 255)));
     land.ItemGroups.push_back(std::move(track));
 
-    form->TimerTimer();
+    form->OnTimerTick();
     Settle();
     SaveShot("map_items");
     const auto shown = [&](double lat, double lon) { return Shown(app::ImagePixelOf(lat, lon, 4096, 2048)); };
@@ -430,7 +430,7 @@ TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
     // The marks go with the items.
     land.ClearItemGroups();
     land.ClearPoints();
-    form->TimerTimer();
+    form->OnTimerTick();
     Settle();
     EXPECT_EQ(shown(10, 20), world(10, 20));
     EXPECT_EQ(shown(0, 5), world(0, 5));

@@ -125,9 +125,9 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     EXPECT_EQ(map->AreaCentre, cell);
     QTest::mouseClick(map->CenterBt, Qt::LeftButton);
     // A tick on which the dot shows.
-    map->TimerTimer();
+    map->OnTimerTick();
     if (map->TimerTag % 2 != 0)
-        map->TimerTimer();
+        map->OnTimerTick();
     QCoreApplication::sendPostedEvents();
     SaveShot(map->BackBuffer, "program_map_la_paz");
 
