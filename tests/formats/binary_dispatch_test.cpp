@@ -47,7 +47,7 @@ TEST(BinaryReaders, DroppedFixturesChooseTheirReaderByExtension)
             EXPECT_EQ(outcome.result, -20);
             EXPECT_EQ(outcome.message, "Encrypted file");
         } else {
-            EXPECT_EQ(outcome.result, 1) << fixture.name;
+            EXPECT_EQ(outcome.result, geodoc::ReaderResult::Ok) << fixture.name;
             EXPECT_EQ(outcome.message, std::nullopt) << fixture.name;
         }
     }
@@ -86,7 +86,7 @@ TEST(BinaryReaders, FailuresGiveTheWindowsMessages)
     }
     for (const int index : {6, 8, 11, 12}) {
         const Outcome outcome = Open(index, (dir.Path() / "missing.bin").string());
-        EXPECT_EQ(outcome.result, -1) << index;
+        EXPECT_EQ(outcome.result, geodoc::ReaderResult::NotFound) << index;
         EXPECT_EQ(outcome.message, "File not found") << index;
     }
 }
