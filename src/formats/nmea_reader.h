@@ -5,7 +5,6 @@
 // BD, GQ, GI). A log without any "RMC" gives its "GGA" fixes as the track,
 // with their times of day and no date. Sentences need a valid checksum;
 // other identifiers are ignored.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -170,7 +170,7 @@ TEST(ReadMapSendFile, HeaderChecks)
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadMapSendFile(good, target), geodoc::ReaderResult::Ok);
         const std::string before = testing::Dump(target.ItemTree);
-        const int result = ReadMapSendFile(dir.Write(c.name, c.bytes), target);
+        const int result = geodoc::ResultCode(ReadMapSendFile(dir.Write(c.name, c.bytes), target));
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.name;
         EXPECT_EQ(target.FileInfo.FormatName, "Magellan MapSend") << c.name;

@@ -205,15 +205,16 @@ TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
     EXPECT_TRUE(corrupt.json["tree"].isNull());  // the reader left the tree alone
     EXPECT_EQ(Text(corrupt.json["fileInfo"].toObject()["format"]), "Test format");
 
-    // MapSend's -21 names the expected type by extension, and is no error
-    // for other extensions.
+    // MapSend's -21 names the expected type by extension; for other
+    // extensions it has no message of its own, and as it left no tree the
+    // file is refused as one that loaded nothing, never exit 0 and no tree.
     const DumpRun wpt = RunWith({"--format", "8", kDir + "points.wpt"}, TypeMismatchReader);
     EXPECT_EQ(wpt.status, 2);
     EXPECT_EQ(Text(wpt.json["message"]), "File type mismatch (Waypoint/Route expected)");
     const DumpRun dat = RunWith({"--format", "8", kDir + "points.dat"}, TypeMismatchReader);
-    EXPECT_EQ(dat.status, 0);
+    EXPECT_EQ(dat.status, 2);
     EXPECT_EQ(dat.json["result"].toInt(), -21);
-    EXPECT_TRUE(dat.json["message"].isNull());
+    EXPECT_EQ(Text(dat.json["message"]), "Cannot load file");
 
     // A parser's exception never reaches the output as raw text.
     const DumpRun thrown = RunWith({kDir + "TRACK.GPX"}, ThrowingReader);
