@@ -27,8 +27,8 @@ Outcome Open(int index, const std::string& path)
     const ReaderFn reader = ReaderOf(format->Reader);
     EXPECT_NE(reader, nullptr) << path;
     geodoc::ReadTarget target;
-    const int result = reader(path, target);
-    return {result, ResultMessage(format->Reader, result, extension)};
+    const geodoc::ReaderResult result = reader(path, target);
+    return {geodoc::ResultCode(result), ResultMessage(format->Reader, result, extension)};
 }
 
 TEST(BinaryFixtures, AreTheSamplesOfTheLayoutWriters)
@@ -47,7 +47,7 @@ TEST(BinaryReaders, DroppedFixturesChooseTheirReaderByExtension)
             EXPECT_EQ(outcome.result, -20);
             EXPECT_EQ(outcome.message, "Encrypted file");
         } else {
-            EXPECT_EQ(outcome.result, geodoc::ReaderResult::Ok) << fixture.name;
+            EXPECT_EQ(outcome.result, 1) << fixture.name;
             EXPECT_EQ(outcome.message, std::nullopt) << fixture.name;
         }
     }
@@ -86,7 +86,7 @@ TEST(BinaryReaders, FailuresGiveTheWindowsMessages)
     }
     for (const int index : {6, 8, 11, 12}) {
         const Outcome outcome = Open(index, (dir.Path() / "missing.bin").string());
-        EXPECT_EQ(outcome.result, geodoc::ReaderResult::NotFound) << index;
+        EXPECT_EQ(outcome.result, -1) << index;
         EXPECT_EQ(outcome.message, "File not found") << index;
     }
 }

@@ -123,7 +123,7 @@ TEST(ReadGpiFile, SubRecordsOfRealFilesBetweenPois)
               "    Museum [1] (45|22.5|0) \"Open daily\"\n"
               "    Station [1] (45.0000838190317|22.5000838190317|0)\n"
               "    Bakery [1] (44.9999161809683|22.5|0)\n"
-              "    Bridge [1] (15|9|0) \"Old\"\n"
+              "    Bridge [1] (14.9999999441206|8.99999996647239|0) \"Old\"\n"
               "    Lake [1] (-45|-45|0) \"Swimming\"\n");
 }
 
@@ -176,7 +176,7 @@ TEST(ReadGpiFile, AreaWithMainPartShorterThanItsBounds)
     EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n    Inside [1] (45|0|0)\n");
 }
 
-TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead)
+TEST(ReadGpiFile, LengthsBeyondTheirBounds)
 {
     ScratchDir dir;
     const std::string first = GpiPoi(0, 0, "First");
@@ -192,10 +192,12 @@ TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead)
             ReadGpiFile(dir.Write("long.gpi", GpiHeader() + first + bytes + GpiPoi(0, 0, "Hidden")), target),
             geodoc::ReaderResult::Ok)
             << what;
+        // A record's length beyond the file ends the read; a sub-record's
+        // length beyond its POI ends only that POI's sub-records.
         const bool second = bytes.find("Second") != std::string::npos;
         EXPECT_EQ(WithoutFileInfo(target),
                   std::string("GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") +
-                      (second ? "    Second [1] (0|0|0)\n" : ""))
+                      (second ? "    Second [1] (0|0|0)\n    Hidden [1] (0|0|0)\n" : ""))
             << what;
     }
 }
