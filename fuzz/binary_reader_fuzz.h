@@ -17,7 +17,7 @@ namespace fuzzing {
 inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std::size_t size)
 {
     geodoc::ReadTarget target;
-    const int result = reader(path, target);
+    const int result = geodoc::ResultCode(reader(path, target));
     const std::string dump = formats::testing::Dump(target.ItemTree);  // every label and item
     const geodoc::ItemTree& tree = target.ItemTree;
     // Root, three groups, a track and its segment, the file information branch.

@@ -17,7 +17,7 @@ std::string Outcome(const std::string& path, formats::GpxParsing parsing)
 {
     geodoc::ReadTarget target;
     try {
-        const int result = formats::ReadGpxFile(path, target, parsing);
+        const int result = geodoc::ResultCode(formats::ReadGpxFile(path, target, parsing));
         return std::to_string(result) + "\n" + formats::testing::Dump(target.ItemTree);
     } catch (const formats::XmlTextError& error) {
         return error.what();

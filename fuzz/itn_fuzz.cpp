@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::string path = fuzzing::InputFile(".itn");
     fuzzing::WriteInput(path, data, size);
-    fuzzing::ReadAndCheck(formats::ReadItineraryFile, path, size, {1, 0}, {1});
+    fuzzing::ReadAndCheck(formats::ReadItineraryFile, path, size, {1, 0, -2}, {1});
     return 0;
 }

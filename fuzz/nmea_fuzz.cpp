@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::string path = fuzzing::InputFile(".nmea");
     fuzzing::WriteInput(path, data, size);
-    fuzzing::ReadAndCheck(formats::ReadNmeaFile, path, size, {1, 0}, {1, 0});
+    fuzzing::ReadAndCheck(formats::ReadNmeaFile, path, size, {1, 0, -2}, {1, 0});
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::string path = fuzzing::InputFile(".sdf");
     fuzzing::WriteInput(path, data, size);
-    fuzzing::ReadAndCheck(formats::ReadSdfFile, path, size, {1, -2, -20, formats::kSdfBadDateTime}, {1});
+    fuzzing::ReadAndCheck(formats::ReadSdfFile, path, size, {1, -2, -20, -21}, {1});
     return 0;
 }

@@ -61,7 +61,7 @@ inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std:
         Fail("lines depend on the buffer size", 0, "");
     }
     geodoc::ReadTarget target;
-    const int result = reader(path, target);
+    const int result = geodoc::ResultCode(reader(path, target));
     const std::string dump = formats::testing::Dump(target.ItemTree);
     bool known = false;
     for (const int r : results)

@@ -101,7 +101,7 @@ void Read(benchmark::State& state, formats::ReaderFn reader, const std::string& 
         heapPeak = heapInUse;
         state.ResumeTiming();
 
-        if (reader(path, *target) != 1)
+        if (reader(path, *target) != geodoc::ReaderResult::Ok)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(target->ItemTree.NodeCount());
 

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     const long before = PeakRssKiB();
     geodoc::ReadTarget target;
     const auto start = std::chrono::steady_clock::now();
-    const int result = reader(path, target);
+    const int result = geodoc::ResultCode(reader(path, target));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = PeakRssKiB();
     const std::size_t points = CountPoints(target.ItemTree);

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     geodoc::ReadTarget target;
     const auto start = std::chrono::steady_clock::now();
-    const int result = reader(argv[1], target);
+    const int result = geodoc::ResultCode(reader(argv[1], target));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -143,15 +143,15 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Palm Address Book";
     BinaryFile file(path);
     if (!file.IsOpen())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
     if (file.U32() != kSignature)
-        return geodoc::kReadWrongFormat;
+        return geodoc::ReaderResult::UnknownFormat;
 
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
@@ -171,13 +171,14 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
         const std::string name =
             record.Name.empty() ? "Point" + std::to_string(number) : util::Cp1252ToUtf8(record.Name);
         auto made = mod.AddItemElement(waypoints, ElementName::wpt, name);
-        made.item.Coord.Lat = util::FormatGeneral(position.Lat);
-        made.item.Coord.Lon = util::FormatGeneral(position.Lon);
+        util::GeneralText buffer;
+        made.item.Coord.Lat = util::FormatGeneral(position.Lat, buffer);
+        made.item.Coord.Lon = util::FormatGeneral(position.Lon, buffer);
         made.item.Coord.Alt = "0";
     }
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

@@ -107,18 +107,19 @@ private:
     GeoItem* routeItem_ = nullptr;
 };
 
-int ReadPointLines(const std::string& path, geodoc::ReadTarget& target, const LineFormat& format)
+geodoc::ReaderResult ReadPointLines(const std::string& path, geodoc::ReadTarget& target,
+                                    const LineFormat& format)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = format.formatName;
     LinedFileStream stream(path);
     if (!stream.IsOpen())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
 
     mod.NewGeoDocument();
     PointListBuilder builder(mod, format.route);
@@ -133,14 +134,16 @@ int ReadPointLines(const std::string& path, geodoc::ReadTarget& target, const Li
             continue;
         builder.Add(fields.Name, std::move(*lat), std::move(*lon));
     }
+    if (stream.LineTooLong())
+        return geodoc::ReaderResult::Corrupt;
     if (stream.Failed())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
     if (builder.Empty())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace
@@ -162,12 +165,12 @@ PointLineFields SplitPointLine(std::string_view line, char separator)
     return fields;
 }
 
-int ReadDelimitedFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadDelimitedFile(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadPointLines(path, target, {"CSV ASCII comma delimited", ',', 1.0, false});
 }
 
-int ReadItineraryFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadItineraryFile(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadPointLines(path, target, {"TomTom itinerary", '|', 100000.0, true});
 }

@@ -11,12 +11,12 @@
 namespace formats {
 
 // Waypoints. 1 at least one line gave a point; 0 none did (the item tree is
-// left as it was); -1 no path or no such file; kReadCannotOpen (-50) the
+// left as it was); -1 no path or no such file; CannotOpen (-50) the
 // file cannot be opened or read.
-int ReadDelimitedFile(const std::string& path, geodoc::ReadTarget& target);
+geodoc::ReaderResult ReadDelimitedFile(const std::string& path, geodoc::ReadTarget& target);
 
 // The same for the one route "Route 1" of an itinerary.
-int ReadItineraryFile(const std::string& path, geodoc::ReadTarget& target);
+geodoc::ReaderResult ReadItineraryFile(const std::string& path, geodoc::ReadTarget& target);
 
 // The three fields of a point line, each trimmed. A name that begins with
 // a double quote runs to its closing quote, separators included, with

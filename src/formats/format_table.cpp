@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 
 #include "formats/aba_reader.h"
 #include "formats/delimited_reader.h"
@@ -18,6 +19,9 @@
 
 namespace formats {
 namespace {
+
+using geodoc::ReaderResult;
+using geodoc::ResultCode;
 
 constexpr std::array<FileFormat, 20> kFormats = {{
     {1, "Please select...",
@@ -84,21 +88,34 @@ struct ReaderEntry {
     ReaderFn function;  // null until the reader is built in
 };
 
+// A reader as the window and the dump tool run it: a failure the reader
+// did not foresee (a parser's or the library's exception) is a corrupt file,
+// never a raw library text in front of the user.
+template <ReaderFn Reader>
+ReaderResult Guarded(const std::string& path, geodoc::ReadTarget& target)
+{
+    try {
+        return Reader(path, target);
+    } catch (const std::exception&) {
+        return ReaderResult::Corrupt;
+    }
+}
+
 // One line per reader: put the function in when the reader exists.
 constexpr ReaderEntry kReaders[] = {
-    {ReaderId::Kml, "ReadKmlFile", ReadKmlFile},
-    {ReaderId::Gpx, "ReadGpxFile", ReadGpxFile},
-    {ReaderId::Ov2, "ReadOv2File", ReadOv2File},
-    {ReaderId::Itinerary, "ReadItineraryFile", ReadItineraryFile},
-    {ReaderId::MapSend, "ReadMapSendFile", ReadMapSendFile},
-    {ReaderId::Gpi, "ReadGpiFile", ReadGpiFile},
-    {ReaderId::AddressBook, "ReadAbaFile", ReadAbaFile},
-    {ReaderId::Delimited, "ReadDelimitedFile", ReadDelimitedFile},
-    {ReaderId::Nmea, "ReadNmeaFile", ReadNmeaFile},
-    {ReaderId::Sdf, "ReadSdfFile", ReadSdfFile},
-    {ReaderId::NavigonMN6, "ReadNavigonMN6File", ReadNavigonMN6File},
-    {ReaderId::NavigonMN5, "ReadNavigonMN5File", ReadNavigonMN5File},
-    {ReaderId::NavigonMN4, "ReadNavigonMN4File", ReadNavigonMN4File},
+    {ReaderId::Kml, "ReadKmlFile", Guarded<ReadKmlFile>},
+    {ReaderId::Gpx, "ReadGpxFile", Guarded<ReadGpxFile>},
+    {ReaderId::Ov2, "ReadOv2File", Guarded<ReadOv2File>},
+    {ReaderId::Itinerary, "ReadItineraryFile", Guarded<ReadItineraryFile>},
+    {ReaderId::MapSend, "ReadMapSendFile", Guarded<ReadMapSendFile>},
+    {ReaderId::Gpi, "ReadGpiFile", Guarded<ReadGpiFile>},
+    {ReaderId::AddressBook, "ReadAbaFile", Guarded<ReadAbaFile>},
+    {ReaderId::Delimited, "ReadDelimitedFile", Guarded<ReadDelimitedFile>},
+    {ReaderId::Nmea, "ReadNmeaFile", Guarded<ReadNmeaFile>},
+    {ReaderId::Sdf, "ReadSdfFile", Guarded<ReadSdfFile>},
+    {ReaderId::NavigonMN6, "ReadNavigonMN6File", Guarded<ReadNavigonMN6File>},
+    {ReaderId::NavigonMN5, "ReadNavigonMN5File", Guarded<ReadNavigonMN5File>},
+    {ReaderId::NavigonMN4, "ReadNavigonMN4File", Guarded<ReadNavigonMN4File>},
 };
 
 const ReaderEntry* FindReader(ReaderId id)
@@ -108,72 +125,78 @@ const ReaderEntry* FindReader(ReaderId id)
     return it == std::end(kReaders) ? nullptr : &*it;
 }
 
-std::optional<std::string_view> KmlMessage(int result)
+std::optional<std::string_view> KmlMessage(ReaderResult result)
 {
     switch (result) {
-        case 0:
+        case ReaderResult::NothingLoaded:
             return "Error loading file";
-        case -1:
+        case ReaderResult::NotFound:
             return "File not found";
-        case -2:
+        case ReaderResult::Corrupt:
             return "File invalid or corrupt";
-        case -3:
+        case ReaderResult::UnknownFormat:
             return "Unknown file format";
-        case -21:
+        case ReaderResult::InvalidZip:
             return "Invalid ZIP file";
-        case -22:
-        case -24:
+        case ReaderResult::KmlNotInArchive:
+        case ReaderResult::KmlNoLocalHeader:
             return "KML file not found";
-        case -23:
+        case ReaderResult::ZipMethodNotSupported:
             return "KMZ compression method not supported";
-        case -25:
+        case ReaderResult::ZipUnknownHeader:
             return "KMZ unknown header";
-        case -26:
+        case ReaderResult::ZipDataError:
             return "KMZ data error";
-        case -27:
+        case ReaderResult::ZipCrcError:
             return "KMZ CRC error";
-        case -40:
+        case ReaderResult::CannotConvertUtf8:
             return "Cannot convert UTF-8";
-        case -42:
+        case ReaderResult::CannotConvertUtf16BigEndian:
             return "Cannot convert UTF-16 Big Endian";
-        case -43:
+        case ReaderResult::CannotConvertUtf16LittleEndian:
             return "Cannot convert UTF-16 Little Endian";
-        case -45:
+        case ReaderResult::CannotConvertUtf32BigEndian:
             return "Cannot convert UTF-32 Big Endian";
-        case -48:
+        case ReaderResult::CannotConvertUtf16Pattern:
             return "Cannot convert UTF-16 Little Endian format";
-        case -49:
+        case ReaderResult::CannotConvertAnsi:
             return "Cannot convert to ANSI format";
-        case -50:
+        case ReaderResult::CannotOpen:
             return "Cannot open source file";
         default:
             return std::nullopt;
     }
 }
 
-// The messages every other reader shares, for the codes it maps.
-std::optional<std::string_view> CommonMessage(int result, int lowestMapped)
+// The messages every other reader shares. A reader maps the common results
+// from NothingLoaded down to `lowestMapped` (its row of the table); lower
+// ones that it does not map itself count as success. Corrupt is mapped for
+// every reader: it is also the result of a failure the reader did not
+// foresee.
+std::optional<std::string_view> CommonMessage(ReaderResult result, ReaderResult lowestMapped)
 {
-    if (result > 0 || result < lowestMapped)
+    if (ResultCode(result) < ResultCode(lowestMapped) && result != ReaderResult::Corrupt)
         return std::nullopt;
     switch (result) {
-        case 0:
+        case ReaderResult::NothingLoaded:
             return "Cannot load file";
-        case -1:
+        case ReaderResult::NotFound:
             return "File not found";
-        case -2:
+        case ReaderResult::Corrupt:
             return "File invalid or corrupt";
-        default:
+        case ReaderResult::UnknownFormat:
             return "Unknown file format";
+        default:
+            return std::nullopt;
     }
 }
 
-// The text readers' codes beyond the common ones.
-std::optional<std::string_view> TextReaderMessage(ReaderId reader, int result)
+// The text readers' results beyond the common ones.
+std::optional<std::string_view> TextReaderMessage(ReaderId reader, ReaderResult result)
 {
-    if (result == kReadCannotOpen)
+    if (result == ReaderResult::CannotOpen)
         return "Cannot open source file";
-    if (reader == ReaderId::Sdf && result == kSdfBadDateTime)
+    if (reader == ReaderId::Sdf && result == ReaderResult::BadDateTime)
         return "Invalid date or time";
     return std::nullopt;
 }
@@ -230,7 +253,8 @@ std::string_view ReaderName(ReaderId reader)
     return entry ? entry->name : std::string_view();
 }
 
-std::optional<std::string_view> ResultMessage(ReaderId reader, int result, std::string_view lowerExtension)
+std::optional<std::string_view> ResultMessage(ReaderId reader, ReaderResult result,
+                                              std::string_view lowerExtension)
 {
     switch (reader) {
         case ReaderId::Itinerary:
@@ -250,39 +274,39 @@ std::optional<std::string_view> ResultMessage(ReaderId reader, int result, std::
         case ReaderId::Kml:
             return KmlMessage(result);
         case ReaderId::Gpx:
-            return CommonMessage(result, -3);
+            return CommonMessage(result, ReaderResult::UnknownFormat);
         case ReaderId::Ov2:
         case ReaderId::NavigonMN6:
         case ReaderId::NavigonMN5:
         case ReaderId::NavigonMN4:
-            return CommonMessage(result, -2);
-        // An address book of another kind (-3) is reported like a GPX file of
+            return CommonMessage(result, ReaderResult::Corrupt);
+        // An address book of another kind is reported like a GPX file of
         // another kind, rather than passing as a read that loaded nothing.
         case ReaderId::AddressBook:
-            return CommonMessage(result, -3);
+            return CommonMessage(result, ReaderResult::UnknownFormat);
         case ReaderId::Itinerary:
         case ReaderId::Nmea:
         case ReaderId::Delimited:
-            return CommonMessage(result, -1);
+            return CommonMessage(result, ReaderResult::NotFound);
         case ReaderId::MapSend:
-            if (result == -20)
+            if (result == ReaderResult::VersionNotSupported)
                 return "File version not supported";
-            if (result == -21) {
+            if (result == ReaderResult::TypeMismatch) {
                 if (lowerExtension == ".wpt")
                     return "File type mismatch (Waypoint/Route expected)";
                 if (lowerExtension == ".trk")
                     return "File type mismatch (Track expected)";
                 return std::nullopt;
             }
-            return CommonMessage(result, -3);
+            return CommonMessage(result, ReaderResult::UnknownFormat);
         case ReaderId::Gpi:
-            if (result == -20)
+            if (result == ReaderResult::Encrypted)
                 return "Encrypted file";
-            return CommonMessage(result, -3);
+            return CommonMessage(result, ReaderResult::UnknownFormat);
         case ReaderId::Sdf:
-            if (result == -20)
+            if (result == ReaderResult::TypeNotSupported)
                 return "File type not supported";
-            return CommonMessage(result, -2);
+            return CommonMessage(result, ReaderResult::Corrupt);
         case ReaderId::None:
             break;
     }

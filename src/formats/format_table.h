@@ -60,8 +60,10 @@ ReaderFn ReaderOf(ReaderId reader);
 std::string_view ReaderName(ReaderId reader);
 
 // The message shown after "Error, " for a reader's result; none when the
-// result counts as success. `lowerExtension` matters for MapSend's -21.
-std::optional<std::string_view> ResultMessage(ReaderId reader, int result, std::string_view lowerExtension);
+// result counts as success. `lowerExtension` matters for MapSend's
+// TypeMismatch.
+std::optional<std::string_view> ResultMessage(ReaderId reader, geodoc::ReaderResult result,
+                                              std::string_view lowerExtension);
 
 // The notice shown instead of reading a file whose reader entry 1 cannot
 // choose: the instruction names the extension, the content is fixed.

@@ -26,10 +26,10 @@ constexpr std::uint16_t kPoiTag = 2;
 constexpr std::uint16_t kNestedFlag = 8;
 constexpr std::uint64_t kAreaBounds = 16;
 
-// Sub-record words (tag and flags read together) inside a POI.
-constexpr std::uint32_t kSizedSubRecord = 3;
-constexpr std::uint32_t kShortSubRecord = 4;
-constexpr std::uint32_t kCommentSubRecord = 10;
+// The sub-record of a POI that holds its comment.
+constexpr std::uint16_t kCommentTag = 10;
+// Tag, flags and total length.
+constexpr std::uint64_t kRecordHeader = 8;
 
 enum class Signature { kPlain, kEncrypted, kNone };
 
@@ -42,15 +42,37 @@ std::string TextAt(BinaryFile& file, std::uint64_t offset)
     return *file.Bytes(std::min<std::uint64_t>(8, file.Size() - offset));
 }
 
+// True when the records from the position on, each stepped over by its
+// own total length, end exactly at the end of the file. Plain records do;
+// scrambled bytes read as lengths run past the end almost at once.
+bool RecordsChainToTheEnd(BinaryFile& file)
+{
+    bool any = false;
+    while (!file.AtEnd()) {
+        file.Skip(4);  // tag and flags
+        const auto total = file.U32();
+        if (!total || *total > file.Size() - file.Position())
+            return false;
+        file.Skip(*total);
+        any = true;
+    }
+    return any;
+}
+
+void SkipHeader(BinaryFile& file);
+
 Signature CheckSignature(BinaryFile& file, geodoc::FileInfo& info)
 {
     const std::string text = TextAt(file, kSignatureOffset);
     info.InternalType = util::Cp1252ToUtf8(text);
     if (text == kPlainSignature)
         return Signature::kPlain;
-    if (text == kEncryptedSignature || TextAt(file, kLateSignatureOffset) == kEncryptedSignature) {
-        return Signature::kEncrypted;
+    if (text == kEncryptedSignature) {
+        SkipHeader(file);
+        return RecordsChainToTheEnd(file) ? Signature::kPlain : Signature::kEncrypted;
     }
+    if (TextAt(file, kLateSignatureOffset) == kEncryptedSignature)
+        return Signature::kEncrypted;
     return Signature::kNone;
 }
 
@@ -90,45 +112,60 @@ void EnterAreas(BinaryFile& file)
     }
 }
 
-std::string Degrees(std::int32_t semicircles)
+double Degrees(std::int32_t semicircles)
 {
-    return util::FormatGeneral(semicircles * 180.0 / 2147483648.0);
+    return semicircles * 180.0 / 2147483648.0;
 }
 
-// A POI record after its total length; `end` is where its data ends.
+// The first text of a string list (list length, language code, text
+// length, text) ending at `end`; none when it does not fit.
+std::optional<std::string> FirstListText(BinaryFile& file, std::uint64_t end)
+{
+    file.Skip(4 + 2);
+    const auto length = file.U16();
+    if (!length || file.Position() + *length > end)
+        return std::nullopt;
+    return file.Bytes(*length);
+}
+
+// A POI record after its total length; `end` is where its data ends. Its
+// sub-records (comment, address, phone, category and any other) follow the
+// main part, each stepped over by its own total length.
 void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
 {
-    file.Skip(4);  // main length
+    const auto mainLength = file.U32();
+    const std::uint64_t mainStart = file.Position();
     const auto lat = file.I32();
     const auto lon = file.I32();
     file.Skip(9);
     const auto nameLength = file.U16();
     const auto name = file.Bytes(nameLength.value_or(0));
-    if (!lat || !lon || !nameLength || !name)
+    if (!mainLength || !lat || !lon || !nameLength || !name)
         return;
+    // A name list with more than one language is longer than the name read.
+    const std::uint64_t mainEnd = mainStart + *mainLength;
+    if (mainEnd > file.Position() && mainEnd <= end)
+        file.Seek(mainEnd);
 
     std::string comment;
-    while (file.Position() < end && !file.AtEnd()) {
-        const auto word = file.U32();
-        if (!word)
+    while (file.Position() + kRecordHeader <= end) {
+        const auto tag = file.U16();
+        file.Skip(2);  // flags
+        const auto total = file.U32();
+        if (!tag || !total || *total > end - file.Position())
             break;
-        if (*word == kSizedSubRecord) {
-            file.Skip(file.U32().value_or(0));
-        } else if (*word == kShortSubRecord) {
-            file.Skip(4 + 2);
-        } else if (*word == kCommentSubRecord) {
-            file.Skip(10);
-            const auto length = file.U16();
-            const auto text = file.Bytes(length.value_or(0));
-            if (length && text)
+        const std::uint64_t subEnd = file.Position() + *total;
+        if (*tag == kCommentTag) {
+            if (const auto text = FirstListText(file, subEnd))
                 comment = *text;  // the last comment wins
         }
-        // Any other word stands alone: the next 4 bytes are the next word.
+        file.Seek(subEnd);
     }
     auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
     made.item.Description = util::Cp1252ToUtf8(comment);
-    made.item.Coord.Lat = Degrees(*lat);
-    made.item.Coord.Lon = Degrees(*lon);
+    util::GeneralText buffer;
+    made.item.Coord.Lat = util::FormatGeneral(Degrees(*lat), buffer);
+    made.item.Coord.Lon = util::FormatGeneral(Degrees(*lon), buffer);
     made.item.Coord.Alt = "0";
 }
 
@@ -146,6 +183,7 @@ void ReadRecords(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypo
         const std::uint64_t end = file.Position() + *total;
         if (*tag == kPoiTag && *flags == kNestedFlag) {
             ReadPoi(file, mod, waypoints, end);
+            file.Seek(end);
         } else if (*flags == kNestedFlag) {
             file.Skip(file.U32().value_or(0));  // the main part
         } else {
@@ -160,19 +198,19 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Garmin Point of Interest";
     BinaryFile file(path);
     if (!file.IsOpen())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
 
     switch (CheckSignature(file, mod.FileInfo())) {
         case Signature::kEncrypted:
-            return kGpiEncrypted;
+            return geodoc::ReaderResult::Encrypted;
         case Signature::kNone:
-            return geodoc::kReadWrongFormat;
+            return geodoc::ReaderResult::UnknownFormat;
         case Signature::kPlain:
             break;
     }
@@ -184,7 +222,7 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
     ReadRecords(file, mod, waypoints);
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

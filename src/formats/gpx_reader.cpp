@@ -171,18 +171,18 @@ pugi::xml_parse_result ParseXmlBytes(std::string& bytes, pugi::xml_document& doc
 }
 
 // The reference reading: the whole file parsed into one DOM.
-int ReadWholeDocument(const std::string& path, GpxBuilder& builder)
+geodoc::ReaderResult ReadWholeDocument(const std::string& path, GpxBuilder& builder)
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     pugi::xml_document doc;
     if (!ParseXmlBytes(bytes, doc))
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     const pugi::xml_node root = doc.document_element();
     if (!root)
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     if (!NameIs(root, "gpx"))
-        return geodoc::kReadWrongFormat;
+        return geodoc::ReaderResult::UnknownFormat;
 
     builder.BeginDocument();
     for (const pugi::xml_node child : root.children()) {
@@ -207,7 +207,7 @@ int ReadWholeDocument(const std::string& path, GpxBuilder& builder)
             }
         }
     }
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 // The same reading over the file in batches of complete subtrees, for files
@@ -330,26 +330,29 @@ private:
     GpxBuilder& builder_;
 };
 
-int Finish(geodoc::GeoXmlMod& mod)
+geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
 {
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace
 
-int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadGpxFile(path, target, GpxParsing::kAuto);
 }
 
-int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing)
+geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
+    // A file without read permission is no corrupt file.
+    if (!std::ifstream(path, std::ios::binary))
+        return geodoc::ReaderResult::NothingLoaded;
     if (parsing != GpxParsing::kWholeDocument) {
         geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
@@ -368,15 +371,15 @@ int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing 
         if (done)
             return Finish(mod);
         if (parsing == GpxParsing::kStreamOnly)
-            return geodoc::kReadCorrupt;
+            return geodoc::ReaderResult::Corrupt;
     }
     // A fresh module, so that nothing of a partial stream reading remains.
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = kFormatName;
     GpxBuilder builder(mod);
-    const int result = ReadWholeDocument(path, builder);
-    return result == geodoc::kReadOk ? Finish(mod) : result;
+    const geodoc::ReaderResult result = ReadWholeDocument(path, builder);
+    return result == geodoc::ReaderResult::Ok ? Finish(mod) : result;
 }
 
 }  // namespace formats

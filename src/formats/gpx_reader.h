@@ -10,7 +10,7 @@ namespace formats {
 // 1 read; -1 no path or no such file; -2 the XML cannot be parsed or has no
 // root element; -3 the root element is not "gpx" (in any case). Throws
 // XmlTextError when a text element read holds anything but one text.
-int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target);
+geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target);
 
 // How the file is parsed. Normally it is streamed in batches (a large track
 // never exists as one DOM) and parsed whole only when the stream meets
@@ -18,6 +18,6 @@ int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target);
 // and the fuzzer, which check that both give the same result; kStreamOnly
 // returns -2 where the normal reading would parse the whole file.
 enum class GpxParsing { kAuto, kWholeDocument, kStreamOnly };
-int ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing);
+geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing);
 
 }  // namespace formats

@@ -1,7 +1,9 @@
 #include "formats/kml_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -22,8 +24,26 @@ using geodoc::GeoTime;
 using geodoc::ItemHandle;
 
 constexpr const char* kFormatName = "Keyhole Markup Language";
-// The KML reader's codes for the container results -1 .. -7.
-constexpr int kKmzCodeOffset = -20;
+geodoc::ReaderResult ResultOfKmz(int unpacked)
+{
+    using geodoc::ReaderResult;
+    switch (unpacked) {
+        case kKmzNoEntries:
+            return ReaderResult::InvalidZip;
+        case kKmzNoKml:
+            return ReaderResult::KmlNotInArchive;
+        case kKmzBadMethod:
+            return ReaderResult::ZipMethodNotSupported;
+        case kKmzNoLocalHeader:
+            return ReaderResult::KmlNoLocalHeader;
+        case kKmzUnknownHeader:
+            return ReaderResult::ZipUnknownHeader;
+        case kKmzDataError:
+            return ReaderResult::ZipDataError;
+        default:
+            return ReaderResult::ZipCrcError;
+    }
+}
 
 bool IsNumberChar(char c)
 {
@@ -195,23 +215,52 @@ private:
             mod_.AddElement(parent_, ElementName::ukn, handle);
     }
 
-    // Points and line strings anywhere below the placemark (MultiGeometry and
-    // the like). The first decides the element; later ones add to the item.
+    // Points, line strings and tracks anywhere below the placemark
+    // (MultiGeometry, gx:MultiTrack and the like). Of points and line
+    // strings the first decides the element and later ones add to the item.
+    // The gx:Track elements give one track with a segment each; when the
+    // placemark also has a point or a line string, the track is a second
+    // element with an item of its own, so that both show as the file says.
     Element WalkGeometry(pugi::xml_node placemark, ItemHandle handle)
     {
         Element element = Element::None;
+        Element track = Element::None;
+        ItemHandle trackHandle = ItemHandle::None;
+        // The element made from the placemark's own item, and a copy of that
+        // item for the kind that comes second.
+        const auto itemFor = [&](bool placemarkItemTaken) {
+            if (!placemarkItemTaken)
+                return handle;
+            const ItemHandle copy = mod_.NewItem();
+            const GeoItem& original = mod_.Item(handle);
+            GeoItem& item = mod_.Item(copy);
+            item.Name = original.Name;
+            item.Description = original.Description;
+            item.Time = original.Time;
+            return copy;
+        };
         pugi::xml_node node = placemark.first_child();
         while (node && node != placemark) {
             bool descend = false;
             if (node.first_child()) {
                 if (NameIs(node, "point")) {
-                    if (element == Element::None)
+                    if (element == Element::None) {
+                        handle = itemFor(track != Element::None);
                         element = mod_.AddElement(parent_, ElementName::wpt, handle);
+                    }
                     ReadPoint(node, mod_.Item(handle));
                 } else if (NameIs(node, "linestring")) {
-                    if (element == Element::None)
+                    if (element == Element::None) {
+                        handle = itemFor(track != Element::None);
                         element = mod_.AddElement(parent_, ElementName::rte, handle);
+                    }
                     ReadLineString(node, element, handle);
+                } else if (NameIs(node, "gx:track")) {
+                    if (track == Element::None) {
+                        trackHandle = itemFor(element != Element::None);
+                        track = mod_.AddElement(parent_, ElementName::trk, trackHandle);
+                    }
+                    ReadTrack(node, track, trackHandle);
                 } else {
                     descend = true;
                 }
@@ -225,7 +274,59 @@ private:
             if (node != placemark)
                 node = node.next_sibling();
         }
-        return element;
+        return element != Element::None ? element : track;
+    }
+
+    // One segment of the track: the n-th "when" gives the time of the n-th
+    // "gx:coord" ("lon lat alt", blank-separated).
+    void ReadTrack(pugi::xml_node gxTrack, Element track, ItemHandle handle)
+    {
+        GeoItem& trackItem = mod_.Item(handle);
+        trackItem.Kind = geodoc::kKindContainer;
+        trackItem.ItemType = geodoc::kTypeTrack;
+        char name[32] = "Segment ";
+        const char* end = std::to_chars(name + 8, name + sizeof name, trackItem.ChildCount() + 1).ptr;
+        auto segment = mod_.AddItemElement(track, ElementName::trkseg,
+                                           std::string_view(name, static_cast<std::size_t>(end - name)));
+        segment.item.EnsureChildren();
+        trackItem.AddChild(segment.item);
+
+        pugi::xml_node when = gxTrack.child("when");
+        std::copy_n("Point ", 6, name);
+        for (pugi::xml_node coord = gxTrack.child("gx:coord"); coord;
+             coord = coord.next_sibling("gx:coord")) {
+            end = std::to_chars(name + 6, name + sizeof name, segment.item.ChildCount() + 1).ptr;
+            auto point = mod_.AddItemElement(segment.element, ElementName::trkwpt,
+                                             std::string_view(name, static_cast<std::size_t>(end - name)));
+            point.item.Coord = TrackCoordinate(Trim(ElementText(coord)));
+            if (when) {
+                const GeoTime time = geodoc::ParseIsoTime(Trim(ElementText(when)));
+                if (time.Valid)
+                    point.item.Time = time;
+                when = when.next_sibling("when");
+            }
+            segment.item.AddChild(point.item);
+        }
+    }
+
+    // "lon lat alt" of a gx:coord; the altitude "0" when there is none.
+    static geodoc::Coord TrackCoordinate(std::string_view text)
+    {
+        std::string_view parts[3];
+        for (std::string_view& part : parts) {
+            while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+                text.remove_prefix(1);
+            std::size_t length = 0;
+            while (length < text.size() && static_cast<unsigned char>(text[length]) > ' ')
+                ++length;
+            part = text.substr(0, length);
+            text.remove_prefix(length);
+        }
+        geodoc::Coord coord;
+        coord.Lon = parts[0];
+        coord.Lat = parts[1];
+        coord.Alt = parts[2].empty() ? std::string_view("0") : parts[2];
+        return coord;
     }
 
     static void ReadPoint(pugi::xml_node point, GeoItem& item)
@@ -380,29 +481,32 @@ std::string NormalizeCoordinateList(std::string_view text)
     return out;
 }
 
-int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
 
     const std::string extension = LowerExtension(path);
     geodoc::XmlText text;
     if (extension == ".kml") {
         text = geodoc::ReadXmlText(path);
     } else if (extension == ".kmz") {
+        // A file without read permission is no invalid archive.
+        if (!std::ifstream(path, std::ios::binary))
+            return geodoc::ReaderResult::CannotOpen;
         std::string kml;
         const int unpacked = UnpackKmz(path, kml);
         if (unpacked != kKmzOk)
-            return kKmzCodeOffset + unpacked;
+            return ResultOfKmz(unpacked);
         text = geodoc::DecodeXmlBytes(kml);
     } else {
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
     }
     if (text.Result < 0)
         return geodoc::KmlResultOfXmlText(text.Result);
     if (text.Text.empty())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
@@ -411,18 +515,18 @@ int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
 
     pugi::xml_document doc;
     if (!doc.load_buffer_inplace(text.Text.data(), text.Text.size()))
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     const pugi::xml_node root = doc.document_element();
     if (!NameIs(root, "kml"))
-        return root ? geodoc::kReadWrongFormat : geodoc::kReadCorrupt;
+        return root ? geodoc::ReaderResult::UnknownFormat : geodoc::ReaderResult::Corrupt;
     if (!root.first_child())
-        return geodoc::kReadOk;
+        return geodoc::ReaderResult::Ok;
 
     KmlWalker(mod).WalkFeatures(root);
     mod.DocumentIcon = geodoc::kIconKmlDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

@@ -16,7 +16,7 @@ namespace formats {
 // encoding failures. Throws XmlTextError when a text element read holds
 // anything but one text, and the description converter's error on an
 // invalid character reference.
-int ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
+geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
 
 // Blanks removed; Lon before the first comma; without a second comma Lat is
 // the rest and Alt "0"; else Lat up to the second comma and Alt the rest with

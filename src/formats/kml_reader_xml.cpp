@@ -19,11 +19,28 @@ std::string_view ElementText(pugi::xml_node element)
     // even zero bytes of it, is undefined.
     if (!first)
         return "";
-    const auto type = first.type();
-    if ((type != pugi::node_pcdata && type != pugi::node_cdata) || first.next_sibling()) {
+    const auto isText = [](pugi::xml_node node) {
+        return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    };
+    if (!isText(first))
         throw XmlTextError();
+    if (!first.next_sibling())
+        return first.value();
+    // A comment, a processing instruction or a CDATA section splits a text
+    // into several nodes (the parser drops the comments and instructions
+    // themselves). Joined once into the first node, so a second read is
+    // as quick as for one node.
+    std::string joined;
+    for (pugi::xml_node part = first; part; part = part.next_sibling()) {
+        if (!isText(part))
+            throw XmlTextError();
+        joined += part.value();
     }
-    return first.value();
+    while (first.next_sibling())
+        element.remove_child(first.next_sibling());
+    pugi::xml_node text = first;
+    text.set_value(joined.c_str());
+    return text.value();
 }
 
 std::string_view ChildText(pugi::xml_node element, const char* name)

@@ -15,8 +15,9 @@ public:
     XmlTextError() : std::runtime_error("Element does not contain a single text node") {}
 };
 
-// The element's text: empty without children, else its one text or CDATA
-// child exactly as parsed. Throws XmlTextError otherwise.
+// The element's text: empty without children, else its text and CDATA
+// children joined (comments and processing instructions between them do
+// not count). Throws XmlTextError when a child is an element.
 std::string_view ElementText(pugi::xml_node element);
 
 // The text of the first direct child named exactly `name`; empty when there

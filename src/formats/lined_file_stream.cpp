@@ -32,6 +32,16 @@ LinedFileStream::LinedFileStream(const std::string& path, std::size_t bufferSize
     if (size_ >= 3 && ::pread(fd_, mark, sizeof mark, 0) == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 &&
         ::lseek(fd_, 3, SEEK_SET) == 3) {
         position_ = loaded_ = 3;
+    } else if (size_ >= 2 && ::pread(fd_, mark, 2, 0) == 2 && ::lseek(fd_, 2, SEEK_SET) == 2) {
+        // Spreadsheets also save "Unicode text" as UTF-16 with a mark.
+        if (std::memcmp(mark, "\xFF\xFE", 2) == 0)
+            utf16_ = Utf16::LittleEndian;
+        else if (std::memcmp(mark, "\xFE\xFF", 2) == 0)
+            utf16_ = Utf16::BigEndian;
+        else
+            ::lseek(fd_, 0, SEEK_SET);
+        if (utf16_ != Utf16::None)
+            position_ = loaded_ = 2;
     }
 }
 
@@ -43,8 +53,10 @@ LinedFileStream::~LinedFileStream()
 
 bool LinedFileStream::Fill()
 {
-    if (fd_ < 0 || loaded_ >= size_)
+    if (fd_ < 0)
         return false;
+    if (loaded_ >= size_)
+        return FlushCarried();
     // Keep the unreturned bytes (the line being built) and make room for one
     // more read behind them.
     if (begin_ > 0) {
@@ -52,15 +64,23 @@ bool LinedFileStream::Fill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < readSize_)
-        buffer_.resize(std::max(buffer_.size() * 2, end_ + readSize_));
+    // UTF-16 gives at most 3 UTF-8 bytes for every 2 bytes read.
+    const std::size_t room = utf16_ == Utf16::None ? readSize_ : readSize_ / 2 * 3 + 8;
+    if (buffer_.size() - end_ < room)
+        buffer_.resize(std::max(buffer_.size() * 2, end_ + room));
     const auto wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(readSize_), size_ - loaded_));
+    if (utf16_ != Utf16::None && raw_.size() < wanted + 4)
+        raw_.resize(wanted + 4);
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data() + end_, wanted);
+        char* const into = utf16_ == Utf16::None ? buffer_.data() + end_ : raw_.data() + carried_;
+        const ssize_t got = ::read(fd_, into, wanted);
         if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
             loaded_ += got;
+            if (utf16_ == Utf16::None)
+                end_ += static_cast<std::size_t>(got);
+            else
+                DecodeUtf16(carried_ + static_cast<std::size_t>(got));
             return true;
         }
         if (got < 0 && errno == EINTR)
@@ -69,8 +89,70 @@ bool LinedFileStream::Fill()
             failed_ = true;
         // A file that shrank since it was opened ends where its bytes end.
         size_ = loaded_;
-        return false;
+        return FlushCarried();
     }
+}
+
+bool LinedFileStream::FlushCarried()
+{
+    if (carried_ == 0)
+        return false;
+    // An odd byte or half a surrogate pair at the end of a UTF-16 file.
+    if (buffer_.size() < end_ + 4)
+        buffer_.resize(end_ + 4);
+    AppendUtf8(0xFFFD);
+    carried_ = 0;
+    return true;
+}
+
+void LinedFileStream::AppendUtf8(char32_t c)
+{
+    char* out = buffer_.data() + end_;
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    end_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+void LinedFileStream::DecodeUtf16(std::size_t count)
+{
+    const auto unit = [this](std::size_t at) {
+        const auto a = static_cast<unsigned char>(raw_[at]);
+        const auto b = static_cast<unsigned char>(raw_[at + 1]);
+        return static_cast<char32_t>(utf16_ == Utf16::LittleEndian ? a | (b << 8) : (a << 8) | b);
+    };
+    std::size_t at = 0;
+    while (at + 2 <= count) {
+        const char32_t first = unit(at);
+        if (first >= 0xD800 && first <= 0xDBFF) {
+            if (at + 4 > count)
+                break;  // its pair comes with the next read
+            const char32_t second = unit(at + 2);
+            if (second >= 0xDC00 && second <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+                at += 4;
+                continue;
+            }
+            AppendUtf8(0xFFFD);
+        } else {
+            AppendUtf8(first >= 0xDC00 && first <= 0xDFFF ? 0xFFFD : first);
+        }
+        at += 2;
+    }
+    carried_ = count - at;
+    std::memmove(raw_.data(), raw_.data() + at, carried_);
 }
 
 std::string_view LinedFileStream::ReadLine()
@@ -81,28 +163,27 @@ std::string_view LinedFileStream::ReadLine()
     for (;;) {
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
-        const void* cr =
-            scanned < available ? std::memchr(start + scanned, '\r', available - scanned) : nullptr;
-        if (cr) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-            if (at + 1 < available) {
-                if (start[at + 1] == '\n') {
-                    begin_ += at + 2;
-                    position_ += static_cast<std::int64_t>(at + 2);
-                    return {start, at};
-                }
-                scanned = at + 1;  // a lone CR belongs to the line
-                continue;
-            }
-            // The CR is the last byte loaded: its LF may come with the next read.
-            scanned = at;
-            if (Fill())
-                continue;
-        } else {
-            scanned = available;
-            if (Fill())
-                continue;
+        const void* lf =
+            scanned < available ? std::memchr(start + scanned, '\n', available - scanned) : nullptr;
+        if (lf) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+            begin_ += at + 1;
+            position_ += static_cast<std::int64_t>(at + 1);
+            // CR LF and LF alike; a lone CR elsewhere stays in the line.
+            return {start, at > 0 && start[at - 1] == '\r' ? at - 1 : at};
         }
+        scanned = available;
+        if (scanned > kMaxLineLength) {
+            // No text format has such lines: the file is corrupt, and its
+            // line is not held in memory whatever its length.
+            tooLong_ = true;
+            begin_ = end_ = 0;
+            loaded_ = size_;
+            carried_ = 0;
+            return {};
+        }
+        if (Fill())
+            continue;
         // End of the file: the rest is the last line, without line end.
         const std::string_view line(buffer_.data() + begin_, end_ - begin_);
         position_ += static_cast<std::int64_t>(line.size());

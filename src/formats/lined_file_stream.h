@@ -1,8 +1,10 @@
 #pragma once
 // The buffered line reader of the text formats (CSV, ITN, NMEA, SDF,
-// Navigon). Lines end at CR LF only: a lone LF or CR is an ordinary byte of
-// the line, so a file whose lines end in LF alone reads as one long line.
-// A UTF-8 byte-order mark at the start of the file is skipped.
+// Navigon). Lines end at CR LF or at LF alone (what Linux and macOS tools
+// write); a lone CR is an ordinary byte of the line.
+// A UTF-8 byte-order mark at the start of the file is skipped; a file that
+// starts with a UTF-16 byte-order mark (either byte order) is decoded from
+// UTF-16 to UTF-8, an unpaired surrogate or odd last byte becoming U+FFFD.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,10 +12,6 @@
 #include <vector>
 
 namespace formats {
-
-// Result of the text readers for a file that exists but cannot be opened or
-// read to its end (no permission, an I/O error).
-inline constexpr int kReadCannotOpen = -50;
 
 class LinedFileStream {
 public:
@@ -30,14 +28,19 @@ public:
     // A read failed before the end of the file; the stream then stands at its
     // end.
     bool Failed() const { return failed_; }
+    // A line ran past kMaxLineLength bytes; the stream then stands at its end.
+    bool LineTooLong() const { return tooLong_; }
+    static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
     // Size of the file when it was opened; reading stops there.
     std::int64_t Size() const { return size_; }
-    // Just behind the last line returned and its CR LF.
+    // Just behind the last line returned and its line end: a file offset, or
+    // for a UTF-16 file an offset in its text as decoded.
     std::int64_t Position() const { return position_; }
-    bool AtEnd() const { return position_ >= size_; }
+    bool AtEnd() const { return begin_ == end_ && loaded_ >= size_ && carried_ == 0; }
 
-    // The next line without its CR LF; the last line of a file may have none.
+    // The next line without its CR LF or LF; the last line of a file may
+    // have none.
     // Empty at the end of the file (test AtEnd first: an empty line is a
     // line too). The text stays valid until the next call.
     std::string_view ReadLine();
@@ -46,6 +49,14 @@ private:
     // Reads more of the file behind the buffered bytes; false at the end or
     // on a failure.
     bool Fill();
+    // Decodes the first `count` bytes of raw_ behind the buffered text and
+    // keeps what does not make a whole character for the next read.
+    void DecodeUtf16(std::size_t count);
+    void AppendUtf8(char32_t c);
+    // U+FFFD for bytes left over at the end; false when there are none.
+    bool FlushCarried();
+
+    enum class Utf16 { None, LittleEndian, BigEndian };
 
     int fd_ = -1;
     std::int64_t size_ = 0;
@@ -56,6 +67,10 @@ private:
     std::size_t begin_ = 0;  // first byte not yet returned
     std::size_t end_ = 0;    // behind the last byte loaded
     bool failed_ = false;
+    bool tooLong_ = false;
+    Utf16 utf16_ = Utf16::None;
+    std::vector<char> raw_;    // bytes read from a UTF-16 file
+    std::size_t carried_ = 0;  // bytes at the start of raw_ not decoded yet
 };
 
 // A text of a line as UTF-8: kept when it already is valid UTF-8 (plain

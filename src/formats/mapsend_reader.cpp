@@ -160,30 +160,30 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     geodoc::FileInfo& info = mod.FileInfo();
     info.FormatName = "Magellan MapSend";
     BinaryFile file(path);
     if (!file.IsOpen())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
 
     // A version text cut short by the end of the file counts like any other
     // text without a number.
     const int version = VersionOf(file.PString().value_or(""));
     if (version != 30 && version != 34 && version != 36)
-        return kMapSendBadVersion;
+        return geodoc::ReaderResult::VersionNotSupported;
     const auto type = file.I32();
     if (!type)
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     const std::string extension = LowerExtension(path);
     info.InternalType = std::to_string(*type);
     if (extension != ".wpt" && extension != ".trk")
-        return geodoc::kReadWrongFormat;
+        return geodoc::ReaderResult::UnknownFormat;
     const std::int32_t expected = extension == ".wpt" ? kWaypointFile : kTrackFile;
     if (*type != expected)
-        return kMapSendTypeMismatch;
+        return geodoc::ReaderResult::TypeMismatch;
     info.InternalType += expected == kWaypointFile ? " (Waypoint/Route)" : " (Track)";
 
     const geodoc::Element root = mod.NewGeoDocument();
@@ -196,7 +196,7 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
     }
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

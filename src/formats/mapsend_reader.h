@@ -8,10 +8,6 @@
 
 namespace formats {
 
-// The reader's own results.
-inline constexpr geodoc::ReaderResult kMapSendBadVersion = -20;    // not version 30, 34 or 36
-inline constexpr geodoc::ReaderResult kMapSendTypeMismatch = -21;  // type number against extension
-
 // 1 read (a body that ends early ends the read there; a record cut short
 // gives no item); -1 no path or no such file; -2 the header ends before the
 // file type; -3 the extension is neither ".wpt" nor ".trk"; -20, -21 above;

@@ -139,19 +139,19 @@ LineResult ParseFieldLine(std::string_view line, NavigonPoint& point)
     return LineResult::kWaypoint;
 }
 
-int ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target, const char* formatName,
-                    LineParser parse)
+geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target,
+                                     const char* formatName, LineParser parse)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = formatName;
     LinedFileStream stream(path);
     if (!stream.IsOpen())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
 
     const Element root = mod.NewGeoDocument();
     Element group = Element::None;
@@ -162,7 +162,7 @@ int ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target, const c
         NavigonPoint point;
         const LineResult result = parse(line, point);
         if (result == LineResult::kBroken)
-            return geodoc::kReadCorrupt;
+            return geodoc::ReaderResult::Corrupt;
         if (result == LineResult::kSkipped)
             continue;
         if (group == Element::None) {
@@ -172,29 +172,31 @@ int ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target, const c
         const std::string name = point.name.empty() ? std::string("noname") : LineTextToUtf8(point.name);
         mod.AddItemElement(group, ElementName::wpt, name).item.Coord = {point.lat, point.lon, "0"};
     }
+    if (stream.LineTooLong())
+        return geodoc::ReaderResult::Corrupt;
     if (stream.Failed())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
     if (group == Element::None)
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace
 
-int ReadNavigonMN6File(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadNavigonMN6File(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadNavigonFile(path, target, "Navigon MobileNavigator MN6", ParseMN6Line);
 }
 
-int ReadNavigonMN5File(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadNavigonMN5File(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadNavigonFile(path, target, "Navigon MobileNavigator MN5", ParseFieldLine<6, 12>);
 }
 
-int ReadNavigonMN4File(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadNavigonMN4File(const std::string& path, geodoc::ReadTarget& target)
 {
     return ReadNavigonFile(path, target, "Navigon MobileNavigator MN4", ParseFieldLine<5, 11>);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "formats/lined_file_stream.h"
 #include "geodoc/date_time.h"
@@ -267,12 +269,15 @@ void ParseGga(FieldReader fields, int today, NmeaItem& slot)
     const std::string_view quality = fields.Next();
     fields.Skip(2);
     const std::string_view altitude = fields.Next();
-    if (quality == "0" || !ParseNmeaCoordinate(lat, latHemisphere) ||
-        !ParseNmeaCoordinate(lon, lonHemisphere)) {
+    const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
+    const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
+    if (quality == "0" || !latitude || !longitude) {
         slot.Kind = kUnusable;
         return;
     }
     slot.Kind = kGgaFix;
+    slot.Lat = *latitude;
+    slot.Lon = *longitude;
     slot.Alt = LineTextToUtf8(altitude);
     slot.Time = TimeOn(today, clock);
 }
@@ -312,22 +317,6 @@ void ParseWpl(FieldReader fields, NmeaItem& slot)
     slot.Alt = kNoAltitude;
     slot.Time = {};
     slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
-}
-
-// The 15 significant digits of a value, correctly rounded, and the decimal
-// exponent of the first.
-int SignificantDigits(double magnitude, char (&digits)[15])
-{
-    // "d.dddddddddddddde+XX"
-    char text[40];
-    const char* end =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14).ptr;
-    const char* const e = text + 16;
-    int exponent = 0;
-    std::from_chars(e + 2, end, exponent);
-    digits[0] = text[0];
-    std::copy(static_cast<const char*>(text) + 2, e, digits + 1);
-    return e[1] == '-' ? -exponent : exponent;
 }
 
 // A position rounded to five decimals, as the repeated-position test
@@ -373,9 +362,9 @@ public:
 private:
     void SetCoordinates(GeoItem& item, const NmeaItem& entry)
     {
-        std::array<char, 32> buffer;
-        item.Coord.Lat = FormatNmeaCoordinate(entry.Lat, buffer);
-        item.Coord.Lon = FormatNmeaCoordinate(entry.Lon, buffer);
+        util::GeneralText buffer;
+        item.Coord.Lat = util::FormatGeneral(entry.Lat, buffer);
+        item.Coord.Lon = util::FormatGeneral(entry.Lon, buffer);
         item.Coord.Alt = entry.Alt;
         item.Time = entry.Time;
     }
@@ -425,9 +414,11 @@ public:
         const std::size_t comma = sentence.find(',');
         if (comma == std::string_view::npos)
             return;
-        const std::string_view id = sentence.substr(0, comma);
+        const std::string_view type = SentenceType(sentence.substr(0, comma));
         const FieldReader fields(sentence.substr(comma + 1));
-        if (IsId(id, "GPRMC")) {
+        if (type == "RMC") {
+            rmcSeen_ = true;
+            ggaOnly_.clear();
             if (fixPending_) {
                 ClosePendingFix();
                 for (NmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_})
@@ -436,13 +427,15 @@ public:
             }
             ParseRmc(fields, rmc_);
             fixPending_ = true;
-        } else if (IsId(id, "GPGGA")) {
+        } else if (type == "GGA") {
             if (fixPending_)
                 ParseGga(fields, today_, gga_);
-        } else if (IsId(id, "GPGLL")) {
+            else if (!rmcSeen_)
+                KeepGgaFix(fields);
+        } else if (type == "GLL") {
             if (fixPending_)
                 ParseGll(fields, today_, gll_);
-        } else if (IsId(id, "GPWPL")) {
+        } else if (type == "WPL") {
             ParseWpl(fields, wpl_);
             if (wpl_.Kind == kWaypoint)
                 document_.Append(wpl_);
@@ -454,19 +447,43 @@ public:
         if (fixPending_)
             ClosePendingFix();
         fixPending_ = false;
+        // A log of a receiver that writes no "RMC" still has its fixes.
+        for (NmeaItem& fix : ggaOnly_) {
+            fix.Kind = kRmcFix;
+            document_.Append(fix);
+        }
+        ggaOnly_.clear();
     }
 
 private:
-    static bool IsId(std::string_view id, std::string_view upper)
+    // "RMC", "GGA", ... of an identifier whose talker is a satellite system
+    // (GP GPS, GN several, GL GLONASS, GA Galileo, GB and BD BeiDou, GQ
+    // QZSS, GI NavIC), in upper case; empty for any other identifier.
+    static std::string_view SentenceType(std::string_view id)
     {
-        if (id.size() != upper.size())
-            return false;
-        for (std::size_t i = 0; i < id.size(); ++i) {
-            const char c = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
-            if (c != upper[i])
-                return false;
-        }
-        return true;
+        if (id.size() != 5)
+            return {};
+        char upper[5];
+        for (std::size_t i = 0; i < 5; ++i)
+            upper[i] = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
+        const std::string_view talker(upper, 2);
+        static constexpr std::string_view kTalkers[] = {"GP", "GN", "GL", "GA", "GB", "BD", "GQ", "GI"};
+        if (std::find(std::begin(kTalkers), std::end(kTalkers), talker) == std::end(kTalkers))
+            return {};
+        static constexpr std::string_view kTypes[] = {"RMC", "GGA", "GLL", "WPL"};
+        const std::string_view type(upper + 2, 3);
+        const auto known = std::find(std::begin(kTypes), std::end(kTypes), type);
+        return known == std::end(kTypes) ? std::string_view() : *known;
+    }
+
+    // A "GGA" fix of a log without "RMC" so far, kept with its time of day
+    // alone (the sentence has no date) until the log ends.
+    void KeepGgaFix(const FieldReader& fields)
+    {
+        NmeaItem fix;
+        ParseGga(fields, 0, fix);
+        if (fix.Kind == kGgaFix)
+            ggaOnly_.push_back(std::move(fix));
     }
 
     // The fix of the "GPRMC" slot, with the altitude of a usable "GPGGA"
@@ -497,6 +514,8 @@ private:
     NmeaItem gll_;
     NmeaItem wpl_;
     bool fixPending_ = false;
+    bool rmcSeen_ = false;
+    std::vector<NmeaItem> ggaOnly_;
 };
 
 }  // namespace
@@ -527,61 +546,18 @@ std::optional<float> ParseNmeaCoordinate(std::string_view value, std::string_vie
     return coordinate;
 }
 
-std::string_view FormatNmeaCoordinate(float value, std::array<char, 32>& buffer)
-{
-    char* out = buffer.data();
-    if (value == 0) {
-        *out = '0';
-        return {buffer.data(), 1};
-    }
-    const double magnitude = std::fabs(static_cast<double>(value));
-    char digits[15];
-    const int exponent = SignificantDigits(magnitude, digits);
-    int count = 15;
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
-
-    if (value < 0)
-        *out++ = '-';
-    if (exponent >= 15 || magnitude < 0.00001) {
-        *out++ = digits[0];
-        if (count > 1) {
-            *out++ = '.';
-            out = std::copy(digits + 1, digits + count, out);
-        }
-        *out++ = 'E';
-        out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
-    } else if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -exponent - 1, '0');
-        out = std::copy(digits, digits + count, out);
-    } else {
-        const int integerDigits = exponent + 1;
-        if (count <= integerDigits) {
-            out = std::copy(digits, digits + count, out);
-            out = std::fill_n(out, integerDigits - count, '0');
-        } else {
-            out = std::copy(digits, digits + integerDigits, out);
-            *out++ = '.';
-            out = std::copy(digits + integerDigits, digits + count, out);
-        }
-    }
-    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
-}
-
-int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "NMEA 0183 sentences";
     LinedFileStream stream(path);
     if (!stream.IsOpen())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
 
     mod.NewGeoDocument();
     NmeaDocument document(mod);
@@ -605,13 +581,15 @@ int ReadNmeaFile(const std::string& path, geodoc::ReadTarget& target)
             collector.Take(sentence);
     }
     collector.Finish();
+    if (stream.LineTooLong())
+        return geodoc::ReaderResult::Corrupt;
     if (stream.Failed())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
 
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return document.Empty() ? geodoc::kReadNothing : geodoc::kReadOk;
+    return document.Empty() ? geodoc::ReaderResult::NothingLoaded : geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

@@ -90,13 +90,13 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "TomTom Navigator overlay";
     BinaryFile file(path);
     if (!file.IsOpen())
-        return geodoc::kReadNothing;
+        return geodoc::ReaderResult::NothingLoaded;
 
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
@@ -123,10 +123,10 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
         }
     }
     if (step == Step::kCorrupt)
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

@@ -251,18 +251,18 @@ std::optional<double> SdfDateTime(std::string_view date, std::string_view time, 
     return geodoc::CombineDateTime(days, ((hour * 60LL + minute) * 60 + second) * 1000 + millis);
 }
 
-int ReadSdfFile(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& target)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return geodoc::kReadNoFile;
+        return geodoc::ReaderResult::NotFound;
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "SUUNTO Data format";
     LinedFileStream stream(path);
     if (!stream.IsOpen())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
 
     const Element root = mod.NewGeoDocument();
     SdfDocument document(mod, geodoc::WholeDays(geodoc::CurrentLocalDateTime()));
@@ -292,7 +292,7 @@ int ReadSdfFile(const std::string& path, geodoc::ReadTarget& target)
                     const std::optional<std::string> internalType = InternalTypeOf(value);
                     mod.FileInfo().InternalType = internalType ? *internalType : LineTextToUtf8(value);
                     if (!internalType)
-                        return -20;
+                        return geodoc::ReaderResult::TypeNotSupported;
                 } else if (EqualsIgnoringCase(key, "NAME")) {
                     name = LineTextToUtf8(value);
                 }
@@ -301,19 +301,21 @@ int ReadSdfFile(const std::string& path, geodoc::ReadTarget& target)
             case Stage::kPoints: {
                 const PointTag tag = TagOf(line);
                 if (tag != PointTag::kNone && !document.AddPoint(tag, line))
-                    return kSdfBadDateTime;
+                    return geodoc::ReaderResult::BadDateTime;
                 break;
             }
         }
     }
+    if (stream.LineTooLong())
+        return geodoc::ReaderResult::Corrupt;
     if (stream.Failed())
-        return kReadCannotOpen;
+        return geodoc::ReaderResult::CannotOpen;
     if (stage != Stage::kPoints)
-        return geodoc::kReadCorrupt;
+        return geodoc::ReaderResult::Corrupt;
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 }  // namespace formats

@@ -10,15 +10,11 @@
 
 namespace formats {
 
-// A date or time of a track or memory point does not exist (month 13,
-// hour 25).
-inline constexpr int kSdfBadDateTime = -21;
-
 // 1 "[POINTS]" was reached (also when no point follows); -1 no path or no
 // such file; -2 no "[HEADER]" or no "[POINTS]" after it; -20 a TYPE other
-// than 4, 5 or 28; kSdfBadDateTime; kReadCannotOpen (-50) the file cannot
+// than 4, 5 or 28; geodoc::ReaderResult::BadDateTime; CannotOpen (-50) the file cannot
 // be opened or read. The item tree is changed only with 1.
-int ReadSdfFile(const std::string& path, geodoc::ReadTarget& target);
+geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& target);
 
 // The date-time of a point: the date from the first three digit runs of
 // `date` (day, month, year; years below 100 in 2000-2099), else the day

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "geodoc/date_time.h"
 
@@ -41,8 +44,11 @@ double FileDateOf(const std::string& path)
         return -1;
     const QDateTime modified = info.lastModified().toLocalTime();
     const QDate date = modified.date();
-    return CombineDateTime(*EncodeDate(date.year(), date.month(), date.day()),
-                           modified.time().msecsSinceStartOfDay());
+    const std::optional<int> days =
+        modified.isValid() ? EncodeDate(date.year(), date.month(), date.day()) : std::nullopt;
+    if (!days)
+        return std::numeric_limits<double>::quiet_NaN();
+    return CombineDateTime(*days, modified.time().msecsSinceStartOfDay());
 }
 
 std::string FileSizeText(bool withByteCount, std::int64_t size)

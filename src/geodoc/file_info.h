@@ -18,7 +18,9 @@ struct FileInfo {
 // Size in bytes of the regular file at `path`, -1 when there is none.
 std::int64_t FileSizeOf(const std::string& path);
 
-// Last-write time of that file as a local date-time, -1 when there is none.
+// Last-write time of that file as a local date-time, -1 when there is none,
+// NaN when the file system gives a time outside the years 1 to 9999 (tmpfs,
+// btrfs and NTFS can store such times).
 double FileDateOf(const std::string& path);
 
 // "999Bytes", "0.98KB (1000Bytes)", "1.00MB (1048576Bytes)", "1.50GB": the

@@ -6,7 +6,7 @@
 //
 //   int ReadFooFile(const std::string& path, geodoc::ReadTarget& target)
 //   {
-//       if (path.empty() || geodoc::FileSizeOf(path) < 0) return geodoc::kReadNoFile;
+//       if (path.empty() || geodoc::FileSizeOf(path) < 0) return geodoc::ReaderResult::NotFound;
 //       geodoc::GeoXmlMod mod(target);          // resets target.FileInfo
 //       mod.SetFileInfo(path);
 //       mod.FileInfo().FormatName = "Foo format";
@@ -20,7 +20,7 @@
 //       ...
 //       mod.DocumentIcon = geodoc::kIconDocument;   // kIconKmlDocument for KML
 //       mod.FillItemTree();                         // replaces target.ItemTree
-//       return geodoc::kReadOk;                     // the module frees the rest
+//       return geodoc::ReaderResult::Ok;                     // the module frees the rest
 //   }
 //
 // Elements: one per waypoint, route, track, segment, point, folder or group,

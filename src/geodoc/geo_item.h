@@ -1,22 +1,15 @@
 #pragma once
 // The records of a loaded file: items with their texts, time and position,
-// and the result codes every reader returns.
+// and (through reader_result.h) the result every reader returns.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "geodoc/compact_text.h"
+#include "geodoc/reader_result.h"
 
 namespace geodoc {
-
-// Result of every file reader. Reader-specific codes lie at -20 and below.
-using ReaderResult = int;
-inline constexpr ReaderResult kReadOk = 1;
-inline constexpr ReaderResult kReadNothing = 0;
-inline constexpr ReaderResult kReadNoFile = -1;
-inline constexpr ReaderResult kReadCorrupt = -2;
-inline constexpr ReaderResult kReadWrongFormat = -3;
 
 // Position as decimal texts with "." as decimal mark, exactly as a reader
 // stores them; consumers convert them to numbers themselves.

@@ -1,6 +1,7 @@
 #include "geodoc/item_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "geodoc/date_time.h"
@@ -178,7 +179,9 @@ void ItemTreeBuilder::AddFileInfoNode(const FileInfo& info)
     AppendText(branch, "Internal type: " + info.InternalType, kIconInfoLine);
     AppendText(branch, "Name: " + info.FileName, kIconInfoLine);
     AppendText(branch, "Size: " + FileSizeText(true, info.FileSize), kIconInfoLine);
-    AppendText(branch, "Date: " + FormatLocalDateTime(info.FileDate), kIconInfoLastLine);
+    // A file time outside the years 1 to 9999 has no date to show.
+    const std::string date = std::isnan(info.FileDate) ? "unknown" : FormatLocalDateTime(info.FileDate);
+    AppendText(branch, "Date: " + date, kIconInfoLastLine);
 }
 
 void ItemTreeBuilder::Finish()

@@ -253,25 +253,25 @@ XmlText DecodeXmlBytes(std::string_view bytes)
     return Decode(bytes, true, nullptr);
 }
 
-int KmlResultOfXmlText(int xmlTextResult)
+ReaderResult KmlResultOfXmlText(int xmlTextResult)
 {
     switch (xmlTextResult) {
         case kXmlUtf8ShortRead:
-            return -40;
+            return ReaderResult::CannotConvertUtf8;
         case kXmlUtf16BigEndian:
-            return -42;
+            return ReaderResult::CannotConvertUtf16BigEndian;
         case kXmlUtf16LittleEndianEmpty:
-            return -43;
+            return ReaderResult::CannotConvertUtf16LittleEndian;
         case kXmlUtf32BigEndian:
-            return -45;
+            return ReaderResult::CannotConvertUtf32BigEndian;
         case kXmlUtf16PatternEmpty:
-            return -48;
+            return ReaderResult::CannotConvertUtf16Pattern;
         case kXmlAnsiShortRead:
-            return -49;
+            return ReaderResult::CannotConvertAnsi;
         case kXmlCannotOpen:
-            return -50;
+            return ReaderResult::CannotOpen;
         default:
-            return 1;
+            return ReaderResult::Ok;
     }
 }
 

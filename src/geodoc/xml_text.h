@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "geodoc/reader_result.h"
+
 namespace geodoc {
 
 // Results of ReadXmlText.
@@ -39,9 +41,8 @@ XmlText ReadXmlText(const std::string& path);
 // KMZ archive); it cannot give the short-read and open failures.
 XmlText DecodeXmlBytes(std::string_view bytes);
 
-// The KML reader's result for a failed ReadXmlText: -40 "Cannot convert
-// UTF-8", -42, -43, -45, -48, -49, -50 "Cannot open source file"; 1 for the
-// results that succeed.
-int KmlResultOfXmlText(int xmlTextResult);
+// The KML reader's result for a failed ReadXmlText (CannotConvertUtf8 ..
+// CannotOpen); Ok for the results that succeed.
+ReaderResult KmlResultOfXmlText(int xmlTextResult);
 
 }  // namespace geodoc

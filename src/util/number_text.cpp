@@ -1,63 +1,79 @@
 #include "util/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace util {
 
+std::string_view FormatGeneral(double value, GeneralText& buffer, int precision)
+{
+    char* const begin = buffer.data();
+    const auto copy = [begin](std::string_view text) {
+        std::copy(text.begin(), text.end(), begin);
+        return std::string_view(begin, text.size());
+    };
+    if (std::isnan(value))
+        return copy("NAN");
+    if (std::isinf(value))
+        return copy(value < 0 ? "-INF" : "INF");
+    if (value == 0)
+        return copy("0");
+    precision = std::clamp(precision, 1, 17);
+
+    // The correctly rounded significant digits, "d.ddde+XX"; the decimal
+    // exponent of the rounded value decides the notation.
+    const double magnitude = std::fabs(value);
+    char sci[40];
+    const char* const sciEnd =
+        std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, precision - 1).ptr;
+    const char* const e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    int exponent = 0;
+    std::from_chars(e + 2, sciEnd, exponent);
+    if (e[1] == '-')
+        exponent = -exponent;
+    char digits[17];
+    digits[0] = sci[0];
+    int count = 1;
+    for (const char* d = sci + 2; d < e; ++d)
+        digits[count++] = *d;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    char* out = begin;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= precision || magnitude < 0.00001) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, begin + buffer.size(), exponent).ptr;
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
+    } else {
+        const int integerDigits = exponent + 1;
+        if (count <= integerDigits) {
+            out = std::copy(digits, digits + count, out);
+            out = std::fill_n(out, integerDigits - count, '0');
+        } else {
+            out = std::copy(digits, digits + integerDigits, out);
+            *out++ = '.';
+            out = std::copy(digits + integerDigits, digits + count, out);
+        }
+    }
+    return {begin, static_cast<std::size_t>(out - begin)};
+}
+
 std::string FormatGeneral(double value, int precision)
 {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
-    if (value == 0)
-        return "0";
-
-    // Round to the wanted significant digits first; the decimal exponent of
-    // the rounded value decides the notation.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-    const std::string sci(buf);
-    const auto ePos = sci.find('e');
-    const int exponent = std::atoi(sci.c_str() + ePos + 1);
-    std::string digits;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (sci[i] >= '0' && sci[i] <= '9')
-            digits += sci[i];
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const bool negative = value < 0;
-
-    std::string out = negative ? "-" : "";
-    if (exponent >= precision || std::fabs(value) < 0.00001) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out += digits.substr(1);
-        }
-        out += 'E';
-        out += std::to_string(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-        return out;
-    }
-    const auto intDigits = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= intDigits) {
-        out += digits;
-        out.append(intDigits - digits.size(), '0');
-    } else {
-        out += digits.substr(0, intDigits);
-        out += '.';
-        out += digits.substr(intDigits);
-    }
-    return out;
+    GeneralText buffer;
+    return std::string(FormatGeneral(value, buffer, precision));
 }
 
 std::optional<double> ParseDouble(std::string_view text)

@@ -20,7 +20,7 @@ TEST(ReadAbaFile, ReadsAddressesWithCoordinateTexts)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadAbaFile(dir.Write("book.aba", SampleAbaBook()), target), 1);
+    ASSERT_EQ(ReadAbaFile(dir.Write("book.aba", SampleAbaBook()), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -80,7 +80,7 @@ TEST(ReadAbaFile, BookWithoutCoordinatesGivesAnEmptyWaypointGroup)
     };
     for (const auto& [what, bytes] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadAbaFile(dir.Write("none.aba", bytes), target), 1) << what;
+        ASSERT_EQ(ReadAbaFile(dir.Write("none.aba", bytes), target), geodoc::ReaderResult::Ok) << what;
         EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n") << what;
     }
 }
@@ -89,7 +89,7 @@ TEST(ReadAbaFile, OtherFilesKeepThePreviousTree)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadAbaFile(dir.Write("book.aba", SampleAbaBook()), target), 1);
+    ASSERT_EQ(ReadAbaFile(dir.Write("book.aba", SampleAbaBook()), target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
@@ -98,11 +98,12 @@ TEST(ReadAbaFile, OtherFilesKeepThePreviousTree)
         {"text", "Name,Latitude,Longitude\r\n"},
     };
     for (const auto& [what, bytes] : cases) {
-        EXPECT_EQ(ReadAbaFile(dir.Write("other.aba", bytes), target), -3) << what;
+        EXPECT_EQ(ReadAbaFile(dir.Write("other.aba", bytes), target), geodoc::ReaderResult::UnknownFormat)
+            << what;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << what;
     }
-    EXPECT_EQ(ReadAbaFile("", target), -1);
-    EXPECT_EQ(ReadAbaFile((dir.Path() / "missing.aba").string(), target), -1);
+    EXPECT_EQ(ReadAbaFile("", target), geodoc::ReaderResult::NotFound);
+    EXPECT_EQ(ReadAbaFile((dir.Path() / "missing.aba").string(), target), geodoc::ReaderResult::NotFound);
 }
 
 // A record cut short gives its waypoint only once its coordinate text has
@@ -118,7 +119,8 @@ TEST(ReadAbaFile, FileCutAnywhere)
     ScratchDir dir;
     for (std::size_t size = 4; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadAbaFile(dir.Write("cut.aba", file.substr(0, size)), target), 1) << size;
+        ASSERT_EQ(ReadAbaFile(dir.Write("cut.aba", file.substr(0, size)), target), geodoc::ReaderResult::Ok)
+            << size;
         std::string expected = "GPS device [11]\n  Waypoints [0]\n";
         if (size >= firstDone)
             expected += "    A [1] (45|0|0)\n";

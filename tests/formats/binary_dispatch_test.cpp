@@ -27,8 +27,8 @@ Outcome Open(int index, const std::string& path)
     const ReaderFn reader = ReaderOf(format->Reader);
     EXPECT_NE(reader, nullptr) << path;
     geodoc::ReadTarget target;
-    const int result = reader(path, target);
-    return {result, ResultMessage(format->Reader, result, extension)};
+    const geodoc::ReaderResult result = reader(path, target);
+    return {geodoc::ResultCode(result), ResultMessage(format->Reader, result, extension)};
 }
 
 TEST(BinaryFixtures, AreTheSamplesOfTheLayoutWriters)

@@ -21,6 +21,8 @@ inline std::vector<Fixture> Fixtures()
         {"mapsend/track36.trk", SampleMapSendTrack(36)},
         {"gpi/areas.gpi", SampleGpiAreas()},
         {"gpi/encrypted.gpi", SampleGpiEncrypted()},
+        {"gpi/sub_records.gpi", SampleGpiSubRecords()},
+        {"gpi/grmrec01_plain.gpi", SampleGpiPlainRec01()},
         {"aba/book.aba", SampleAbaBook()},
     };
 }

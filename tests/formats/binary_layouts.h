@@ -190,9 +190,53 @@ inline std::string GpiPoi(std::int32_t lat, std::int32_t lon, std::string_view n
         .Raw(subRecords);
 }
 
+// A string list: its length, then one language code, text length and text.
+inline std::string GpiStringList(std::string_view text, std::string_view language = "EN")
+{
+    return Bytes()
+        .U32(static_cast<std::uint32_t>(4 + text.size()))
+        .Raw(language)
+        .U16(static_cast<std::uint16_t>(text.size()))
+        .Raw(text);
+}
+
+// The comment sub-record of a POI: tag 10 and a string list.
 inline std::string GpiComment(std::string_view text)
 {
-    return Bytes().U32(10).Raw("0123456789").U16(static_cast<std::uint16_t>(text.size())).Raw(text);
+    const std::string list = GpiStringList(text);
+    return Bytes().U16(10).U16(0).U32(static_cast<std::uint32_t>(list.size())).Raw(list);
+}
+
+// Sub-records as real POI files carry them between the comment and the next
+// POI: an address (tag 11, with nested parts), a phone number (tag 12) and a
+// category reference (tag 14).
+inline std::string GpiAddress(std::string_view city, std::string_view street)
+{
+    const std::string main = Bytes().U16(0x0003).Raw(GpiStringList(city)).str();
+    const std::string nested = Bytes()
+                                   .U16(0)
+                                   .U16(0)
+                                   .U32(static_cast<std::uint32_t>(street.size() + 6))
+                                   .Raw(GpiStringList(street).substr(4))
+                                   .str();
+    return Bytes()
+        .U16(11)
+        .U16(8)
+        .U32(static_cast<std::uint32_t>(4 + main.size() + nested.size()))
+        .U32(static_cast<std::uint32_t>(main.size()))
+        .Raw(main)
+        .Raw(nested);
+}
+
+inline std::string GpiPhone(std::string_view number)
+{
+    const std::string data = Bytes().U16(1).Raw(GpiStringList(number)).str();
+    return Bytes().U16(12).U16(0).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+}
+
+inline std::string GpiCategoryReference(std::uint16_t category)
+{
+    return Bytes().U16(14).U16(0).U32(2).U16(category);
 }
 
 inline std::string GpiSizedSubRecord(std::string_view data)

@@ -49,6 +49,53 @@ inline std::string SampleGpiAreas()
     return GpiHeader() + GpiArea(GpiArea(poi1 + category + poi2 + notPoi), 8) + GpiArea(poi3, 4);
 }
 
+// POIs with the sub-records of real files between them: addresses, phone
+// numbers, category references, a comment in the middle, a POI whose name
+// list holds two languages.
+inline std::string SampleGpiSubRecords()
+{
+    constexpr std::int32_t k45 = 1 << 29;
+    std::string pois;
+    pois += GpiPoi(k45, k45 / 2, "Museum",
+                   GpiAddress("Zurich", "Bahnhofstrasse 1") + GpiPhone("+41 44 000 00 00") +
+                       GpiComment("Open daily") + GpiCategoryReference(3));
+    pois += GpiPoi(k45 + 1000, k45 / 2 + 1000, "Station", GpiCategoryReference(1) + GpiPhone("0800 000 000"));
+    pois += GpiPoi(k45 - 1000, k45 / 2, "Bakery", GpiAddress("Bern", "Marktgasse 9"));
+    const std::string names = Bytes()
+                                  .U32(2 + 2 + 6 + 2 + 2 + 7)
+                                  .Raw("EN")
+                                  .U16(6)
+                                  .Raw("Bridge")
+                                  .Raw("DE")
+                                  .U16(7)
+                                  .Raw("Bruecke")
+                                  .str();
+    const std::string comment = GpiComment("Old");
+    const auto main = static_cast<std::uint32_t>(4 + 4 + 3 + names.size());
+    pois += Bytes()
+                .U16(2)
+                .U16(8)
+                .U32(static_cast<std::uint32_t>(4 + main + comment.size()))
+                .U32(main)
+                .I32(k45 / 3)
+                .I32(k45 / 5)
+                .Raw("abc")
+                .Raw(names)
+                .Raw(comment)
+                .str();
+    pois += GpiPoi(-k45, -k45, "Lake", GpiComment("Swimming") + GpiPhone("112"));
+    const std::string category = GpiRecord(9, 0, Bytes().U16(3).Raw(GpiStringList("Culture")).str());
+    return GpiHeader() + GpiArea(category + pois);
+}
+
+// Marked "GRMREC01" but with plain records, as some tools write.
+inline std::string SampleGpiPlainRec01()
+{
+    constexpr std::int32_t k45 = 1 << 29;
+    return GpiHeader("GRMREC01") +
+           GpiArea(GpiPoi(k45, k45, "First", GpiPhone("1")) + GpiPoi(-k45, k45, "Second", GpiComment("two")));
+}
+
 inline std::string SampleGpiEncrypted()
 {
     return GpiHeader("GRMREC01") + std::string(40, '\x5A');

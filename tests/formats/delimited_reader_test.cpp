@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "formats/item_dump.h"
+#include "formats/lined_file_stream.h"
 
 namespace formats {
 namespace {
@@ -24,7 +28,7 @@ std::string FileInfoLines(const std::string& format, const std::string& name)
 TEST(ReadDelimitedFile, QuotedNameGivesAWaypoint)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), 1);
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -38,7 +42,7 @@ TEST(ReadDelimitedFile, QuotedNameGivesAWaypoint)
 TEST(ReadDelimitedFile, EveryLineOnItsOwn)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines.csv", target), 1);
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -52,21 +56,23 @@ TEST(ReadDelimitedFile, EveryLineOnItsOwn)
                   FileInfoLines("CSV ASCII comma delimited", "lines.csv"));
 }
 
-TEST(ReadDelimitedFile, LinesEndingInLfAloneAreOneLine)
+TEST(ReadDelimitedFile, LinesEndingInLfAlone)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines_lf.csv", target), 1);
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines_lf.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
-              "    Madrid [1] (40.41678|-3.70379|0)\n" +
+              "    Madrid [1] (40.41678|-3.70379|0)\n"
+              "    Paris [1] (48.85661|2.35222|0)\n"
+              "    Berlin [1] (52.52001|13.40495|0)\n" +
                   FileInfoLines("CSV ASCII comma delimited", "lines_lf.csv"));
 }
 
 TEST(ReadDelimitedFile, LongLineIsReadWhole)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "long_line.csv", target), 1);
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "long_line.csv", target), geodoc::ReaderResult::Ok);
     const geodoc::GeoItem* point =
         target.ItemTree.Item(target.ItemTree.Child(target.ItemTree.Child(target.ItemTree.FirstNode(), 0), 0));
     ASSERT_NE(point, nullptr);
@@ -77,17 +83,50 @@ TEST(ReadDelimitedFile, LongLineIsReadWhole)
 TEST(ReadDelimitedFile, NoPointLeavesTheTreeOfThePreviousRead)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), 1);
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
-    EXPECT_EQ(ReadDelimitedFile(kCsv + "nothing.csv", target), 0);
+    EXPECT_EQ(ReadDelimitedFile(kCsv + "nothing.csv", target), geodoc::ReaderResult::NothingLoaded);
     EXPECT_EQ(testing::Dump(target.ItemTree), before);
     EXPECT_EQ(target.FileInfo.FileName, "nothing.csv");
+}
+
+// Spreadsheets save "Unicode text" as UTF-16 with a byte-order mark.
+TEST(ReadDelimitedFile, Utf16FilesInBothByteOrders)
+{
+    for (const char* file : {"utf16le.csv", "utf16be.csv"}) {
+        geodoc::ReadTarget target;
+        ASSERT_EQ(ReadDelimitedFile(kCsv + file, target), geodoc::ReaderResult::Ok) << file;
+        const std::string dump = testing::Dump(target.ItemTree);
+        EXPECT_EQ(dump.substr(0, dump.find("  File information")),
+                  "GPS device [11]\n"
+                  "  Waypoints [0]\n"
+                  "    Z\xC3\xBCrich HB [1] (47.37000|8.54000|0)\n"
+                  "    Bern [1] (46.95000|7.44000|0)\n"
+                  "    Gen\xC3\xA8ve [1] (46.20000|6.14000|0)\n")
+            << file;
+    }
+}
+
+// A line longer than the line reader's limit is a corrupt file, not an
+// allocation of the whole line; the previous tree stays.
+TEST(ReadDelimitedFile, OverlongLineIsACorruptFile)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "veltrano_overlong.csv").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "1,2,first\r\n"
+        << std::string(LinedFileStream::kMaxLineLength + 70000, 'x') << "\r\n3,4,after\r\n";
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
+    const std::string before = testing::Dump(target.ItemTree);
+    EXPECT_EQ(ReadDelimitedFile(path, target), geodoc::ReaderResult::Corrupt);
+    EXPECT_EQ(testing::Dump(target.ItemTree), before);
+    std::filesystem::remove(path);
 }
 
 TEST(ReadItineraryFile, PointsOfOneRoute)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadItineraryFile(kItn + "madrid.itn", target), 1);
+    ASSERT_EQ(ReadItineraryFile(kItn + "madrid.itn", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Routes (1 item) [0]\n"

@@ -135,7 +135,7 @@ TEST(FormatTable, MapsResultsToMessagesPerReader)
         {ReaderId::Ov2, -2, ".ov2", "File invalid or corrupt"},
         {ReaderId::Ov2, -3, ".ov2", nullptr},
         {ReaderId::Itinerary, -1, ".itn", "File not found"},
-        {ReaderId::Itinerary, -2, ".itn", nullptr},
+        {ReaderId::Itinerary, -2, ".itn", "File invalid or corrupt"},
         {ReaderId::MapSend, -3, ".wpt", "Unknown file format"},
         {ReaderId::MapSend, -20, ".wpt", "File version not supported"},
         {ReaderId::MapSend, -21, ".wpt", "File type mismatch (Waypoint/Route expected)"},
@@ -146,16 +146,17 @@ TEST(FormatTable, MapsResultsToMessagesPerReader)
         {ReaderId::AddressBook, -2, ".aba", "File invalid or corrupt"},
         {ReaderId::AddressBook, -3, ".aba", "Unknown file format"},
         {ReaderId::Nmea, 0, ".nmea", "Cannot load file"},
-        {ReaderId::Nmea, -2, ".nmea", nullptr},
+        {ReaderId::Nmea, -2, ".nmea", "File invalid or corrupt"},
         {ReaderId::Sdf, -20, ".sdf", "File type not supported"},
         {ReaderId::Sdf, -3, ".sdf", nullptr},
         {ReaderId::NavigonMN5, -2, ".rte", "File invalid or corrupt"},
         {ReaderId::NavigonMN4, -20, ".rte", nullptr},
         {ReaderId::Delimited, 0, ".csv", "Cannot load file"},
-        {ReaderId::Delimited, -2, ".csv", nullptr},
+        {ReaderId::Delimited, -2, ".csv", "File invalid or corrupt"},
     };
     for (const Case& c : cases) {
-        const auto message = ResultMessage(c.reader, c.result, c.extension);
+        const auto message =
+            ResultMessage(c.reader, static_cast<geodoc::ReaderResult>(c.result), c.extension);
         if (c.message) {
             EXPECT_EQ(message, std::optional<std::string_view>(c.message))
                 << ReaderName(c.reader) << " " << c.result;

@@ -22,7 +22,7 @@ TEST(ReadGpiFile, ReadsThePoisOfAllAreas)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("areas.gpi", SampleGpiAreas()), target), 1);
+    ASSERT_EQ(ReadGpiFile(dir.Write("areas.gpi", SampleGpiAreas()), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -49,7 +49,8 @@ TEST(ReadGpiFile, SemicirclesToDegrees)
     ScratchDir dir;
     for (const auto& [semicircles, degrees] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target), 1);
+        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target),
+                  geodoc::ReaderResult::Ok);
         EXPECT_EQ(WithoutFileInfo(target),
                   "GPS device [11]\n  Waypoints [0]\n    P [1] (" + std::string(degrees) + "|45|0)\n")
             << semicircles;
@@ -80,9 +81,9 @@ TEST(ReadGpiFile, Signatures)
     const std::string good = dir.Write("good.gpi", SampleGpiAreas());
     for (const Case& c : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(good, target), 1);
+        ASSERT_EQ(ReadGpiFile(good, target), geodoc::ReaderResult::Ok);
         const std::string before = testing::Dump(target.ItemTree);
-        const int result = ReadGpiFile(dir.Write("sig.gpi", c.bytes), target);
+        const int result = geodoc::ResultCode(ReadGpiFile(dir.Write("sig.gpi", c.bytes), target));
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.what;
         if (result != 1) {
@@ -90,8 +91,8 @@ TEST(ReadGpiFile, Signatures)
         }
     }
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadGpiFile("", target), -1);
-    EXPECT_EQ(ReadGpiFile((dir.Path() / "missing.gpi").string(), target), -1);
+    EXPECT_EQ(ReadGpiFile("", target), geodoc::ReaderResult::NotFound);
+    EXPECT_EQ(ReadGpiFile((dir.Path() / "missing.gpi").string(), target), geodoc::ReaderResult::NotFound);
 }
 
 TEST(ReadGpiFile, FileWithoutPoisGivesAnEmptyWaypointGroup)
@@ -105,21 +106,61 @@ TEST(ReadGpiFile, FileWithoutPoisGivesAnEmptyWaypointGroup)
     };
     for (const auto& [what, bytes] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(dir.Write("none.gpi", bytes), target), 1) << what;
+        ASSERT_EQ(ReadGpiFile(dir.Write("none.gpi", bytes), target), geodoc::ReaderResult::Ok) << what;
         EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n") << what;
     }
 }
 
-// A word that is none of the known sub-records stands alone; the comment
-// after it is still found.
-TEST(ReadGpiFile, UnknownSubRecordWordsAreSteppedOverOneByOne)
+// Every sub-record is stepped over by its own length, so the POIs after
+// one with an address, a phone number or a category are all read.
+TEST(ReadGpiFile, SubRecordsOfRealFilesBetweenPois)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpiFile(VELTRANO_FIXTURES "/gpi/sub_records.gpi", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(WithoutFileInfo(target),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Museum [1] (45|22.5|0) \"Open daily\"\n"
+              "    Station [1] (45.0000838190317|22.5000838190317|0)\n"
+              "    Bakery [1] (44.9999161809683|22.5|0)\n"
+              "    Bridge [1] (14.9999999441206|8.99999996647239|0) \"Old\"\n"
+              "    Lake [1] (-45|-45|0) \"Swimming\"\n");
+}
+
+// A sub-record whose length runs past its POI ends that POI's sub-records;
+// the POI itself and the next one stay.
+TEST(ReadGpiFile, ForgedSubRecordLengthStopsAtThePoi)
 {
     ScratchDir dir;
-    const std::string poi = GpiPoi(k45, k45, "P", Bytes().U32(0).U32(0x000E0011).str() + GpiComment("found"));
+    const std::string poi = GpiPoi(k45, k45, "P", Bytes().U32(0).U32(0x000E0011).str() + GpiComment("lost"));
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("words.gpi", GpiHeader() + poi + GpiPoi(0, 0, "Next")), target), 1);
+    ASSERT_EQ(ReadGpiFile(dir.Write("words.gpi", GpiHeader() + poi + GpiPoi(0, 0, "Next")), target),
+              geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
-              "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0) \"found\"\n    Next [1] (0|0|0)\n");
+              "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0)\n    Next [1] (0|0|0)\n");
+}
+
+TEST(ReadGpiFile, Rec01WithPlainRecordsIsRead)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpiFile(VELTRANO_FIXTURES "/gpi/grmrec01_plain.gpi", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(target.FileInfo.InternalType, "GRMREC01");
+    EXPECT_EQ(
+        WithoutFileInfo(target),
+        "GPS device [11]\n  Waypoints [0]\n    First [1] (45|45|0)\n    Second [1] (-45|45|0) \"two\"\n");
+    // The same records scrambled, or cut so that the last runs past the end,
+    // no longer chain: encrypted.
+    ScratchDir dir;
+    std::string scrambled = SampleGpiPlainRec01();
+    const std::size_t body = GpiHeader("GRMREC01").size();
+    for (std::size_t i = body; i < scrambled.size(); ++i)
+        scrambled[i] = static_cast<char>(scrambled[i] ^ 0xA7);
+    const std::string plain = SampleGpiPlainRec01();
+    for (const auto& [what, bytes] : {std::pair<const char*, std::string>{"scrambled", scrambled},
+                                      {"cut", plain.substr(0, plain.size() - 3)}}) {
+        EXPECT_EQ(ReadGpiFile(dir.Write("rec01.gpi", bytes), target), geodoc::ReaderResult::Encrypted)
+            << what;
+    }
 }
 
 TEST(ReadGpiFile, AreaWithMainPartShorterThanItsBounds)
@@ -130,11 +171,12 @@ TEST(ReadGpiFile, AreaWithMainPartShorterThanItsBounds)
     const std::string area =
         Bytes().U16(8).U16(8).U32(static_cast<std::uint32_t>(20 + poi.size())).U32(4).Zeros(16).str();
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpiFile(dir.Write("short.gpi", GpiHeader() + area + poi), target), 1);
+    ASSERT_EQ(ReadGpiFile(dir.Write("short.gpi", GpiHeader() + area + poi), target),
+              geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n    Inside [1] (45|0|0)\n");
 }
 
-TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead)
+TEST(ReadGpiFile, LengthsBeyondTheirBounds)
 {
     ScratchDir dir;
     const std::string first = GpiPoi(0, 0, "First");
@@ -148,12 +190,14 @@ TEST(ReadGpiFile, LengthsBeyondTheFileEndTheRead)
         geodoc::ReadTarget target;
         ASSERT_EQ(
             ReadGpiFile(dir.Write("long.gpi", GpiHeader() + first + bytes + GpiPoi(0, 0, "Hidden")), target),
-            1)
+            geodoc::ReaderResult::Ok)
             << what;
+        // A record's length beyond the file ends the read; a sub-record's
+        // length beyond its POI ends only that POI's sub-records.
         const bool second = bytes.find("Second") != std::string::npos;
         EXPECT_EQ(WithoutFileInfo(target),
                   std::string("GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") +
-                      (second ? "    Second [1] (0|0|0)\n" : ""))
+                      (second ? "    Second [1] (0|0|0)\n    Hidden [1] (0|0|0)\n" : ""))
             << what;
     }
 }
@@ -170,7 +214,8 @@ TEST(ReadGpiFile, FileCutAnywhere)
     ScratchDir dir;
     for (std::size_t size = 16; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(dir.Write("cut.gpi", file.substr(0, size)), target), 1) << size;
+        ASSERT_EQ(ReadGpiFile(dir.Write("cut.gpi", file.substr(0, size)), target), geodoc::ReaderResult::Ok)
+            << size;
         const geodoc::ItemTree& tree = target.ItemTree;
         const auto group = tree.Child(tree.FirstNode(), 0);
         std::size_t expected = 0;

@@ -25,7 +25,7 @@ std::string FileInfoLines(const std::string& name)
 TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), 1);
+    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(
         testing::Dump(target.ItemTree),
         "GPS device [11]\n"
@@ -54,7 +54,7 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "upper.gpx", target), 1);
+    ASSERT_EQ(ReadGpxFile(kDir + "upper.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -73,7 +73,7 @@ TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
 TEST(ReadGpxFile, NoContentGivesTheRootAndFileInformation)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "empty.gpx", target), 1);
+    ASSERT_EQ(ReadGpxFile(kDir + "empty.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree), "GPS device [11]\n" + FileInfoLines("empty.gpx"));
 }
 
@@ -86,7 +86,7 @@ TEST(ReadGpxFile, EncodingsFromMarkOrDeclaration)
     };
     for (const auto& [file, name] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpxFile(kDir + file, target), 1) << file;
+        ASSERT_EQ(ReadGpxFile(kDir + file, target), geodoc::ReaderResult::Ok) << file;
         const auto root = target.ItemTree.FirstNode();
         const auto group = target.ItemTree.Child(root, 0);
         EXPECT_EQ(target.ItemTree.Label(target.ItemTree.Child(group, 0)), name) << file;
@@ -96,7 +96,7 @@ TEST(ReadGpxFile, EncodingsFromMarkOrDeclaration)
 TEST(ReadGpxFile, FailuresLeaveThePreviousTree)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), 1);
+    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::vector<std::pair<std::string, int>> cases = {
         {"", -1},
@@ -107,7 +107,7 @@ TEST(ReadGpxFile, FailuresLeaveThePreviousTree)
         {VELTRANO_FIXTURES "/kmz/sample.kmz", -2},
     };
     for (const auto& [path, result] : cases) {
-        EXPECT_EQ(ReadGpxFile(path, target), result) << path;
+        EXPECT_EQ(geodoc::ResultCode(ReadGpxFile(path, target)), result) << path;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << path;
     }
 }
@@ -129,12 +129,12 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         geodoc::ReadTarget whole, streamed;
         int wholeResult = 0, streamedResult = 0;
         try {
-            wholeResult = ReadGpxFile(path, whole, GpxParsing::kWholeDocument);
+            wholeResult = geodoc::ResultCode(ReadGpxFile(path, whole, GpxParsing::kWholeDocument));
         } catch (const XmlTextError&) {
             wholeResult = 99;
         }
         try {
-            streamedResult = ReadGpxFile(path, streamed, GpxParsing::kAuto);
+            streamedResult = geodoc::ResultCode(ReadGpxFile(path, streamed, GpxParsing::kAuto));
         } catch (const XmlTextError&) {
             streamedResult = 99;
         }
@@ -143,7 +143,8 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
     }
     for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx"}) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), 1) << plain;
+        EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
+            << plain;
     }
 }
 
@@ -161,8 +162,8 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
         out << "</trkseg></trk><wpt lat=\"5\" lon=\"6\"/></gpx>";
     }
     geodoc::ReadTarget streamed, whole;
-    ASSERT_EQ(ReadGpxFile(path, streamed, GpxParsing::kStreamOnly), 1);
-    ASSERT_EQ(ReadGpxFile(path, whole, GpxParsing::kWholeDocument), 1);
+    ASSERT_EQ(ReadGpxFile(path, streamed, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(path, whole, GpxParsing::kWholeDocument), geodoc::ReaderResult::Ok);
     const std::string dump = testing::Dump(streamed.ItemTree);
     EXPECT_EQ(dump, testing::Dump(whole.ItemTree));
     EXPECT_NE(dump.find("Segment 1 (30000 points)"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/format_table.h"
 #include "formats/item_dump.h"
 #include "formats/kml_reader_xml.h"
 #include "formats/kmz.h"
@@ -30,7 +31,7 @@ std::string FileInfoLines(const std::string& name, const std::string& type = "XM
 std::string Read(const std::string& path, int expected = 1)
 {
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadKmlFile(path, target), expected) << path;
+    EXPECT_EQ(geodoc::ResultCode(ReadKmlFile(path, target)), expected) << path;
     return testing::Dump(target.ItemTree);
 }
 
@@ -128,7 +129,7 @@ TEST(ReadKmlFile, ReadsTheDocumentOfAKmz)
 TEST(ReadKmlFile, FailuresLeaveThePreviousTree)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), 1);
+    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::string kmz = VELTRANO_FIXTURES "/kmz/";
     const std::vector<std::pair<std::string, int>> cases = {
@@ -146,7 +147,7 @@ TEST(ReadKmlFile, FailuresLeaveThePreviousTree)
         {kDir + "../gpx/full.gpx", 0},
     };
     for (const auto& [path, result] : cases) {
-        EXPECT_EQ(ReadKmlFile(path, target), result) << path;
+        EXPECT_EQ(geodoc::ResultCode(ReadKmlFile(path, target)), result) << path;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << path;
     }
 }
@@ -169,7 +170,7 @@ TEST(ReadKmlFile, KmzContainerCodes)
     for (const auto& [bytes, result] : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         geodoc::ReadTarget target;
-        EXPECT_EQ(ReadKmlFile(path, target), result);
+        EXPECT_EQ(geodoc::ResultCode(ReadKmlFile(path, target)), result);
     }
     std::filesystem::remove(path);
 }
@@ -203,7 +204,7 @@ TEST(ReadKmlFile, DeepNestingDoesNotExhaustTheStack)
         out << "</kml>";
     }
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadKmlFile(path, target), 1);
+    EXPECT_EQ(ReadKmlFile(path, target), geodoc::ReaderResult::Ok);
     // The root (made from the first folder), the folders, the point, and the
     // six nodes of the file information.
     EXPECT_EQ(target.ItemTree.NodeCount(), 1u + 200000u + 1u + 6u);
@@ -281,6 +282,104 @@ TEST(NormalizeCoordinateList, BlanksAndJunk)
     for (const auto& [raw, normalized] : cases) {
         EXPECT_EQ(NormalizeCoordinateList(raw), normalized) << raw;
     }
+}
+
+// Recorded tracks: the n-th "when" is the time of the n-th "gx:coord";
+// every gx:Track is a segment of the placemark's track.
+TEST(ReadKmlFile, GxTracks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"gx_track.kml",
+         "Recorded track [10]\n"
+         "  Morning ride (1 segment) [3]\n"
+         "    Segment 1 (3 points) [5]\n"
+         "      Point 1 [4] (37.371915|-122.207881|156.0) @2010-05-28T02:02:09.000/0\n"
+         "      Point 2 [4] (37.373288|-122.205712|152.0) @2010-05-28T02:02:35.000/0\n"
+         "      Point 3 [4] (37.373939|-122.204678|147.0) @2010-05-28T02:02:44.000/0\n"},
+        {"opentracks.kml",
+         "Walk [10]\n"
+         "  Walk (2 segments) [3] \"Evening walk\"\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (47.3781|8.5401|410.5) @2021-06-01T18:00:00.000/120\n"
+         "      Point 2 [4] (47.3785|8.5405|411.0) @2021-06-01T18:00:10.000/120\n"
+         "    Segment 2 (3 points) [5]\n"
+         "      Point 1 [4] (47.3800|8.5420|415) @2021-06-01T18:05:00.000/120\n"
+         "      Point 2 [4] (47.3805|8.5425|0) @2021-06-01T18:05:10.000/120\n"
+         "      Point 3 [4] (47.3810|8.5430|417) @2021-06-01T18:05:20.000/120\n"},
+        {"line_and_track.kml",
+         "Export [10]\n"
+         "  Lap (2 points) [2]\n"
+         "    Point 1 [4] (46.1|7.1|500)\n"
+         "    Point 2 [4] (46.2|7.2|510)\n"
+         "  Lap (1 segment) [3]\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (46.1|7.1|500) @2019-03-02T10:00:00.000/0\n"
+         "      Point 2 [4] (46.2|7.2|510) @2019-03-02T10:01:00.000/0\n"},
+    };
+    for (const auto& [file, tree] : cases) {
+        const std::string dump = Read(kDir + file);
+        EXPECT_EQ(dump.substr(0, dump.find("  File information")), tree) << file;
+    }
+}
+
+// Comments, processing instructions and CDATA sections inside a text do not
+// end the read; the text is read around them.
+TEST(ReadKmlFile, TextsAcrossCommentsCdataAndInstructions)
+{
+    const std::string dump = Read(kDir + "comment_in_coordinates.kml");
+    EXPECT_EQ(dump.substr(0, dump.find("  File information")),
+              "Split texts [10]\n"
+              "  Path one (3 points) [2] \"Start here and go\"\n"
+              "    Point 1 [4] (47.3|8.5|420)\n"
+              "    Point 2 [4] (47.4|8.6|430)\n"
+              "    Point 3 [4] (47.5|8.7|440)\n");
+}
+
+// An element inside a text is still no text, but through the format table
+// it is a corrupt file, never the parser's own words.
+TEST(ReadKmlFile, UnforeseenFailuresAreCorruptFilesThroughTheTable)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "veltrano_nested_name.kml").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "<kml><Placemark><name>a<b>c</b></name><Point><coordinates>1,2</coordinates></Point></Placemark></"
+           "kml>";
+    geodoc::ReadTarget target;
+    EXPECT_THROW(ReadKmlFile(path, target), XmlTextError);
+    const ReaderFn reader = ReaderOf(ReaderId::Kml);
+    ASSERT_NE(reader, nullptr);
+    const geodoc::ReaderResult result = reader(path, target);
+    EXPECT_EQ(result, geodoc::ReaderResult::Corrupt);
+    EXPECT_EQ(ResultMessage(ReaderId::Kml, result, ".kml"),
+              std::optional<std::string_view>("File invalid or corrupt"));
+    std::filesystem::remove(path);
+}
+
+// A file that exists but cannot be read gets the open-failure message,
+// never a corrupt-file or invalid-archive one.
+TEST(ReadKmlFile, UnreadableFilesGiveTheOpenFailureMessage)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "veltrano_unreadable";
+    std::filesystem::create_directories(dir);
+    const std::pair<ReaderId, std::pair<const char*, const char*>> cases[] = {
+        {ReaderId::Kml, {"a.kml", "Cannot open source file"}},
+        {ReaderId::Kml, {"a.kmz", "Cannot open source file"}},
+        {ReaderId::Gpx, {"a.gpx", "Cannot load file"}},
+    };
+    for (const auto& [reader, file] : cases) {
+        const std::string path = (dir / file.first).string();
+        std::ofstream(path) << "<kml/>";
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        if (std::ifstream(path)) {
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << "files without permission are readable here (root)";
+        }
+        geodoc::ReadTarget target;
+        const geodoc::ReaderResult result = ReaderOf(reader)(path, target);
+        EXPECT_EQ(ResultMessage(reader, result, LowerExtension(path)),
+                  std::optional<std::string_view>(file.second))
+            << path;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

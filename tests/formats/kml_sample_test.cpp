@@ -15,7 +15,7 @@ TEST(ReadKmlFile, TheBuiltInSample)
     const std::string path = ::testing::TempDir() + "sample-builtin.kmz";
     std::ofstream(path, std::ios::binary) << databuild::SampleKmz();
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadKmlFile(path, target), 1);
+    ASSERT_EQ(ReadKmlFile(path, target), geodoc::ReaderResult::Ok);
     std::filesystem::remove(path);
 
     const geodoc::ItemTree& tree = target.ItemTree;

@@ -60,12 +60,15 @@ TEST_F(LinedFileStreamTest, LinesEndAtCrLfWhereverTheReadsEnd)
     }
 }
 
-TEST_F(LinedFileStreamTest, LoneLfAndCrAreOrdinaryBytes)
+TEST_F(LinedFileStreamTest, LfEndsALineALoneCrDoesNot)
 {
-    LinedFileStream stream(Write("one\ntwo\rthree\r\nfour\n"), 3);
-    const std::vector<std::pair<std::string, std::int64_t>> expected = {{"one\ntwo\rthree", 15},
-                                                                        {"four\n", 20}};
-    EXPECT_EQ(ReadAll(stream), expected);
+    const std::string path = Write("one\ntwo\rthree\r\nfour\n\r\n\nlast\r");
+    const std::vector<std::pair<std::string, std::int64_t>> expected = {
+        {"one", 4}, {"two\rthree", 15}, {"four", 20}, {"", 22}, {"", 23}, {"last\r", 28}};
+    for (const std::size_t bufferSize : {1, 2, 3, 1024}) {
+        LinedFileStream stream(path, bufferSize);
+        EXPECT_EQ(ReadAll(stream), expected) << bufferSize;
+    }
 }
 
 TEST_F(LinedFileStreamTest, CrAtTheEndOfTheFileStaysInTheLastLine)
@@ -129,6 +132,47 @@ TEST(LineTextToUtf8, KeepsUtf8AndReadsAnythingElseAsWindows1252)
     };
     for (const auto& c : cases)
         EXPECT_EQ(LineTextToUtf8(c.in), c.out) << c.in;
+}
+
+// UTF-16 with a mark becomes UTF-8 whatever the reads cut: characters
+// beyond U+FFFF (surrogate pairs), CR LF split over reads, and broken
+// units at the end.
+TEST_F(LinedFileStreamTest, Utf16FilesAreDecoded)
+{
+    const std::u16string text = u"Z\u00fcrich\r\n\U0001F600 \u20ac\r\nend";
+    const auto encode = [&text](bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    const std::vector<std::string> expected = {"Z\xC3\xBCrich", "\xF0\x9F\x98\x80 \xE2\x82\xAC", "end"};
+    for (const bool little : {true, false}) {
+        const std::string path = Write(encode(little));
+        for (const std::size_t bufferSize : {1, 2, 3, 5, 1024}) {
+            SCOPED_TRACE(std::string(little ? "LE" : "BE") + " buffer " + std::to_string(bufferSize));
+            LinedFileStream stream(path, bufferSize);
+            std::vector<std::string> lines;
+            for (const auto& [line, position] : ReadAll(stream))
+                lines.push_back(line);
+            EXPECT_EQ(lines, expected);
+        }
+    }
+    // A lone high surrogate and an odd last byte become U+FFFD.
+    LinedFileStream broken(
+        Write(std::string("\xFF\xFE"
+                          "a\0\x3D\xD8"
+                          "b\0"
+                          "c",
+                          9)));
+    const auto lines = ReadAll(broken);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first,
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 }  // namespace

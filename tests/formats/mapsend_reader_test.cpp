@@ -23,7 +23,8 @@ TEST(ReadMapSendFile, ReadsWaypointsAndRoutes)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadMapSendFile(dir.Write("points.wpt", SampleMapSendWaypoints("34")), target), 1);
+    ASSERT_EQ(ReadMapSendFile(dir.Write("points.wpt", SampleMapSendWaypoints("34")), target),
+              geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -56,7 +57,7 @@ TEST(ReadMapSendFile, TrackAltitudesByVersion)
                                  Bytes().PString("Hike").I32(1).str() +
                                  MapSendTrackPoint(version, 8.5, -47.5, c.alt, kNoon, 1);
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadMapSendFile(dir.Write("alt.trk", file), target), 1) << c.version;
+        ASSERT_EQ(ReadMapSendFile(dir.Write("alt.trk", file), target), geodoc::ReaderResult::Ok) << c.version;
         EXPECT_EQ(WithoutFileInfo(target),
                   "GPS device [11]\n"
                   "  Tracks [0]\n"
@@ -79,7 +80,7 @@ TEST(ReadMapSendFile, InvalidTrackPointsKeepTheirNumbers)
     for (int i = 0; i < 6; ++i)
         file += MapSendTrackPoint(34, i, -i, 10 * i, kNoon + 60 * i, validity[i]);
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadMapSendFile(dir.Write("loop.trk", file), target), 1);
+    ASSERT_EQ(ReadMapSendFile(dir.Write("loop.trk", file), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
               "GPS device [11]\n"
               "  Tracks [0]\n"
@@ -98,7 +99,7 @@ TEST(ReadMapSendFile, TimesBefore1970)
                              Bytes().PString("Old").I32(2).str() + MapSendTrackPoint(30, 1, 1, 0, -1, 1) +
                              MapSendTrackPoint(30, 1, 1, 0, -2147483647 - 1, 1);
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadMapSendFile(dir.Write("old.trk", file), target), 1);
+    ASSERT_EQ(ReadMapSendFile(dir.Write("old.trk", file), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
               "GPS device [11]\n"
               "  Tracks [0]\n"
@@ -129,7 +130,7 @@ TEST(ReadMapSendFile, EmptyBodies)
     };
     for (const Case& c : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadMapSendFile(dir.Write(c.name, c.bytes), target), 1) << c.name;
+        ASSERT_EQ(ReadMapSendFile(dir.Write(c.name, c.bytes), target), geodoc::ReaderResult::Ok) << c.name;
         EXPECT_EQ(WithoutFileInfo(target), c.tree) << c.name;
     }
 }
@@ -167,9 +168,9 @@ TEST(ReadMapSendFile, HeaderChecks)
     const std::string good = dir.Write("good.wpt", SampleMapSendWaypoints("30"));
     for (const Case& c : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadMapSendFile(good, target), 1);
+        ASSERT_EQ(ReadMapSendFile(good, target), geodoc::ReaderResult::Ok);
         const std::string before = testing::Dump(target.ItemTree);
-        const int result = ReadMapSendFile(dir.Write(c.name, c.bytes), target);
+        const int result = geodoc::ResultCode(ReadMapSendFile(dir.Write(c.name, c.bytes), target));
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.name;
         EXPECT_EQ(target.FileInfo.FormatName, "Magellan MapSend") << c.name;
@@ -178,8 +179,8 @@ TEST(ReadMapSendFile, HeaderChecks)
         }
     }
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadMapSendFile("", target), -1);
-    EXPECT_EQ(ReadMapSendFile((dir.Path() / "missing.wpt").string(), target), -1);
+    EXPECT_EQ(ReadMapSendFile("", target), geodoc::ReaderResult::NotFound);
+    EXPECT_EQ(ReadMapSendFile((dir.Path() / "missing.wpt").string(), target), geodoc::ReaderResult::NotFound);
 }
 
 // A waypoint/route file cut anywhere after its header: counts larger than
@@ -202,7 +203,9 @@ TEST(ReadMapSendFile, WaypointFileCutAnywhere)
     ScratchDir dir;
     for (std::size_t size = header.size(); size <= file.size(); ++size) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadMapSendFile(dir.Write("cut.wpt", file.substr(0, size)), target), 1) << size;
+        ASSERT_EQ(ReadMapSendFile(dir.Write("cut.wpt", file.substr(0, size)), target),
+                  geodoc::ReaderResult::Ok)
+            << size;
         std::string expected = "GPS device [11]\n";
         if (size >= header.size() + 4)
             expected += "  Waypoints [0]\n";
@@ -232,7 +235,9 @@ TEST(ReadMapSendFile, TrackFileCutAnywhere)
     ScratchDir dir;
     for (std::size_t size = head.size() - 4; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadMapSendFile(dir.Write("cut.trk", file.substr(0, size)), target), 1) << size;
+        ASSERT_EQ(ReadMapSendFile(dir.Write("cut.trk", file.substr(0, size)), target),
+                  geodoc::ReaderResult::Ok)
+            << size;
         // The last byte of a point record is not used.
         const std::size_t points = size >= head.size() + 2 * point.size() - 1 ? 2
                                    : size >= head.size() + point.size() - 1   ? 1

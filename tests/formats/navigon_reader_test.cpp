@@ -26,7 +26,7 @@ std::string FileInfoLines(const std::string& version, const std::string& name)
 TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6.rte", target), 1);
+    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -40,7 +40,7 @@ TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
 TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN5File(kDir + "mn5.rte", target), 1);
+    ASSERT_EQ(ReadNavigonMN5File(kDir + "mn5.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -52,7 +52,7 @@ TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
 TEST(ReadNavigonMN4File, OneFieldFurtherLeft)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
+    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -63,7 +63,7 @@ TEST(ReadNavigonMN4File, OneFieldFurtherLeft)
 // -2 leaves the tree of the previous read.
 TEST(ReadNavigonFiles, FilesThatGiveNoWaypoints)
 {
-    using Reader = int (*)(const std::string&, geodoc::ReadTarget&);
+    using Reader = geodoc::ReaderResult (*)(const std::string&, geodoc::ReadTarget&);
     const struct {
         Reader reader;
         const char* file;
@@ -77,10 +77,10 @@ TEST(ReadNavigonFiles, FilesThatGiveNoWaypoints)
         {ReadNavigonMN6File, "mn5.rte"},
     };
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), 1);
+    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     for (const auto& c : cases) {
-        EXPECT_EQ(c.reader(kDir + c.file, target), -2) << c.file;
+        EXPECT_EQ(c.reader(kDir + c.file, target), geodoc::ReaderResult::Corrupt) << c.file;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.file;
     }
 }

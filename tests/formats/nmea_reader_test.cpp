@@ -35,7 +35,7 @@ std::string Track(const std::string& points)
 std::string ReadDump(const std::string& name, int expectedResult = 1)
 {
     geodoc::ReadTarget target;
-    EXPECT_EQ(ReadNmeaFile(kDir + name, target), expectedResult) << name;
+    EXPECT_EQ(geodoc::ResultCode(ReadNmeaFile(kDir + name, target)), expectedResult) << name;
     return testing::Dump(target.ItemTree);
 }
 
@@ -110,11 +110,14 @@ TEST(ReadNmeaFile, CenturyAndFractionOfTheSecond)
 
 // The file is one line: only the last sentence keeps its checksum at the
 // end.
-TEST(ReadNmeaFile, LinesEndingInLfAloneAreOneLine)
+TEST(ReadNmeaFile, LinesEndingInLfAlone)
 {
-    EXPECT_EQ(ReadDump("lf_only.nmea"), Track("      Segment 1 (1 point) [5]\n"
-                                              "        Point 1 [4] (-49|-1|0) @1994-03-23T13:00:00.000/0\n") +
-                                            FileInfoLines("lf_only.nmea"));
+    EXPECT_EQ(
+        ReadDump("lf_only.nmea"),
+        Track("      Segment 1 (2 points) [5]\n"
+              "        Point 1 [4] (48.1172981262207|11.5166664123535|545.4) @1994-03-23T12:35:19.000/0\n"
+              "        Point 2 [4] (-49|-1|0) @1994-03-23T13:00:00.000/0\n") +
+            FileInfoLines("lf_only.nmea"));
 }
 
 // Also when that line is the last of the file.
@@ -127,21 +130,22 @@ TEST(ReadNmeaFile, SentencesSharingALine)
                   FileInfoLines("two_on_line.nmea"));
 }
 
-// Dropped: status V, another talker, mode N, a bad hemisphere, a latitude
-// without ".". Kept: a lower-case identifier after noise, a fix without
+// Dropped: status V, mode N, a bad hemisphere, a latitude without ".".
+// Kept: a "GN" talker, a lower-case identifier after noise, a fix without
 // date (time of day alone), fixes without time that take the GGA's or the
 // GLL's time on today's date.
 TEST(ReadNmeaFile, UsableAndUnusableFixes)
 {
     const std::string today = Today();
     EXPECT_EQ(ReadDump("mixed.nmea"),
-              Track("      Segment 1 (4 points) [5]\n"
-                    "        Point 1 [4] (40.0499992370605|5|0) @1994-03-23T01:00:03.000/0\n"
-                    "        Point 2 [4] (-40.0666656494141|-5|0) @1899-12-30T01:00:04.000/0\n"
-                    "        Point 3 [4] (40.0833320617676|5|12.5) @" +
+              Track("      Segment 1 (5 points) [5]\n"
+                    "        Point 1 [4] (40.0166664123535|5|0) @1994-03-23T01:00:01.000/0\n"
+                    "        Point 2 [4] (40.0499992370605|5|0) @1994-03-23T01:00:03.000/0\n"
+                    "        Point 3 [4] (-40.0666656494141|-5|0) @1899-12-30T01:00:04.000/0\n"
+                    "        Point 4 [4] (40.0833320617676|5|12.5) @" +
                     today +
                     "T02:00:00.000/0\n"
-                    "        Point 4 [4] (40.0999984741211|5|0) @" +
+                    "        Point 5 [4] (40.0999984741211|5|0) @" +
                     today + "T03:00:00.000/0\n") +
                   FileInfoLines("mixed.nmea"));
 }
@@ -162,6 +166,46 @@ TEST(ReadNmeaFile, TextsOfTheFileBecomeUtf8)
               "4) "
               "@1994-03-23T12:35:19.000/0\n" +
                   FileInfoLines("windows1252.nmea"));
+}
+
+// Receivers that use more than GPS write "GN", "GL", "GA", "GB", "BD", "GQ"
+// and "GI" sentences; other talkers stay ignored.
+TEST(ReadNmeaFile, EveryTalkerOfASatelliteSystem)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNmeaFile(kDir + "gn_talkers.nmea", target), geodoc::ReaderResult::Ok);
+    const std::string dump = testing::Dump(target.ItemTree);
+    EXPECT_EQ(dump.substr(0, dump.find("  File information")),
+              "GPS device [11]\n"
+              "  Tracks [0]\n"
+              "    Track 1 (1 segment) [3]\n"
+              "      Segment 1 (8 points) [5]\n"
+              "        Point 1 [4] (48.1172981262207|11.5166664123535|545.4) @1994-03-23T12:35:19.000/0\n"
+              "        Point 2 [4] (48.1189651489258|11.5183334350586|546.0) @1994-03-23T12:35:20.000/0\n"
+              "        Point 3 [4] (48.1206321716309|11.5200004577637|0) @1994-03-23T12:35:21.000/0\n"
+              "        Point 4 [4] (48.1222991943359|11.5216665267944|0) @1994-03-23T12:35:22.000/0\n"
+              "        Point 5 [4] (48.123966217041|11.5233335494995|0) @1994-03-23T12:35:23.000/0\n"
+              "        Point 6 [4] (48.1256332397461|11.5249996185303|0) @1994-03-23T12:35:24.000/0\n"
+              "        Point 7 [4] (48.1273002624512|11.5266666412354|0) @1994-03-23T12:35:25.000/0\n"
+              "        Point 8 [4] (48.1289672851562|11.5283336639404|0) @1994-03-23T12:35:26.000/0\n"
+              "  Waypoints [0]\n"
+              "    HOME [1] (48.1172981262207|11.5166664123535|0)\n");
+}
+
+// A log of GGA fixes alone is a track of their times of day.
+TEST(ReadNmeaFile, GgaOnlyLogGivesATrackWithoutDates)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNmeaFile(kDir + "gga_only.nmea", target), geodoc::ReaderResult::Ok);
+    const std::string dump = testing::Dump(target.ItemTree);
+    EXPECT_EQ(dump.substr(0, dump.find("  File information")),
+              "GPS device [11]\n"
+              "  Tracks [0]\n"
+              "    Track 1 (1 segment) [3]\n"
+              "      Segment 1 (3 points) [5]\n"
+              "        Point 1 [4] (47.401668548584|8.53999996185303|480.0) @1899-12-30T10:15:00.000/0\n"
+              "        Point 2 [4] (47.4033317565918|8.54166698455811|481.5) @1899-12-30T10:15:01.000/0\n"
+              "        Point 3 [4] (47.406665802002|8.54500007629395|483.0) @1899-12-30T10:15:03.500/0\n");
 }
 
 TEST(ParseNmeaCoordinate, ValueAndHemisphere)
@@ -208,30 +252,6 @@ TEST(ParseNmeaCoordinate, SameValueAsTheGeneralParser)
         const auto expected =
             static_cast<float>(*util::ParseDouble(degrees) + *util::ParseDouble(minutes) / 60.0);
         ASSERT_EQ(ParseNmeaCoordinate(degrees + minutes, "N"), expected) << degrees + minutes;
-    }
-}
-
-// The fast formatter must write exactly what the general formatter writes.
-TEST(FormatNmeaCoordinate, SameTextAsFormatGeneral)
-{
-    std::vector<float> values = {0.0f,      -0.0f,    1.0f,      -180.0f,   48.1172981262207f,
-                                 1e-5f,     9.99e-6f, 1.5e-7f,   -3.25e-9f, 1e15f,
-                                 123456.7f, 1e14f,    9.999e14f, 3.4e38f,   0.1f};
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<std::uint32_t> bits;
-    while (values.size() < 200000) {
-        const std::uint32_t b = bits(random);
-        float f;
-        std::memcpy(&f, &b, sizeof f);
-        if (std::isfinite(f))
-            values.push_back(f);
-    }
-    std::uniform_real_distribution<float> degrees(-180.0f, 180.0f);
-    for (int i = 0; i < 200000; ++i)
-        values.push_back(degrees(random));
-    std::array<char, 32> buffer;
-    for (const float value : values) {
-        ASSERT_EQ(FormatNmeaCoordinate(value, buffer), util::FormatGeneral(value, 15)) << value;
     }
 }
 

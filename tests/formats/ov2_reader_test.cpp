@@ -32,7 +32,7 @@ TEST(ReadOv2File, ReadsEveryRecordType)
     ScratchDir dir;
     const std::string path = dir.Write("mixed.ov2", SampleOv2());
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadOv2File(path, target), 1);
+    ASSERT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -48,7 +48,7 @@ TEST(ReadOv2File, EmptyFileGivesAnEmptyWaypointGroup)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadOv2File(dir.Write("empty.ov2", ""), target), 1);
+    ASSERT_EQ(ReadOv2File(dir.Write("empty.ov2", ""), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n  Waypoints [0]\n" + FileInfoLines("empty.ov2"));
 }
@@ -59,7 +59,7 @@ TEST(ReadOv2File, NamesAreTakenAsTheyStandFromWindows1252)
     const std::string path =
         dir.Write("names.ov2", Ov2Poi(0, 0, "") + Ov2Poi(0, 0, " Caf\xE9 \x80 5 ") + Ov2Poi(0, 0, "noname"));
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadOv2File(path, target), 1);
+    ASSERT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(Waypoints(target),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -76,7 +76,8 @@ TEST(ReadOv2File, CorruptRecordsKeepThePreviousTree)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadOv2File(dir.Write("good.ov2", Ov2Poi(100000, 200000, "Kept")), target), 1);
+    ASSERT_EQ(ReadOv2File(dir.Write("good.ov2", Ov2Poi(100000, 200000, "Kept")), target),
+              geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::string good = Ov2Poi(0, 0, "First");
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -88,7 +89,7 @@ TEST(ReadOv2File, CorruptRecordsKeepThePreviousTree)
         {"extension length -100", Ov2Skipped(100, -100, std::string(200, 'x')) + good},
     };
     for (const auto& [what, bytes] : cases) {
-        EXPECT_EQ(ReadOv2File(dir.Write("bad.ov2", bytes), target), -2) << what;
+        EXPECT_EQ(ReadOv2File(dir.Write("bad.ov2", bytes), target), geodoc::ReaderResult::Corrupt) << what;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << what;
     }
 }
@@ -99,7 +100,7 @@ TEST(ReadOv2File, MissingFiles)
     geodoc::ReadTarget target;
     for (const std::string& path :
          {std::string(), (dir.Path() / "missing.ov2").string(), dir.Path().string()}) {
-        EXPECT_EQ(ReadOv2File(path, target), -1) << path;
+        EXPECT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::NotFound) << path;
     }
     EXPECT_TRUE(target.ItemTree.Empty());
 }
@@ -123,7 +124,8 @@ TEST(ReadOv2File, FileCutAnywhereReadsTheCompleteRecords)
     ScratchDir dir;
     for (std::size_t size = 0; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadOv2File(dir.Write("cut.ov2", file.substr(0, size)), target), 1) << size;
+        ASSERT_EQ(ReadOv2File(dir.Write("cut.ov2", file.substr(0, size)), target), geodoc::ReaderResult::Ok)
+            << size;
         std::string expected = "GPS device [11]\n  Waypoints [0]\n";
         for (const auto& [complete, name] : pointsComplete) {
             if (size < complete)
@@ -141,7 +143,7 @@ TEST(ReadOv2File, SkippedRecordLongerThanTheFileEndsTheRead)
     geodoc::ReadTarget target;
     const std::string path = dir.Write(
         "long.ov2", Ov2Poi(0, 0, "Before") + Ov2Skipped(100, 0x7FFFFFFF, "") + Ov2Poi(0, 0, "Hidden"));
-    ASSERT_EQ(ReadOv2File(path, target), 1);
+    ASSERT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    Before [1] (0|0|0)\n");
 }
 

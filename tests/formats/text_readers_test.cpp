@@ -73,9 +73,10 @@ TEST_F(TextReadersTest, NoPathNoFileOrAFolderGiveMinusOne)
 {
     for (const TextReader& reader : kReaders) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(reader.function("", target), -1) << ReaderName(reader.id);
-        EXPECT_EQ(reader.function((dir_ / "missing").string(), target), -1) << ReaderName(reader.id);
-        EXPECT_EQ(reader.function(dir_.string(), target), -1) << ReaderName(reader.id);
+        EXPECT_EQ(geodoc::ResultCode(reader.function("", target)), -1) << ReaderName(reader.id);
+        EXPECT_EQ(geodoc::ResultCode(reader.function((dir_ / "missing").string(), target)), -1)
+            << ReaderName(reader.id);
+        EXPECT_EQ(geodoc::ResultCode(reader.function(dir_.string(), target)), -1) << ReaderName(reader.id);
     }
 }
 
@@ -85,7 +86,8 @@ TEST_F(TextReadersTest, EmptyFileLoadsNothing)
     std::ofstream{path};
     for (const TextReader& reader : kReaders) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(reader.function(path, target), reader.emptyFileResult) << ReaderName(reader.id);
+        EXPECT_EQ(geodoc::ResultCode(reader.function(path, target)), reader.emptyFileResult)
+            << ReaderName(reader.id);
     }
 }
 
@@ -97,19 +99,23 @@ TEST_F(TextReadersTest, FileThatCannotBeOpenedIsReportedAndLeavesTheTree)
     const std::string csv = VELTRANO_FIXTURES "/csv/madrid.csv";
     for (const TextReader& reader : kReaders) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadDelimitedFile(csv, target), 1);
+        ASSERT_EQ(ReadDelimitedFile(csv, target), geodoc::ReaderResult::Ok);
         const std::string before = testing::Dump(target.ItemTree);
-        EXPECT_EQ(reader.function(path, target), kReadCannotOpen) << ReaderName(reader.id);
+        EXPECT_EQ(reader.function(path, target), geodoc::ReaderResult::CannotOpen) << ReaderName(reader.id);
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << ReaderName(reader.id);
-        EXPECT_EQ(ResultMessage(reader.id, kReadCannotOpen, ""), "Cannot open source file");
+        EXPECT_EQ(ResultMessage(reader.id, geodoc::ReaderResult::CannotOpen, ""), "Cannot open source file");
     }
 }
 
 TEST(TextReaderFormats, TableRunsTheReadersAndNamesTheirOwnCodes)
 {
     for (const TextReader& reader : kReaders) {
-        EXPECT_EQ(ReaderOf(reader.id), reader.function) << ReaderName(reader.id);
-        EXPECT_EQ(ResultMessage(reader.id, kSdfBadDateTime, ""),
+        const std::string csv = VELTRANO_FIXTURES "/csv/madrid.csv";
+        geodoc::ReadTarget direct, table;
+        ASSERT_NE(ReaderOf(reader.id), nullptr) << ReaderName(reader.id);
+        EXPECT_EQ(ReaderOf(reader.id)(csv, table), reader.function(csv, direct)) << ReaderName(reader.id);
+        EXPECT_EQ(testing::Dump(table.ItemTree), testing::Dump(direct.ItemTree)) << ReaderName(reader.id);
+        EXPECT_EQ(ResultMessage(reader.id, geodoc::ReaderResult::BadDateTime, ""),
                   reader.id == ReaderId::Sdf ? std::optional<std::string_view>("Invalid date or time")
                                              : std::nullopt)
             << ReaderName(reader.id);

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include "geodoc/date_time.h"
+#include "geodoc/geo_document.h"
 
 namespace geodoc {
 namespace {
@@ -72,6 +75,34 @@ TEST(FileDateOf, GivesTheLastWriteTimeInLocalTime)
     EXPECT_EQ(p.Hour, 10);
     EXPECT_EQ(p.Minute, 20);
     EXPECT_EQ(p.Second, 30);
+}
+
+// tmpfs, btrfs and NTFS store times outside the years 1 to 9999; such a
+// file has no date, and its information says so.
+TEST(FileDateOf, TimesOutsideTheCalendarGiveNoDate)
+{
+    const std::filesystem::path path = "/dev/shm/veltrano_geodoc_far_date.txt";
+    std::ofstream(path) << "x";
+    for (const time_t seconds : {time_t{253402300800} + 86400 * 400, time_t{-62135596800} - 86400 * 400}) {
+        const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        struct stat info {};
+        if (::utimes(path.c_str(), times) != 0 || ::stat(path.c_str(), &info) != 0 ||
+            info.st_mtime != seconds) {
+            std::filesystem::remove(path);
+            GTEST_SKIP() << "the file system cannot store such times";
+        }
+        EXPECT_TRUE(std::isnan(FileDateOf(path.string()))) << seconds;
+        ReadTarget target;
+        GeoXmlMod mod(target);
+        mod.SetFileInfo(path.string());
+        mod.NewGeoDocument();
+        mod.NewItemFor(mod.DocumentElement()).Name = "Root";
+        mod.FillItemTree();
+        const ItemTree& tree = target.ItemTree;
+        const ItemTree::NodeId infoNode = tree.Child(tree.FirstNode(), tree.ChildCount(tree.FirstNode()) - 1);
+        EXPECT_EQ(tree.Label(tree.Child(infoNode, tree.ChildCount(infoNode) - 1)), "Date: unknown");
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

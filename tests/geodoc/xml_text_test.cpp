@@ -161,7 +161,7 @@ TEST(KmlResultOfXmlText, MapsFailuresToReaderCodes)
         {kXmlCannotOpen, -50},
     };
     for (const auto& [xml, kml] : cases)
-        EXPECT_EQ(KmlResultOfXmlText(xml), kml) << xml;
+        EXPECT_EQ(ResultCode(KmlResultOfXmlText(xml)), kml) << xml;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
 
 // A reader that builds a small document with the texts a JSON writer must
 // take care of.
-int BuildingReader(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult BuildingReader(const std::string& path, geodoc::ReadTarget& target)
 {
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
@@ -44,26 +44,31 @@ int BuildingReader(const std::string& path, geodoc::ReadTarget& target)
     routePoint.Coord = {"47.3", "8.5", "0"};
     route.AddChild(routePoint);
     mod.FillItemTree();
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
-int CorruptReader(const std::string& path, geodoc::ReadTarget& target)
+geodoc::ReaderResult CorruptReader(const std::string& path, geodoc::ReadTarget& target)
 {
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Test format";
-    return geodoc::kReadCorrupt;
+    return geodoc::ReaderResult::Corrupt;
 }
 
-int TypeMismatchReader(const std::string&, geodoc::ReadTarget&)
+geodoc::ReaderResult TypeMismatchReader(const std::string&, geodoc::ReadTarget&)
 {
-    return -21;
+    return geodoc::ReaderResult::TypeMismatch;
 }
 
-int ThrowingReader(const std::string&, geodoc::ReadTarget&)
+geodoc::ReaderResult EmptyReader(const std::string&, geodoc::ReadTarget&)
+{
+    return geodoc::ReaderResult::Ok;
+}
+
+geodoc::ReaderResult ThrowingReader(const std::string&, geodoc::ReadTarget&)
 {
     geodoc::HtmlToPlainText("&#X41;");
-    return geodoc::kReadOk;
+    return geodoc::ReaderResult::Ok;
 }
 
 struct DumpRun {
@@ -180,7 +185,7 @@ TEST(RunDump, ShowsTheDirectOpenNoticeWithoutReading)
 {
     for (const char* file : {"route.rte", "notes.txt"}) {
         const DumpRun run = RunWith({kDir + file}, BuildingReader);
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.looked.empty());
         const std::string extension = std::string(file).substr(std::string(file).find('.'));
         EXPECT_EQ(Text(run.json["message"]), "Direct Open is not supported for \"" + extension + "\" files");
@@ -194,26 +199,34 @@ TEST(RunDump, ShowsTheDirectOpenNoticeWithoutReading)
 TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
 {
     const DumpRun corrupt = RunWith({kDir + "TRACK.GPX"}, CorruptReader);
-    EXPECT_EQ(corrupt.status, 1);
+    EXPECT_EQ(corrupt.status, 2);
     EXPECT_EQ(corrupt.json["result"].toInt(), -2);
     EXPECT_EQ(Text(corrupt.json["message"]), "File invalid or corrupt");
     EXPECT_TRUE(corrupt.json["tree"].isNull());  // the reader left the tree alone
     EXPECT_EQ(Text(corrupt.json["fileInfo"].toObject()["format"]), "Test format");
 
-    // MapSend's -21 names the expected type by extension, and is no error
-    // for other extensions.
+    // MapSend's -21 names the expected type by extension; for other
+    // extensions it has no message of its own, and as it left no tree the
+    // file is refused as one that loaded nothing, never exit 0 and no tree.
     const DumpRun wpt = RunWith({"--format", "8", kDir + "points.wpt"}, TypeMismatchReader);
-    EXPECT_EQ(wpt.status, 1);
+    EXPECT_EQ(wpt.status, 2);
     EXPECT_EQ(Text(wpt.json["message"]), "File type mismatch (Waypoint/Route expected)");
     const DumpRun dat = RunWith({"--format", "8", kDir + "points.dat"}, TypeMismatchReader);
-    EXPECT_EQ(dat.status, 0);
+    EXPECT_EQ(dat.status, 2);
     EXPECT_EQ(dat.json["result"].toInt(), -21);
-    EXPECT_TRUE(dat.json["message"].isNull());
+    EXPECT_EQ(Text(dat.json["message"]), "Cannot load file");
 
+    // A parser's exception never reaches the output as raw text.
     const DumpRun thrown = RunWith({kDir + "TRACK.GPX"}, ThrowingReader);
-    EXPECT_EQ(thrown.status, 1);
-    EXPECT_TRUE(thrown.json["result"].isNull());
-    EXPECT_EQ(Text(thrown.json["message"]), "&#X41; is not a valid XmlCharRef value.");
+    EXPECT_EQ(thrown.status, 2);
+    EXPECT_EQ(thrown.json["result"].toInt(), -2);
+    EXPECT_EQ(Text(thrown.json["message"]), "File invalid or corrupt");
+
+    // A read that counts as success but leaves no tree is refused too.
+    const DumpRun empty = RunWith({kDir + "TRACK.GPX"}, EmptyReader);
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.json["result"].toInt(), 1);
+    EXPECT_EQ(Text(empty.json["message"]), "Cannot load file");
 }
 
 TEST(RunDump, RefusesBadArguments)
@@ -233,14 +246,14 @@ TEST(RunDump, RefusesBadArguments)
     };
     for (const auto& args : cases) {
         const DumpRun run = RunWith(args, BuildingReader);
-        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
+        EXPECT_EQ(run.status, 1) << (args.empty() ? "" : args.back());
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(run.err.empty());
         EXPECT_TRUE(run.looked.empty());
     }
     // A reader that is not built in cannot run.
     const DumpRun missing = RunWith({kDir + "TRACK.GPX"}, nullptr);
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("ReadGpxFile"), std::string::npos) << missing.err;
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -47,13 +48,30 @@ const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
 
 TEST(VeltranoDump, ExitStatusesAndTheDirectOpenNotice)
 {
-    EXPECT_EQ(RunTool("").status, 2);
-    EXPECT_EQ(RunTool("--format 99 '" + kDir + "TRACK.GPX'").status, 2);
+    EXPECT_EQ(RunTool("").status, 1);
+    EXPECT_EQ(RunTool("--format 99 '" + kDir + "TRACK.GPX'").status, 1);
     const Output notice = RunTool("'" + kDir + "notes.txt'");
-    EXPECT_EQ(notice.status, 1);
+    EXPECT_EQ(notice.status, 2);
     const QJsonObject json = Parse(notice.out);
     EXPECT_EQ(json["message"].toString().toStdString(), "Direct Open is not supported for \".txt\" files");
     EXPECT_TRUE(json["tree"].isNull());
+}
+
+// Scripts name the reader; the file's name does not matter then, and a
+// refused file never exits 0.
+TEST(VeltranoDump, FormatGivenReadsAnyFileName)
+{
+    const std::string copy = (std::filesystem::temp_directory_path() / "veltrano_dump_no_extension").string();
+    std::filesystem::copy_file(VELTRANO_FIXTURES "/nmea/gn_talkers.nmea", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    const Output read = RunTool("--format 13 '" + copy + "'");
+    EXPECT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(Parse(read.out)["result"].toInt(), 1);
+    EXPECT_EQ(RunTool("'" + copy + "'").status, 1);  // no extension, no format: usage
+    const Output refused = RunTool("--format 11 '" + copy + "'");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(Parse(refused.out)["message"].toString(), "Unknown file format");
+    std::filesystem::remove(copy);
 }
 
 TEST(VeltranoDump, DumpsAKmlFile)

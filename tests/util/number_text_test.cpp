@@ -2,6 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The general format as the C library's "%.*e" gives its digits, laid out
+// by the same rules: the reference the fast formatter must match.
+std::string ReferenceGeneral(double value, int precision)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    const std::string sci(buf);
+    const auto ePos = sci.find('e');
+    const int exponent = std::atoi(sci.c_str() + ePos + 1);
+    std::string digits;
+    for (std::size_t i = 0; i < ePos; ++i)
+        if (sci[i] >= '0' && sci[i] <= '9')
+            digits += sci[i];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    if (exponent >= precision || std::fabs(value) < 0.00001) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out += '.' + digits.substr(1);
+        return out + 'E' + std::to_string(exponent);
+    }
+    if (exponent < 0)
+        return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const auto intDigits = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= intDigits)
+        return out + digits + std::string(intDigits - digits.size(), '0');
+    return out + digits.substr(0, intDigits) + '.' + digits.substr(intDigits);
+}
+
+}  // namespace
+
 TEST(FormatGeneral, Table)
 {
     struct Case {
@@ -28,6 +77,65 @@ TEST(FormatGeneral, Table)
     };
     for (const auto& c : cases)
         EXPECT_EQ(util::FormatGeneral(c.value), c.text) << c.value;
+}
+
+// Values of every kind readers format: any double, any float, degrees,
+// semicircles, hundred-thousandths, and the neighbours of the notation's
+// thresholds.
+TEST(FormatGeneral, SameTextAsTheLibraryDigitsOnALargeSweep)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1e-5,
+                                  9.99999e-6,
+                                  1e15,
+                                  999999999999999.0,
+                                  1e16,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  -2.2250738585072014e-308,
+                                  0.5e-5,
+                                  99.99999999999999,
+                                  999999999999999.5};
+    for (int e = -330; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e309), -p});
+    }
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    std::uniform_real_distribution<double> degrees(-180.0, 180.0);
+    std::uniform_int_distribution<std::int32_t> semicircles(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<std::int32_t> hundredThousandths(-18000000, 18000000);
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t b = bits(random);
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        if (std::isfinite(d))
+            values.push_back(d);
+        const auto b32 = static_cast<std::uint32_t>(b >> 7);
+        float f;
+        std::memcpy(&f, &b32, sizeof f);
+        if (std::isfinite(f))
+            values.push_back(f);
+        values.push_back(degrees(random));
+        values.push_back(static_cast<float>(degrees(random)));
+        values.push_back(semicircles(random) * 180.0 / 2147483648.0);
+        values.push_back(hundredThousandths(random) / 100000.0);
+    }
+    util::GeneralText buffer;
+    for (const double value : values) {
+        ASSERT_EQ(util::FormatGeneral(value, buffer), ReferenceGeneral(value, 15)) << value;
+        ASSERT_EQ(util::FormatGeneral(value), ReferenceGeneral(value, 15)) << value;
+    }
+    for (int precision = 1; precision <= 17; ++precision) {
+        for (std::size_t i = 0; i < values.size(); i += 37) {
+            ASSERT_EQ(util::FormatGeneral(values[i], buffer, precision),
+                      ReferenceGeneral(values[i], precision))
+                << values[i] << " at precision " << precision;
+        }
+    }
+    EXPECT_EQ(util::FormatGeneral(std::nan(""), buffer), "NAN");
+    EXPECT_EQ(util::FormatGeneral(-HUGE_VAL, buffer), "-INF");
 }
 
 TEST(ParseDouble, AcceptsWholeNumbersOnly)

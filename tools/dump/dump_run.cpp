@@ -14,9 +14,9 @@
 namespace dump {
 namespace {
 
-constexpr int kExitQuiet = 0;
-constexpr int kExitMessage = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitRead = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitRefused = 2;
 
 constexpr std::string_view kUsage =
     "usage: veltrano-dump [--format N] FILE\n"
@@ -140,9 +140,11 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "veltrano-dump: no such file: " << parsed->file << "\n";
         return kExitUsage;
     }
+    // With a format given, the extension does not matter.
     const std::string extension = formats::LowerExtension(parsed->file);
-    if (extension.empty()) {
-        err << "veltrano-dump: the file has no extension, the open-file window would not read it: "
+    if (extension.empty() && parsed->index == 1) {
+        err << "veltrano-dump: the file has no extension, the open-file window would not read it "
+               "(give --format N): "
             << parsed->file << "\n";
         return kExitUsage;
     }
@@ -153,7 +155,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         index = formats::IndexForExtension(extension);
     if (index == 1) {
         WriteReport(out, std::nullopt, formats::DirectOpenInstruction(extension), target);
-        return kExitMessage;
+        return kExitRefused;
     }
     const formats::FileFormat& format = *formats::FormatAt(index);
     const formats::ReaderFn reader = lookup(format.Reader);
@@ -163,17 +165,22 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitUsage;
     }
 
-    int result = 0;
+    geodoc::ReaderResult result = geodoc::ReaderResult::Corrupt;
     try {
         result = reader(parsed->file, target);
-    } catch (const std::exception& e) {
-        // The window reports such a failure as an unexpected error.
-        WriteReport(out, std::nullopt, std::string(e.what()), target);
-        return kExitMessage;
+    } catch (const std::exception&) {
+        // A failure the reader did not foresee is a corrupt file, as the
+        // format table's readers report it.
+        target.ItemTree.ClearItemTree();
     }
-    const auto message = formats::ResultMessage(format.Reader, result, extension);
-    WriteReport(out, result, message ? std::optional<std::string>(*message) : std::nullopt, target);
-    return message ? kExitMessage : kExitQuiet;
+    auto message = formats::ResultMessage(format.Reader, result, extension);
+    // A read that counts as success but left no tree (a KML root without
+    // features) has nothing to show: refused with the nothing-loaded text.
+    if (!message && target.ItemTree.Empty())
+        message = formats::ResultMessage(format.Reader, geodoc::ReaderResult::NothingLoaded, extension);
+    WriteReport(out, geodoc::ResultCode(result),
+                message ? std::optional<std::string>(*message) : std::nullopt, target);
+    return message ? kExitRefused : kExitRead;
 }
 
 }  // namespace dump

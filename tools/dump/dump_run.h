@@ -6,9 +6,12 @@
 //    "tree": <root node or null>}
 // N is the 1-based entry of the format table; without it the file is treated
 // like a dropped file (entry 1, the reader chosen by the extension).
-// "message" is what the window shows after "Error, ", the direct-open
-// notice, or the text of an exception that ended the read. Exit status: 0
-// without message, 1 with one, 2 for a usage error.
+// With N the file is read by that reader whatever its extension.
+// "message" is what the window shows after "Error, " or the direct-open
+// notice; a failure the reader did not foresee is reported as the reader's
+// corrupt-file result, and a read that left no tree as nothing loaded.
+// Exit status: 0 the file was read (no message); 1 a usage error (nothing
+// on `out`); 2 the file was refused (the JSON carries the message).
 #include <functional>
 #include <ostream>
 #include <string>
