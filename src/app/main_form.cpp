@@ -9,6 +9,7 @@
 #include "app/panel_toggle.h"
 #include "app/position_panel.h"
 #include "app/splash.h"
+#include "app/view_capture.h"
 #include "camera/camera.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -179,6 +181,8 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
 
     connect(OptionBt, &QToolButton::clicked, this, &MainForm::ShowOptionsMenu);
     connect(JoystickBt, &QAction::triggered, this, &MainForm::ToggleJoystick);
+    connect(SaveTrackingBt, &QAction::triggered, this, &MainForm::ToggleTrackRecording);
+    connect(SaveViewBt, &QAction::triggered, this, &MainForm::SaveView);
     connect(LoadFilesBt, &QToolButton::clicked, this, &MainForm::ShowLoadForm);
     connect(UserWaypointsBt, &QToolButton::clicked, this, &MainForm::ShowUserWpForm);
     connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::ShowMapForm);
@@ -262,6 +266,7 @@ void MainForm::StartOnFirstShow()
     windowHandle()->installEventFilter(this);
     RenderTimer->start();
     QMetaObject::invokeMethod(this, &MainForm::StartEngine, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainForm::OfferLeftBehindTrack, Qt::QueuedConnection);
 }
 
 void MainForm::StartEngine()
@@ -373,11 +378,15 @@ void MainForm::OnRenderTick()
             Land->Update();
         lightPosition_ = {static_cast<GLfloat>(Camera->Eye.X), static_cast<GLfloat>(Camera->Eye.Y),
                           static_cast<GLfloat>(Camera->Eye.Z), 1.0F};
+        if (TrackRecorder.Recording())
+            RecordTrackPoint();
     } else if (FadeCounter < app::SplashFadeFrames) {
         // Counted here, not while drawing: a frame may be drawn more than
         // once (window exposure, read-back), a tick happens once.
         ++FadeCounter;
     }
+    if (Land)
+        Land->Recording = TrackRecorder.Recording();
     OpenGLPanel->update();
 
     int top = MenuPanel->y();
@@ -432,7 +441,10 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
 
 void MainForm::PressKey(QKeyEvent* event)
 {
-    Camera->KeyDown(VirtualKeyOf(event->key()));
+    const int key = VirtualKeyOf(event->key());
+    if (key == VkEscape && TrackRecorder.Recording())
+        ToggleTrackRecording();
+    Camera->KeyDown(key);
 }
 
 void MainForm::ReleaseKey(QKeyEvent* event)
@@ -543,6 +555,9 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 void MainForm::ShutDown()
 {
+    // A recording is the user's: closing ends it as the menu item does.
+    if (TrackRecorder.Recording())
+        ToggleTrackRecording();
     if (app::LoadFormOpen && LoadForm)
         LoadForm->close();
     if (app::MapFormOpen && MapForm)
@@ -552,4 +567,79 @@ void MainForm::ShutDown()
     // Its loader threads stop with it; a load under way is abandoned.
     PlaceNames.reset();
     Land.reset();
+}
+
+void MainForm::ToggleTrackRecording()
+{
+    if (TrackRecorder.Recording()) {
+        SaveTrackingBt->setChecked(false);
+        SaveTrack(TrackRecorder.Stop());
+        return;
+    }
+    const int answer = app::ShowMessageBox(
+        this, QString::fromUtf8(app::ApplicationTitle), QStringLiteral("Track log recorder..."),
+        app::MbYes | app::MbNo | app::MbCancel, app::IconQuestion,
+        QStringLiteral(
+            "This function will capture all your movements and will create a Track file in KML format. "
+            "Every new waypoint is taken only if it differs in 100mts or more than the previous one. "
+            "Please click YES if you want to capture Track in 3D mode (every waypoint with absolute "
+            "altitude) or click NO to capture waypoints clamped to the ground."));
+    if ((answer != app::IdYes && answer != app::IdNo) || !Land) {
+        SaveTrackingBt->setChecked(false);
+        return;
+    }
+    const engine::TerrainReadout& here = Land->TerrainReadout;
+    TrackRecorder.Start(answer == app::IdYes ? app::TrackMode::Absolute : app::TrackMode::Clamped,
+                        here.EyeLat, here.EyeLon, here.Agl + here.GroundElevation);
+    SaveTrackingBt->setChecked(true);
+}
+
+void MainForm::RecordTrackPoint()
+{
+    if (!Land)
+        return;
+    const engine::TerrainReadout& here = Land->TerrainReadout;
+    TrackRecorder.RecordTrackPoint(here.EyeLat, here.EyeLon, here.Agl + here.GroundElevation);
+}
+
+void MainForm::SaveTrack(const std::string& kml)
+{
+    TrackDialog.Filters = {QStringLiteral("KML files (Keyhole Markup Language)(*.kml)")};
+    TrackDialog.FilterIndex = 1;
+    TrackDialog.FileName = app::ProposedName(TrackDialog.FileName, QStringLiteral(".kml"));
+    const QByteArray bytes = QByteArray::fromStdString(kml);
+    app::SaveThroughDialog(
+        this, TrackDialog,
+        [](const QString& chosen, int&) {
+            return app::ExtensionOf(chosen).isEmpty() ? chosen + QStringLiteral(".kml") : chosen;
+        },
+        [&bytes](const QString& path) { return app::WriteWholeFile(path, bytes); });
+    TrackRecorder.DiscardRecovery();
+}
+
+void MainForm::OfferLeftBehindTrack()
+{
+    const QString& path = TrackRecorder.RecoveryPath();
+    if (!QFile::exists(path) || TrackRecorder.Recording())
+        return;
+    const std::optional<std::string> kml = app::TrackRecorder::LeftBehind(path);
+    if (!kml) {
+        // A recording that ended before its first point holds nothing.
+        TrackRecorder.DiscardRecovery();
+        return;
+    }
+    const int answer = app::ShowMessageBox(
+        this, QString::fromUtf8(app::ApplicationTitle), QStringLiteral("Track log recorder..."),
+        app::MbYes | app::MbNo, app::IconQuestion,
+        QStringLiteral("The program ended while a track was being recorded. Do you want to save it now? "
+                       "If you click NO, the track is deleted."));
+    if (answer == app::IdYes)
+        SaveTrack(*kml);
+    else if (answer == app::IdNo)
+        TrackRecorder.DiscardRecovery();
+}
+
+void MainForm::SaveView()
+{
+    app::SaveCurrentView(this, *OpenGLPanel, *MenuPanel, ViewDialog);
 }

@@ -13,6 +13,9 @@
 
 #include <GL/gl.h>
 
+#include "app/save_dialog.h"
+#include "app/track_recorder.h"
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -74,6 +77,11 @@ public:
     bool TerrainReady() const;
     // Moves the terrain engine there, closing the position panel.
     void GoToPosition(double lat, double lon);
+    // Starts a track recording after asking for its mode, or stops the one
+    // running and offers to save it.
+    void ToggleTrackRecording();
+    // Saves the current view as a picture.
+    void SaveView();
     // Viewport and projection for a panel of this size in device pixels;
     // GL context current.
     void SetViewport(int width, int height);
@@ -122,6 +130,13 @@ public:
     int FadeCounter;
     // Slide state of MenuPanel (see menu_strip.h).
     int StripState;
+    // Records the flight while the user wants; its recovery file keeps a
+    // recording across a crash.
+    app::TrackRecorder TrackRecorder;
+    // What the save dialog offers for tracks and for views; the view's
+    // filter is kept from one capture to the next.
+    app::SaveDialogState TrackDialog;
+    app::SaveDialogState ViewDialog;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +164,13 @@ private:
     void OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make);
     void SetToolWindowsVisible(bool visible);
     void PlaceMenuPanel();
+    // The track of the current position, when one is due.
+    void RecordTrackPoint();
+    // Offers a finished track to the save dialog; afterwards, saved or
+    // declined, its recovery file is removed.
+    void SaveTrack(const std::string& kml);
+    // A track an earlier run left in the recovery file is offered for saving.
+    void OfferLeftBehindTrack();
 
     bool firstShown_ = false;
     int panelWidth_ = 1;
