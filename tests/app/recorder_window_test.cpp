@@ -208,20 +208,24 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
     }
     const double startLat = form->Land->TerrainReadout.EyeLat;
 
-    // Fly north with the up arrow for two seconds: every frame at full speed
-    // is more than 100 m on, so the points follow the frames.
+    // Fly north with the up arrow held for 60 frames: from the fifth frame
+    // on each frame goes more than 100 m, so the points follow the frames.
+    form->RenderTimer->stop();
     QTest::keyPress(form->windowHandle(), Qt::Key_Up);
-    QTest::qWait(2000);
+    for (int i = 0; i < 60; ++i)
+        form->OnRenderTick();
     QTest::keyRelease(form->windowHandle(), Qt::Key_Up);
-    QTest::qWait(300);
+    for (int i = 0; i < 30; ++i)
+        form->OnRenderTick();
     EXPECT_TRUE(form->Land->Recording);
     const QImage recording = form->OpenGLPanel->grabFramebuffer();
     Save(recording, "recording_box");
     EXPECT_GT(RecordingBoxPixels(recording), 1500);
     const int points = form->TrackRecorder.PointCount();
-    EXPECT_GT(points, 20);
+    EXPECT_GE(points, 60);
+    EXPECT_LE(points, 90);
     const double endLat = form->Land->TerrainReadout.EyeLat;
-    EXPECT_GT(endLat, startLat + 0.05);
+    EXPECT_GT(endLat, startLat + 0.15);
 
     // Escape ends the recording and offers the dialog; a name without
     // extension gets ".kml".
@@ -336,14 +340,12 @@ TEST_F(RecorderWindow, ClosingWhileRecordingOffersTheSave)
         BoxAnswers boxes({QMessageBox::Yes});
         form->SaveTrackingBt->trigger();
     }
-    // Climb 400 m on the spot: three points in 3D mode.
-    const double start = form->Camera->Eye.Y;
-    while (form->Camera->Eye.Y < start + 400 / (111319.4907923 / 2400)) {
-        form->Camera->Wheel(15);
+    // Climb 399 m on the spot, 7 m a frame: three points in 3D mode.
+    form->RenderTimer->stop();
+    for (int i = 0; i < 57; ++i) {
+        form->Camera->Eye.Y += 7 / (111319.4907923 / 2400);
         form->OnRenderTick();
     }
-    for (int i = 0; i < 10; ++i)
-        form->OnRenderTick();
     EXPECT_EQ(form->TrackRecorder.PointCount(), 3);
     const QString chosen = dir.filePath(QStringLiteral("closing.kml"));
     DialogAnswers dialog({{chosen}});
@@ -352,7 +354,7 @@ TEST_F(RecorderWindow, ClosingWhileRecordingOffersTheSave)
     const std::vector<Tuple> tuples = KmlTuples(chosen);
     ASSERT_EQ(tuples.size(), 3U);
     EXPECT_LT(tuples[0].alt, tuples[1].alt);
-    EXPECT_NEAR(tuples[1].alt - tuples[0].alt, 100, 12);
+    EXPECT_NEAR(tuples[1].alt - tuples[0].alt, 105, 0.01);
     EXPECT_FALSE(QFile::exists(app::DefaultRecoveryPath()));
 }
 
@@ -515,8 +517,12 @@ TEST_F(RecorderWindow, CaptureSavedAsJpegAndBitmap)
             EXPECT_EQ(header[28], 24) << "24 bits a pixel";
         }
         const CaptureCheck check = CheckCapture(saved, frame, c.tolerance);
-        EXPECT_EQ(check.differing, 0);
+        // JPEG blurs the sharpest edges (text, markers) a little; the bitmap
+        // is the frame to the bit.
+        EXPECT_LE(check.differing, c.tolerance == 0 ? 0 : frame.width() * frame.height() / 200);
         EXPECT_LT(check.meanError, c.tolerance == 0 ? 0.001 : 2.0);
+        std::printf("%s: mean error %.3f, %d pixels beyond %d\n", c.file, check.meanError, check.differing,
+                    c.tolerance);
         for (int line = 0; line < 3; ++line) {
             EXPECT_GT(check.captionPixels[line], 20) << "line " << line;
             EXPECT_NEAR(check.captionRight[line], frame.width() - 11, 2) << "line " << line;
