@@ -15,6 +15,8 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -126,13 +128,16 @@ TEST(RecorderCrash, KilledWhileRecordingTheTrackIsOfferedAtTheNextStart)
         ASSERT_EQ(std::sscanf(entry.c_str(), "%lf,%lf,%lf", &lon, &lat, &alt), 3) << entry;
         altitudes.push_back(alt);
     }
+    std::printf("points: %d by 10 s before the last log line, %d at it (%lld ms), %zu saved\n", dueByDeadline,
+                log.back().points, static_cast<long long>(log.back().ms), altitudes.size());
     EXPECT_GE(static_cast<int>(altitudes.size()), dueByDeadline);
     // Not more than the child ever had (its log lags the kill by at most a
     // log interval, a few points).
     EXPECT_LE(static_cast<int>(altitudes.size()), log.back().points + 5);
-    // The eye climbed on the spot: each point more than 100 m above the last.
+    // The eye climbed and sank on the spot: each point more than 100 m
+    // above or below the last.
     for (std::size_t i = 1; i < altitudes.size(); ++i)
-        EXPECT_GT(altitudes[i] - altitudes[i - 1], 100) << i;
+        EXPECT_GT(std::abs(altitudes[i] - altitudes[i - 1]), 100) << i;
 }
 
 }  // namespace

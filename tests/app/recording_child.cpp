@@ -1,5 +1,5 @@
 // A child process for the crash test: the program's main window records a
-// 3D track while the eye climbs on the spot, and logs every 100 ms how many
+// 3D track while the eye climbs and sinks on the spot, and logs every 100 ms how many
 // points it has recorded, until it is killed.
 //   recording_child LOG
 // The log's lines are "<ms since the recording started> <points>".
@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     form.show();
     QElapsedTimer sinceStart;
     QTimer step;
+    int notches = 0;
     QTimer::singleShot(0, &form, [&] {
         while (!form.Land)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -49,9 +50,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(1000, &form, [&] {
             form.SaveTrackingBt->trigger();
             sinceStart.start();
-            // A wheel notch every 100 ms: the eye climbs about 150 m each time.
+            // A wheel notch every 100 ms: the eye climbs or sinks about
+            // 150 m each time, turning every 40 notches so that it stays
+            // between the ground and the ceiling.
             QObject::connect(&step, &QTimer::timeout, &form, [&] {
-                form.Camera->Wheel(15);
+                form.Camera->Wheel((notches++ / 40) % 2 == 0 ? 15 : -15);
                 const QByteArray line = QByteArray::number(sinceStart.elapsed()) + ' ' +
                                         QByteArray::number(form.TrackRecorder.PointCount()) + '\n';
                 log.write(line);
