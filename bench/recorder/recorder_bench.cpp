@@ -1,8 +1,8 @@
 // What recording a track costs a frame: the main window flies a circle at
 // full speed over loaded terrain (every frame is more than 100 m from the
 // last, so a recording takes a point each frame), and the median frame
-// (tick, drawing and GL finish) is measured in alternating blocks with and
-// without a recording. Run under xvfb-run -a.
+// (tick, drawing and reading the frame back) is measured in alternating blocks with and
+// without a recording, ten frames each in turn. Run under xvfb-run -a.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -11,8 +11,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <clocale>
@@ -48,8 +46,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QStandardPaths::setTestModeEnabled(true);
-    const int blocks = argc > 1 ? std::atoi(argv[1]) : 8;
-    const int framesPerBlock = 100;
+    const int blocks = argc > 1 ? std::atoi(argv[1]) : 40;
+    const int framesPerBlock = 10;
 
     MainForm form;
     form.show();
@@ -83,9 +81,9 @@ int main(int argc, char** argv)
         timer.start();
         form.Camera->Heading = std::fmod(form.Camera->Heading + 1.5, 360.0);
         form.OnRenderTick();
-        form.OpenGLPanel->repaint();
-        form.OpenGLPanel->makeCurrent();
-        glFinish();
+        // Draws the frame and reads it back: the read-back is the same with
+        // and without a recording.
+        form.OpenGLPanel->grabFramebuffer();
         return timer.nsecsElapsed() / 1e6;
     };
     for (int i = 0; i < 200; ++i)
