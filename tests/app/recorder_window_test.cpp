@@ -259,7 +259,7 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
     }
     // The program's own reader finds the line with every point.
     geodoc::ReadTarget target;
-    ASSERT_EQ(formats::ReadKmlFile(saved.toStdString(), target), 1);
+    ASSERT_EQ(formats::ReadKmlFile(saved.toStdString(), target), geodoc::ReaderResult::Ok);
     std::size_t found = 0;
     std::function<void(geodoc::ItemTree::NodeId)> walk = [&](geodoc::ItemTree::NodeId node) {
         for (std::size_t row = 0; row < target.ItemTree.ChildCount(node); ++row) {

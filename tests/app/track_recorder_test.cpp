@@ -180,7 +180,7 @@ TEST_F(TrackRecorderTest, OwnKmlReaderReadsTheTrack)
         out << kml;
     }
     geodoc::ReadTarget target;
-    ASSERT_EQ(formats::ReadKmlFile(path.toStdString(), target), 1);
+    ASSERT_EQ(formats::ReadKmlFile(path.toStdString(), target), geodoc::ReaderResult::Ok);
     // The line string is the one item with children; its points are the
     // recorded ones in order.
     const geodoc::GeoItem* line = nullptr;
