@@ -2,9 +2,11 @@
 #include "app/app_state.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
+#include "windows/load_form.h"
 #include "windows/map_form.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <clocale>
 
 int main(int argc, char** argv)
@@ -21,6 +23,15 @@ int main(int argc, char** argv)
 
     MainForm mainForm;
     mainForm.MakeMapForm = app::MakeMapForm;
+    mainForm.MakeLoadForm = [](MainForm* owner) {
+        return new windows::LoadForm(owner, [owner] { return owner->Land.get(); });
+    };
     mainForm.show();
+    // A file named on the command line is read as if dropped on the
+    // open-file window; further arguments are ignored, as further dropped
+    // files are.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        mainForm.OpenFileInLoadForm(QFileInfo(arguments[1]).absoluteFilePath());
     return application.exec();
 }

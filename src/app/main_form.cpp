@@ -4,6 +4,7 @@
 #include "app/button_glyphs.h"
 #include "app/current_cell_view.h"
 #include "app/feature_panel.h"
+#include "app/file_receiver.h"
 #include "app/menu_strip.h"
 #include "app/message_box.h"
 #include "app/panel_toggle.h"
@@ -512,6 +513,13 @@ void MainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const Tool
 void MainForm::ShowLoadForm()
 {
     OpenToolWindow(app::LoadFormOpen, LoadForm, MakeLoadForm);
+}
+
+void MainForm::OpenFileInLoadForm(const QString& path)
+{
+    ShowLoadForm();
+    if (auto* receiver = dynamic_cast<app::FileReceiver*>(LoadForm.data()))
+        receiver->ReadDroppedFile(path);
 }
 
 void MainForm::ShowUserWpForm()

@@ -75,6 +75,10 @@ public:
     // True once the engine has been placed at a position: frames draw the
     // terrain instead of the start screen.
     bool TerrainReady() const;
+    // Opens the open-file window (or brings it to the front) and reads the
+    // file as one dropped on it: the way in for files named on the command
+    // line or handed over from another copy of the program.
+    void OpenFileInLoadForm(const QString& path);
     // Moves the terrain engine there, closing the position panel.
     void GoToPosition(double lat, double lon);
     // Starts a track recording after asking for its mode, or stops the one

@@ -313,6 +313,27 @@ std::optional<std::string_view> ResultMessage(ReaderId reader, ReaderResult resu
     return std::nullopt;
 }
 
+std::optional<std::string_view> FailureMessage(ReaderId reader, int result, std::string_view lowerExtension)
+{
+    if (const auto message = ResultMessage(reader, result, lowerExtension))
+        return message;
+    switch (result) {
+        case geodoc::kReadOk:
+            return std::nullopt;
+        case geodoc::kReadNothing:
+            return reader == ReaderId::Kml ? "Error loading file" : "Cannot load file";
+        case geodoc::kReadNoFile:
+            return "File not found";
+        case geodoc::kReadCorrupt:
+            return "File invalid or corrupt";
+        default:
+            // No reader makes results above 1; they count as reads.
+            if (result > geodoc::kReadOk)
+                return std::nullopt;
+            return "Unknown file format";
+    }
+}
+
 std::string DirectOpenInstruction(std::string_view lowerExtension)
 {
     return "Direct Open is not supported for \"" + std::string(lowerExtension) + "\" files";

@@ -1,0 +1,184 @@
+// The open-file window with large files, run under Xvfb:
+//
+//   bench_load_form open FILE
+//     reads FILE as a dropped file and reports the time from the read's
+//     start to the tree shown, the peak resident memory the read added,
+//     then the time to expand the largest node and to jump to its last row.
+//
+//   bench_load_form frames FILE
+//     opens the main window over the built-in world at 640 x 480, goes to
+//     the first point of the file's first track and reports the median
+//     frame time without and with that track shown.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeView>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_form.h"
+#include "engine/land.h"
+#include "windows/item_tree_model.h"
+#include "windows/load_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long PeakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The node with the most children.
+geodoc::ItemTree::NodeId LargestNode(const geodoc::ItemTree& tree)
+{
+    geodoc::ItemTree::NodeId best = geodoc::ItemTree::kNoNode;
+    std::size_t most = 0;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.ChildCount(node) > most) {
+            most = tree.ChildCount(node);
+            best = node;
+        }
+    return best;
+}
+
+// Lets the window lay out and paint what changed.
+void Settle(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    window->repaint();
+    QCoreApplication::processEvents();
+}
+
+int Open(const QString& path)
+{
+    auto* window = new windows::LoadForm(nullptr, [] { return nullptr; });
+    window->SampleShown = true;  // no sample, no notice
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return 1;
+    Settle(window);
+
+    const long before = PeakRssKiB();
+    const auto start = Clock::now();
+    window->ReadDroppedFile(path);
+    Settle(window);
+    const double openMs = MsSince(start);
+    const long peak = PeakRssKiB();
+    const geodoc::ItemTree& tree = window->Tree();
+    std::printf("nodes %zu open_ms %.1f read_peak_added_kib %ld\n", tree.NodeCount(), openMs, peak - before);
+
+    const geodoc::ItemTree::NodeId node = LargestNode(tree);
+    if (node == geodoc::ItemTree::kNoNode)
+        return 1;
+    // Its ancestors first, as a user would open them.
+    std::vector<QModelIndex> path_;
+    for (QModelIndex i = window->Model->IndexOf(tree.Parent(node)); i.isValid(); i = i.parent())
+        path_.push_back(i);
+    for (auto it = path_.rbegin(); it != path_.rend(); ++it)
+        window->TreeView->expand(*it);
+    Settle(window);
+
+    const QModelIndex big = window->Model->IndexOf(node);
+    auto t = Clock::now();
+    window->TreeView->expand(big);
+    Settle(window);
+    const double expandMs = MsSince(t);
+
+    const QModelIndex last = window->Model->index(static_cast<int>(tree.ChildCount(node)) - 1, 0, big);
+    t = Clock::now();
+    window->TreeView->setCurrentIndex(last);
+    window->TreeView->scrollTo(last);
+    Settle(window);
+    const double lastMs = MsSince(t);
+    std::printf("children %zu expand_ms %.1f last_row_ms %.1f\n", tree.ChildCount(node), expandMs, lastMs);
+    window->close();
+    return 0;
+}
+
+double MedianFrameMs(MainForm& form, int frames)
+{
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        const auto t = Clock::now();
+        form.RenderTimerTimer();
+        form.OpenGLPanel->repaint();
+        form.OpenGLPanel->makeCurrent();
+        glFinish();
+        times.push_back(MsSince(t));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int Frames(const QString& path)
+{
+    MainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 10000))
+        return 1;
+    form.RenderTimer->stop();
+    auto* window = new windows::LoadForm(&form, [&form] { return form.Land.get(); });
+    window->SampleShown = true;
+    window->show();
+    window->ReadDroppedFile(path);
+    const geodoc::ItemTree& tree = window->Tree();
+    geodoc::ItemTree::NodeId track = geodoc::ItemTree::kNoNode;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.Item(node) && tree.Item(node)->ItemType == geodoc::kTypeTrack &&
+            tree.Item(node)->Kind == geodoc::kKindContainer) {
+            track = node;
+            break;
+        }
+    if (track == geodoc::ItemTree::kNoNode)
+        return 1;
+    window->TreeView->setCurrentIndex(window->Model->IndexOf(track));
+    window->GoToBtClick();
+    // Let the terrain around the start load fully.
+    for (int i = 0; i < 400; ++i) {
+        form.RenderTimerTimer();
+        QTest::qWait(25);
+    }
+    const double without = MedianFrameMs(form, 200);
+    window->ShowBtClick();
+    for (int i = 0; i < 100; ++i) {
+        form.RenderTimerTimer();
+        QTest::qWait(25);
+    }
+    const double with = MedianFrameMs(form, 200);
+    std::printf("points %zu median_frame_ms without %.2f with %.2f ratio %.2f\n",
+                form.Land->ItemGroups.empty() ? 0 : form.Land->ItemGroups[0]->Points.size(), without, with,
+                with / without);
+    window->close();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 3 || (args[1] != "open" && args[1] != "frames")) {
+        std::fprintf(stderr, "usage: bench_load_form open|frames FILE\n");
+        return 2;
+    }
+    return args[1] == "open" ? Open(args[2]) : Frames(args[2]);
+}

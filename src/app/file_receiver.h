@@ -1,0 +1,14 @@
+#pragma once
+// A tool window that reads a file handed to it from outside (the command
+// line, another copy of the program) as if the file had been dropped on it.
+#include <QString>
+
+namespace app {
+
+class FileReceiver {
+public:
+    virtual ~FileReceiver() = default;
+    virtual void ReadDroppedFile(const QString& path) = 0;
+};
+
+}  // namespace app

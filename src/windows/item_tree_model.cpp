@@ -1,0 +1,125 @@
+#include "windows/item_tree_model.h"
+
+#include <QColor>
+
+#include "windows/item_images.h"
+
+namespace windows {
+
+using geodoc::ItemTree;
+
+ItemTreeModel::ItemTreeModel(ItemTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
+{
+    for (int i = 0; i < ItemImageCount; ++i)
+        images_[i] = ItemImage(i);
+    tree_.SetChangeHandlers([this] { beginResetModel(); }, [this] { endResetModel(); });
+}
+
+ItemTreeModel::~ItemTreeModel()
+{
+    tree_.SetChangeHandlers(nullptr, nullptr);
+}
+
+ItemTree::NodeId ItemTreeModel::NodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return ItemTree::kNoNode;
+    return static_cast<ItemTree::NodeId>(index.internalId());
+}
+
+QModelIndex ItemTreeModel::IndexOf(ItemTree::NodeId node) const
+{
+    if (node == ItemTree::kNoNode || node == ItemTree::kInvisibleRoot || node > tree_.NodeCount())
+        return {};
+    return createIndex(static_cast<int>(tree_.Row(node)), 0, static_cast<quintptr>(node));
+}
+
+void ItemTreeModel::OnMapChanged()
+{
+    // Only colours change; the view repaints what it shows.
+    const int top = rowCount();
+    if (top > 0)
+        emit dataChanged(index(0, 0), index(top - 1, 0), {Qt::ForegroundRole});
+}
+
+QModelIndex ItemTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column != 0)
+        return {};
+    const ItemTree::NodeId parentNode = parent.isValid() ? NodeOf(parent) : ItemTree::kInvisibleRoot;
+    if (parentNode == ItemTree::kNoNode || static_cast<std::size_t>(row) >= tree_.ChildCount(parentNode))
+        return {};
+    return createIndex(row, 0, static_cast<quintptr>(tree_.Child(parentNode, row)));
+}
+
+QModelIndex ItemTreeModel::parent(const QModelIndex& child) const
+{
+    const ItemTree::NodeId node = NodeOf(child);
+    if (node == ItemTree::kNoNode)
+        return {};
+    return IndexOf(tree_.Parent(node));
+}
+
+int ItemTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const ItemTree::NodeId node = parent.isValid() ? NodeOf(parent) : ItemTree::kInvisibleRoot;
+    return node == ItemTree::kNoNode ? 0 : static_cast<int>(tree_.ChildCount(node));
+}
+
+int ItemTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+bool ItemTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant ItemTreeModel::NodeColour(const geodoc::GeoItem* item)
+{
+    if (!item)
+        return {};
+    if (!item->OnMap)
+        return QColor(Qt::black);
+    switch (item->ItemType) {
+        case geodoc::kTypeWaypoint:
+            return QColor(255, 0, 0);
+        case geodoc::kTypeRoute:
+        case geodoc::kTypeTrack:
+        case geodoc::kTypeSegment:
+            return item->Kind == geodoc::kKindContainer ? QColor(0, 0, 255) : QColor(255, 128, 64);
+        default:
+            return QColor(Qt::black);
+    }
+}
+
+QVariant ItemTreeModel::data(const QModelIndex& index, int role) const
+{
+    const ItemTree::NodeId node = NodeOf(index);
+    if (node == ItemTree::kNoNode)
+        return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(tree_.Label(node));
+        case Qt::DecorationRole: {
+            const int icon = tree_.Icon(node);
+            return icon >= 0 && icon < ItemImageCount ? QVariant(images_[icon]) : QVariant();
+        }
+        case Qt::ForegroundRole:
+            return NodeColour(tree_.Item(node));
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags ItemTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace windows

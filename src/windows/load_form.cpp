@@ -1,0 +1,443 @@
+#include "windows/load_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "app/app_state.h"
+#include "app/message_box.h"
+#include "formats/format_table.h"
+#include "resources/resource_lookup.h"
+#include "windows/item_images.h"
+#include "windows/item_tree_model.h"
+#include "windows/sample_file.h"
+
+namespace windows {
+namespace {
+
+constexpr int TopPanelHeight = 30;
+constexpr int MemoHeight = 125;
+constexpr int MemoMinHeight = 25;
+// Longest dropped file name taken.
+constexpr int MaxDroppedName = 255;
+
+QString Title()
+{
+    return QString::fromUtf8(app::ApplicationTitle);
+}
+
+std::optional<LoadForm::Choice> RunFileDialog(QWidget* parent, const QString& folder, const QString& fileName)
+{
+    QFileDialog dialog(parent, QStringLiteral("Open"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = DialogNameFilters();
+    dialog.setNameFilters(filters);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    return LoadForm::Choice{dialog.selectedFiles().first(), chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+}
+
+}  // namespace
+
+QStringList DialogNameFilters()
+{
+    QStringList filters;
+    for (const formats::FileFormat& format : formats::FileFormats()) {
+        // Qt separates the patterns of one filter by blanks.
+        QString mask = QString::fromUtf8(format.Mask.data(), static_cast<qsizetype>(format.Mask.size()));
+        mask.replace(QStringLiteral("; "), QStringLiteral(" "));
+        filters << QString::fromUtf8(format.DisplayName.data(),
+                                     static_cast<qsizetype>(format.DisplayName.size())) +
+                       QStringLiteral(" (") + mask + QChar(')');
+    }
+    return filters;
+}
+
+ItemTreeView::ItemTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+}
+
+void ItemTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ItemTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ItemTreeView::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (FilesDropped)
+        FilesDropped(event->mimeData()->urls());
+}
+
+void ItemTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (CommandKey && CommandKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ItemTreeView::mousePressEvent(QMouseEvent* event)
+{
+    // A click beside every node leaves nothing selected.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+LoadForm::LoadForm(QWidget* owner, LandAccess land)
+    : QWidget(owner, Qt::Tool),
+      ChooseFile(RunFileDialog),
+      SampleFolder(DesktopFolder()),
+      land_(std::move(land))
+{
+    app::LoadFormOpen = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Open file"));
+    resize(320, 480);
+
+    TopPanel = new QWidget(this);
+    TopPanel->setFixedHeight(TopPanelHeight);
+    auto* buttons = new QHBoxLayout(TopPanel);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->setSpacing(2);
+    const auto makeButton = [this, buttons](const char* text, const char* hint, LoadGlyph glyph) {
+        auto* button = new QToolButton(TopPanel);
+        button->setIcon(LoadGlyphIcon(glyph));
+        if (text) {
+            button->setText(QString::fromUtf8(text));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(button);
+        return button;
+    };
+    OpenBt = makeButton("Open", "Click here to open files or just drag and drop files to the bottom panel",
+                        LoadGlyph::Open);
+    ShowBt =
+        makeButton("Show", "Display the selected item on the map (or press <SPACE> key)", LoadGlyph::Show);
+    RemoveBt = makeButton(nullptr, "Remove the selected item from the map (or press <DELETE> key)",
+                          LoadGlyph::Remove);
+    GoToBt = makeButton(nullptr, "Go to selected location (or press <ENTER> key)", LoadGlyph::GoTo);
+    GroundBt = makeButton(nullptr, "Clamp points on the ground", LoadGlyph::Ground);
+    ToggleWpNameBt =
+        makeButton(nullptr, "Show/Hide waypoints name in routes or tracks", LoadGlyph::WaypointNames);
+    buttons->addStretch();
+    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt})
+        b->setEnabled(false);
+
+    TreeView = new ItemTreeView(this);
+    Model = new ItemTreeModel(target_.ItemTree, this);
+    TreeView->setModel(Model);
+    TreeView->setHeaderHidden(true);
+    TreeView->setRootIsDecorated(false);
+    TreeView->setIndentation(19);
+    TreeView->setUniformRowHeights(true);
+    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView->setExpandsOnDoubleClick(true);
+    // The selection stays visible while another control has the focus.
+    QPalette palette = TreeView->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    TreeView->setPalette(palette);
+
+    CmtMemo = new QPlainTextEdit(this);
+    CmtMemo->setReadOnly(true);
+    CmtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CmtMemo->setMinimumHeight(MemoMinHeight);
+
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->addWidget(TreeView);
+    Splitter->addWidget(CmtMemo);
+    Splitter->setChildrenCollapsible(false);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setSizes({height() - TopPanelHeight - MemoHeight, MemoHeight});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TopPanel);
+    layout->addWidget(Splitter, 1);
+
+    WaitPanel = new QLabel(QStringLiteral("Please wait..."), this);
+    WaitPanel->setAlignment(Qt::AlignCenter);
+    WaitPanel->setAutoFillBackground(true);
+    WaitPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    WaitPanel->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    WaitPanel->resize(140, 40);
+    WaitPanel->hide();
+
+    // The application's idle moment: a zero-time timer runs once the events
+    // already queued have been handled.
+    idle_ = new QTimer(this);
+    idle_->setInterval(0);
+    connect(idle_, &QTimer::timeout, this, &LoadForm::HideWaitOnIdle);
+
+    connect(OpenBt, &QToolButton::clicked, this, &LoadForm::OpenBtClick);
+    connect(ShowBt, &QToolButton::clicked, this, &LoadForm::ShowBtClick);
+    connect(RemoveBt, &QToolButton::clicked, this, &LoadForm::RemoveBtClick);
+    connect(GoToBt, &QToolButton::clicked, this, &LoadForm::GoToBtClick);
+    connect(GroundBt, &QToolButton::clicked, this, &LoadForm::GroundBtClick);
+    connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleWpNameBtClick);
+    connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &LoadForm::SelectionChanged);
+    connect(Model, &QAbstractItemModel::modelReset, this,
+            [this] { SelectedNode = geodoc::ItemTree::kNoNode; });
+    // The root node cannot be collapsed.
+    connect(TreeView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !index.parent().isValid() && index.row() == 0)
+            TreeView->expand(index);
+    });
+    connect(TreeView, &QTreeView::doubleClicked, this, [this] {
+        const geodoc::GeoItem* item = SelectedItem();
+        if (ShowBt->isEnabled() && item && item->Kind == geodoc::kKindPoint)
+            ShowBtClick();
+    });
+    TreeView->FilesDropped = [this](const QList<QUrl>& urls) { HandleDroppedFiles(urls); };
+    TreeView->CommandKey = [this](int key) {
+        switch (key) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                GoToBtClick();
+                return true;
+            case Qt::Key_Space:
+                ShowBtClick();
+                return true;
+            case Qt::Key_Delete:
+                RemoveBtClick();
+                return true;
+            default:
+                return false;
+        }
+    };
+}
+
+LoadForm::~LoadForm()
+{
+    app::LoadFormOpen = false;
+    // The view and model go before the tree they show.
+    delete TreeView;
+    delete Model;
+}
+
+void LoadForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (SampleShown)
+        return;
+    SampleShown = true;
+    // After the window is up: the notice is modal.
+    QMetaObject::invokeMethod(this, &LoadForm::WriteSample, Qt::QueuedConnection);
+}
+
+void LoadForm::WriteSample()
+{
+    const QString path = WriteSampleFile(SampleFolder, resources::FindResource("KMLSAMPLE"));
+    QString content = QStringLiteral(
+        "A KML sample file was located in your desktop. You can load that file by clicking the \"Open\" "
+        "button.");
+    // Where it went, when that is not the desktop's sample name.
+    if (!path.isEmpty() &&
+        (QFileInfo(path).fileName() != QString::fromUtf8(SampleFileName) || SampleFolder != DesktopFolder()))
+        content = QStringLiteral(
+                      "A KML sample file was located at \"%1\". You can load that file by clicking the "
+                      "\"Open\" button.")
+                      .arg(path);
+    app::ShowMessageBox(this, Title(), QStringLiteral("KML Sample"), app::MbOk, app::IconInformation,
+                        content);
+}
+
+void LoadForm::closeEvent(QCloseEvent* event)
+{
+    target_.ItemTree.ClearItemTree();
+    DetachShownItems();
+    idle_->stop();
+    app::LoadFormOpen = false;
+    event->accept();
+}
+
+void LoadForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    WaitPanel->move((width() - WaitPanel->width()) / 2, (height() - WaitPanel->height()) / 2);
+}
+
+void LoadForm::ShowWait(int tag)
+{
+    WaitTag = tag;
+    WaitPanel->raise();
+    WaitPanel->show();
+}
+
+void LoadForm::EndWait()
+{
+    WaitTag = 0;
+    // The panel goes at the next idle moment, once the work is painted.
+    if (WaitPanel->isVisible())
+        idle_->start();
+}
+
+void LoadForm::HideWaitOnIdle()
+{
+    if (WaitPanel->isVisible() && WaitTag == 0) {
+        WaitPanel->hide();
+        idle_->stop();
+    } else if (!WaitPanel->isVisible()) {
+        idle_->stop();
+    }
+}
+
+void LoadForm::ReadDroppedFile(const QString& path)
+{
+    dialogFile_ = path;
+    if (OpenBt->isEnabled())
+        OpenFile(path);
+}
+
+void LoadForm::HandleDroppedFiles(const QList<QUrl>& urls)
+{
+    // The first local file is read; the others are ignored.
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        ReadDroppedFile(url.toLocalFile().left(MaxDroppedName));
+        return;
+    }
+}
+
+void LoadForm::OpenBtClick()
+{
+    QCoreApplication::processEvents();
+    OpenFile(QString());
+}
+
+void LoadForm::ReportFailure(const QString& message)
+{
+    app::ShowMessageBox(this, QString(), QStringLiteral("Error, ") + message, app::MbOk, app::IconError,
+                        QString());
+}
+
+void LoadForm::OpenFile(const QString& given)
+{
+    OpenBt->setEnabled(false);
+    QString path = given;
+    int index = 1;
+    if (!path.isEmpty()) {
+        dialogFolder_ = QFileInfo(path).absolutePath();
+    } else {
+        const std::optional<Choice> choice =
+            ChooseFile ? ChooseFile(this, dialogFolder_, dialogFile_) : std::nullopt;
+        if (!choice || choice->path.isEmpty()) {
+            OpenBt->setEnabled(true);
+            return;
+        }
+        path = choice->path;
+        index = choice->index;
+        dialogFolder_ = QFileInfo(path).absolutePath();
+    }
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string extension = formats::LowerExtension(file);
+    if (extension.empty()) {
+        OpenBt->setEnabled(true);
+        return;
+    }
+    // A file that is gone by now (removed after it was chosen, a mistyped
+    // name on the command line) is said so rather than passed over.
+    if (!QFileInfo::exists(path)) {
+        ReportFailure(QStringLiteral("File not found"));
+        OpenBt->setEnabled(true);
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, GoToBt})
+        b->setEnabled(false);
+    ShowWait(0);
+    QCoreApplication::processEvents();
+
+    if (index == 1)
+        index = formats::IndexForExtension(extension);
+    std::optional<QString> failure;
+    bool read = false;
+    if (index == 1) {
+        QApplication::restoreOverrideCursor();
+        app::ShowMessageBox(
+            this, Title(), QString::fromStdString(formats::DirectOpenInstruction(extension)), app::MbOk,
+            app::IconInformation,
+            QString::fromUtf8(formats::kDirectOpenContent.data(), formats::kDirectOpenContent.size()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (const formats::FileFormat* format = formats::FormatAt(index)) {
+        if (const formats::ReaderFn reader = Readers ? Readers(format->Reader) : nullptr) {
+            try {
+                const int result = reader(file, target_);
+                if (const auto message = formats::FailureMessage(format->Reader, result, extension))
+                    failure = QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size()));
+                else
+                    read = true;
+            } catch (const std::bad_alloc&) {
+                failure = QStringLiteral("Not enough memory to load the file");
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (failure) {
+        ReportFailure(*failure);
+    } else if (read && !Tree().Empty()) {
+        TreeView->expand(Model->index(0, 0));
+    }
+    OpenBt->setEnabled(true);
+    EndWait();
+    // Also after a failure: the previous tree stays, and so do its commands.
+    RefreshItemInfo();
+}
+
+}  // namespace windows

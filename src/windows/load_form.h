@@ -1,0 +1,151 @@
+#pragma once
+// The "Open file" tool window: picks a GPS file in a file dialog (one filter
+// per format) or takes a file dropped on its item tree, runs the reader the
+// filter or the extension chooses, reports the reader's result and shows
+// the file's items as a tree with an information panel. Its commands put
+// the selected item on the terrain and take it off again, move the view
+// there, lay shown points on the ground and switch the names of shown
+// lines.
+#include <QString>
+#include <QTreeView>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "app/file_receiver.h"
+#include "formats/format_table.h"
+#include "geodoc/geo_document.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QTimer;
+class QToolButton;
+
+namespace engine {
+class Land;
+struct ItemGroup;
+struct WayPoint;
+}  // namespace engine
+
+namespace windows {
+
+class ItemTreeModel;
+
+// The item tree's view: takes dropped files and leaves the keys of the
+// window's commands to the window.
+class ItemTreeView : public QTreeView {
+public:
+    explicit ItemTreeView(QWidget* parent);
+
+    std::function<void(const QList<QUrl>& urls)> FilesDropped;
+    std::function<bool(int key)> CommandKey;  // true when the key was used
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class LoadForm : public QWidget, public app::FileReceiver {
+public:
+    // The terrain engine while it exists.
+    using LandAccess = std::function<engine::Land*()>;
+
+    // The file chosen in the dialog and the 1-based entry of its filter list.
+    struct Choice {
+        QString path;
+        int index = 1;
+    };
+    // Runs the file dialog starting in `folder` with `fileName` offered;
+    // none when the user cancels.
+    using FileChooser =
+        std::function<std::optional<Choice>(QWidget* parent, const QString& folder, const QString& fileName)>;
+
+    LoadForm(QWidget* owner, LandAccess land);
+    ~LoadForm() override;
+
+    // A file dropped on the tree or named on the command line: read unless
+    // a read is under way.
+    void ReadDroppedFile(const QString& path) override;
+    void HandleDroppedFiles(const QList<QUrl>& urls);
+    void OpenBtClick();
+    // Chooses, reads and reports one file; with an empty path the dialog
+    // chooses.
+    void OpenFile(const QString& path);
+
+    // The selected item's description, and the buttons it allows.
+    void RefreshItemInfo();
+    void ShowBtClick();
+    void RemoveBtClick();
+    void GoToBtClick();
+    void GroundBtClick();
+    void ToggleWpNameBtClick();
+    // Lets go of every item reference of the shown points and lines; they
+    // stay on the terrain.
+    void DetachShownItems();
+
+    const geodoc::ItemTree& Tree() const { return target_.ItemTree; }
+    geodoc::GeoItem* SelectedItem() const;
+
+    // Controls.
+    QWidget* TopPanel;
+    QToolButton* OpenBt;
+    QToolButton* ShowBt;
+    QToolButton* RemoveBt;
+    QToolButton* GoToBt;
+    QToolButton* GroundBt;
+    QToolButton* ToggleWpNameBt;
+    ItemTreeView* TreeView;
+    ItemTreeModel* Model;
+    QSplitter* Splitter;
+    QPlainTextEdit* CmtMemo;
+    QLabel* WaitPanel;
+    // 1 while a long command runs: the idle hiding leaves the panel up.
+    int WaitTag = 0;
+
+    bool SampleShown = false;
+    geodoc::ItemTree::NodeId SelectedNode = geodoc::ItemTree::kNoNode;
+    // The dialog of the Open button; tests put their own in its place.
+    FileChooser ChooseFile;
+    // The reader of each format; tests put their own in its place.
+    std::function<formats::ReaderFn(formats::ReaderId)> Readers = formats::ReaderOf;
+    // Where the sample file goes: the desktop folder.
+    QString SampleFolder;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void WriteSample();
+    void ShowWait(int tag);
+    void EndWait();
+    void HideWaitOnIdle();
+    void SelectionChanged();
+    void ReportFailure(const QString& message);
+    engine::Land* ReadyLand() const;
+    engine::WayPoint* FindShownPoint(const geodoc::GeoItem* item) const;
+    engine::ItemGroup* FindShownLine(const geodoc::GeoItem* item) const;
+    bool ShowPointItem(geodoc::ItemTree::NodeId node);
+    bool ShowLineItem(geodoc::ItemTree::NodeId node);
+    void RemoveShownPoint(const geodoc::GeoItem* item);
+    void RemoveShownLine(geodoc::GeoItem& item);
+    void Repaint();
+
+    LandAccess land_;
+    geodoc::ReadTarget target_;
+    QTimer* idle_;
+    QString dialogFolder_;
+    QString dialogFile_;
+};
+
+// The Qt name filters of the twenty entries, in order ("GPS exchange format
+// (*.gpx)").
+QStringList DialogNameFilters();
+
+}  // namespace windows

@@ -1,0 +1,446 @@
+// The working half of the open-file window: the information panel of the
+// selected item and the commands that show items on the terrain, take them
+// off again, move the view to them, lay them on the ground and switch the
+// names of shown lines.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/message_box.h"
+#include "engine/land.h"
+#include "geodoc/date_time.h"
+#include "util/number_text.h"
+#include "windows/item_tree_model.h"
+#include "windows/load_form.h"
+
+namespace windows {
+namespace {
+
+using geodoc::GeoItem;
+using geodoc::ItemTree;
+
+// More name labels than this on one line need the user's word.
+constexpr std::size_t MaxNamesUnasked = 500;
+constexpr std::uint32_t ShownWaypointColour = engine::ColourOf(255, 251, 240);
+
+QString Text(const geodoc::CompactText& text)
+{
+    return QString::fromUtf8(text.view().data(), static_cast<qsizetype>(text.view().size()));
+}
+
+bool IsLine(const GeoItem& item)
+{
+    return item.Kind == geodoc::kKindContainer &&
+           (item.ItemType == geodoc::kTypeRoute || item.ItemType == geodoc::kTypeTrack ||
+            item.ItemType == geodoc::kTypeSegment);
+}
+
+bool IsFolder(const GeoItem& item)
+{
+    return item.Kind == geodoc::kKindContainer && item.ItemType == geodoc::kTypeFolder;
+}
+
+void Clamp(engine::WayPoint& point)
+{
+    point.Alt = 0;
+    point.AltKind = engine::AltAboveGround;
+    point.Y = 0;
+    point.Clamped = 0;
+}
+
+struct Position {
+    double lat;
+    double lon;
+};
+
+std::optional<Position> PositionOf(const GeoItem& point)
+{
+    const auto lat = util::ParseDouble(point.Coord.Lat.view());
+    const auto lon = util::ParseDouble(point.Coord.Lon.view());
+    if (!lat || !lon)
+        return std::nullopt;
+    return Position{*lat, *lon};
+}
+
+}  // namespace
+
+GeoItem* LoadForm::SelectedItem() const
+{
+    if (SelectedNode == ItemTree::kNoNode || SelectedNode == ItemTree::kInvisibleRoot ||
+        SelectedNode > Tree().NodeCount())
+        return nullptr;
+    return Tree().Item(SelectedNode);
+}
+
+void LoadForm::SelectionChanged()
+{
+    SelectedNode = Model->NodeOf(TreeView->currentIndex());
+    RefreshItemInfo();
+}
+
+engine::Land* LoadForm::ReadyLand() const
+{
+    return app::TerrainReady && land_ ? land_() : nullptr;
+}
+
+engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
+{
+    engine::Land* land = ReadyLand();
+    if (!land || !item)
+        return nullptr;
+    for (const auto& point : land->Points)
+        if (point->PointKind == engine::KindLoadedWaypoint && point->Item.get() == item)
+            return point.get();
+    return nullptr;
+}
+
+engine::ItemGroup* LoadForm::FindShownLine(const GeoItem* item) const
+{
+    engine::Land* land = ReadyLand();
+    if (!land || !item)
+        return nullptr;
+    for (const auto& group : land->ItemGroups)
+        if (group->Source.get() == item)
+            return group.get();
+    return nullptr;
+}
+
+void LoadForm::Repaint()
+{
+    Model->OnMapChanged();
+    TreeView->viewport()->update();
+}
+
+void LoadForm::RefreshItemInfo()
+{
+    if (!OpenBt->isEnabled())
+        return;
+    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt})
+        b->setEnabled(false);
+    CmtMemo->clear();
+    const GeoItem* item = SelectedItem();
+    if (!item) {
+        Repaint();
+        return;
+    }
+    QStringList lines;
+    lines << QStringLiteral("Name: ") + Text(item->Name);
+    if (!item->Description.empty()) {
+        QString description = Text(item->Description);
+        description.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines << QStringLiteral("Desc: ") + description;
+    }
+    if (item->Time.Valid)
+        lines << QStringLiteral("Time: ") +
+                     QString::fromStdString(geodoc::FormatLocalDateTime(item->Time.Value));
+
+    if (item->Kind == geodoc::kKindPoint) {
+        switch (item->ItemType) {
+            case geodoc::kTypeWaypoint:
+                lines << QStringLiteral("Item type: Waypoint");
+                break;
+            case geodoc::kTypeRoutePoint:
+                lines << QStringLiteral("Item type: Route waypoint");
+                break;
+            case geodoc::kTypeTrackPoint:
+                lines << QStringLiteral("Item type: Track waypoint");
+                break;
+            default:
+                break;
+        }
+        lines << QStringLiteral("Position:") << QStringLiteral("  Lat: ") + Text(item->Coord.Lat)
+              << QStringLiteral("  Lon: ") + Text(item->Coord.Lon)
+              << QStringLiteral("  Alt: ") + Text(item->Coord.Alt);
+        if (FindShownPoint(item)) {
+            RemoveBt->setEnabled(true);
+            GroundBt->setEnabled(true);
+            lines << QStringLiteral("< ON MAP >");
+        } else if (app::TerrainReady) {
+            ShowBt->setEnabled(true);
+        }
+        GoToBt->setEnabled(true);
+    } else if (item->Kind == geodoc::kKindContainer) {
+        static const char* const types[] = {nullptr, "Item type: Route", "Item type: Track",
+                                            "Item type: Track segment", "Item type: Folder"};
+        if (item->ItemType >= 1 && item->ItemType <= 4)
+            lines << QString::fromUtf8(types[item->ItemType]);
+        if (IsFolder(*item) && app::TerrainReady) {
+            const std::size_t count = Tree().ChildCount(SelectedNode);
+            for (std::size_t row = 0; row < count && !(ShowBt->isEnabled() && RemoveBt->isEnabled()); ++row) {
+                const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
+                if (!child || child->ItemType != geodoc::kTypeWaypoint)
+                    continue;
+                if (child->OnMap) {
+                    RemoveBt->setEnabled(true);
+                    GroundBt->setEnabled(true);
+                } else {
+                    ShowBt->setEnabled(true);
+                }
+            }
+        }
+        if (item->Children) {
+            lines << QStringLiteral("Items: %1").arg(item->ChildCount());
+            if (app::TerrainReady) {
+                if (FindShownLine(item)) {
+                    RemoveBt->setEnabled(true);
+                    GroundBt->setEnabled(true);
+                    ToggleWpNameBt->setEnabled(true);
+                    lines << QStringLiteral("< ON MAP >");
+                } else {
+                    ShowBt->setEnabled(true);
+                }
+            }
+            GoToBt->setEnabled(true);
+        }
+    }
+    CmtMemo->setPlainText(lines.join(QChar('\n')));
+    Repaint();
+}
+
+bool LoadForm::ShowPointItem(ItemTree::NodeId node)
+{
+    engine::Land* land = ReadyLand();
+    const geodoc::ItemRef item = Tree().SharedItem(node);
+    if (!land || !item || FindShownPoint(item.get()))
+        return false;
+    const auto lat = util::ParseDouble(item->Coord.Lat.view());
+    const auto lon = util::ParseDouble(item->Coord.Lon.view());
+    const auto alt = util::ParseDouble(item->Coord.Alt.view());
+    if (!lat || !lon || !alt)
+        return false;
+    engine::WayPoint& point =
+        land->AddPoint(item->Name.view(), engine::AltAboveSea, engine::KindLoadedWaypoint, 1,
+                       engine::IconSphere, ShownWaypointColour, *alt, *lon, *lat);
+    // The point keeps the item (and the read it belongs to) alive while it
+    // is shown, whatever the tree does meanwhile.
+    point.Item = item;
+    item->OnMap = 1;
+    return true;
+}
+
+bool LoadForm::ShowLineItem(ItemTree::NodeId node)
+{
+    engine::Land* land = ReadyLand();
+    const geodoc::ItemRef item = Tree().SharedItem(node);
+    if (!land || !item || !item->Children || FindShownLine(item.get()))
+        return false;
+    if (!land->AddItemGroup(item))
+        return false;
+    item->OnMap = 1;
+    return true;
+}
+
+void LoadForm::ShowBtClick()
+{
+    GeoItem* item = SelectedItem();
+    if (!app::TerrainReady || !ShowBt->isEnabled() || !item)
+        return;
+    ShowBt->setEnabled(false);
+    if (item->Kind == geodoc::kKindPoint) {
+        ShowPointItem(SelectedNode);
+    } else if (IsFolder(*item) && Tree().ChildCount(SelectedNode) > 0) {
+        ShowWait(1);
+        QCoreApplication::processEvents();
+        const std::size_t count = Tree().ChildCount(SelectedNode);
+        for (std::size_t row = 0; row < count; ++row) {
+            const ItemTree::NodeId child = Tree().Child(SelectedNode, row);
+            const GeoItem* childItem = Tree().Item(child);
+            if (childItem && childItem->ItemType == geodoc::kTypeWaypoint && !childItem->OnMap)
+                ShowPointItem(child);
+        }
+    } else if ((item->ItemType == geodoc::kTypeRoute || item->ItemType == geodoc::kTypeSegment) &&
+               item->Kind == geodoc::kKindContainer && item->Children) {
+        if (item->ChildCount() < 2) {
+            app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
+                                QStringLiteral("No enough waypoints..."), app::MbOk, app::IconInformation,
+                                QStringLiteral("The selected route or tack must have at least two points."));
+        } else {
+            ShowWait(1);
+            ShowLineItem(SelectedNode);
+        }
+    } else if (item->ItemType == geodoc::kTypeTrack && item->Kind == geodoc::kKindContainer &&
+               item->Children) {
+        ShowWait(1);
+        ShowLineItem(SelectedNode);
+    }
+    EndWait();
+    RefreshItemInfo();
+}
+
+void LoadForm::RemoveShownPoint(const GeoItem* item)
+{
+    engine::Land* land = ReadyLand();
+    if (!land || !item)
+        return;
+    auto& points = land->Points;
+    const auto it = std::find_if(points.begin(), points.end(), [item](const auto& point) {
+        return point->PointKind == engine::KindLoadedWaypoint && point->Item.get() == item;
+    });
+    if (it == points.end())
+        return;
+    (*it)->Item->OnMap = 0;
+    points.erase(it);
+}
+
+void LoadForm::RemoveShownLine(GeoItem& item)
+{
+    engine::Land* land = ReadyLand();
+    if (!land)
+        return;
+    auto& groups = land->ItemGroups;
+    const auto it = std::find_if(groups.begin(), groups.end(),
+                                 [&item](const auto& group) { return group->Source.get() == &item; });
+    if (it == groups.end())
+        return;
+    ShowWait(1);
+    QCoreApplication::processEvents();
+    item.OnMap = 0;
+    for (const auto& point : (*it)->Points)
+        if (point->Item)
+            point->Item->OnMap = 0;
+    if (item.ItemType == geodoc::kTypeTrack && item.Children)
+        for (GeoItem* segment : *item.Children)
+            segment->OnMap = 0;
+    EndWait();
+    // The list may have changed while events ran.
+    const auto again = std::find_if(groups.begin(), groups.end(),
+                                    [&item](const auto& group) { return group->Source.get() == &item; });
+    if (again != groups.end())
+        groups.erase(again);
+}
+
+void LoadForm::RemoveBtClick()
+{
+    GeoItem* item = SelectedItem();
+    if (!app::TerrainReady || !RemoveBt->isEnabled() || !item)
+        return;
+    if (item->Kind == geodoc::kKindPoint) {
+        RemoveShownPoint(item);
+    } else if (IsLine(*item)) {
+        RemoveShownLine(*item);
+    } else if (IsFolder(*item) && Tree().ChildCount(SelectedNode) > 0) {
+        ShowWait(1);
+        QCoreApplication::processEvents();
+        const std::size_t count = Tree().ChildCount(SelectedNode);
+        for (std::size_t row = 0; row < count; ++row) {
+            const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
+            if (child && child->ItemType == geodoc::kTypeWaypoint && child->OnMap)
+                RemoveShownPoint(child);
+        }
+        EndWait();
+    }
+    RefreshItemInfo();
+}
+
+void LoadForm::GroundBtClick()
+{
+    const GeoItem* item = SelectedItem();
+    if (!app::TerrainReady || !item)
+        return;
+    if (item->Kind == geodoc::kKindPoint) {
+        if (engine::WayPoint* point = FindShownPoint(item))
+            Clamp(*point);
+    } else if (engine::ItemGroup* group = FindShownLine(item)) {
+        ShowWait(1);
+        QCoreApplication::processEvents();
+        // Looked up again: events may have run.
+        if ((group = FindShownLine(item)))
+            for (const auto& point : group->Points)
+                Clamp(*point);
+        EndWait();
+    } else if (IsFolder(*item) && Tree().ChildCount(SelectedNode) > 0) {
+        ShowWait(1);
+        QCoreApplication::processEvents();
+        const std::size_t count = Tree().ChildCount(SelectedNode);
+        for (std::size_t row = 0; row < count; ++row) {
+            const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
+            if (child && child->ItemType == geodoc::kTypeWaypoint && child->OnMap)
+                if (engine::WayPoint* point = FindShownPoint(child))
+                    Clamp(*point);
+        }
+        EndWait();
+    }
+}
+
+void LoadForm::ToggleWpNameBtClick()
+{
+    const GeoItem* item = SelectedItem();
+    if (!app::TerrainReady || !item || !IsLine(*item))
+        return;
+    engine::ItemGroup* group = FindShownLine(item);
+    if (!group)
+        return;
+    if (group->ShowAllNames) {
+        group->ShowAllNames = 0;
+        return;
+    }
+    const std::size_t count = group->Points.size();
+    if (count <= MaxNamesUnasked) {
+        group->ShowAllNames = 1;
+        return;
+    }
+    static const char* const kinds[] = {nullptr, "Route", "Track", "Track segment"};
+    const int answer =
+        app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
+                            QStringLiteral("The selected %1 has %2 waypoints")
+                                .arg(QString::fromUtf8(kinds[item->ItemType]))
+                                .arg(count),
+                            app::MbYes | app::MbNo, app::IconQuestion,
+                            QStringLiteral("Are you sure you want to display all waypoints name?"));
+    // The group may have gone while the question was up.
+    if ((group = FindShownLine(item)))
+        group->ShowAllNames = answer == app::IdYes ? 1 : 0;
+}
+
+void LoadForm::GoToBtClick()
+{
+    const GeoItem* item = SelectedItem();
+    if (!GoToBt->isEnabled() || !item)
+        return;
+    const GeoItem* target = nullptr;
+    if (item->Kind == geodoc::kKindPoint) {
+        target = item;
+    } else if ((item->ItemType == geodoc::kTypeRoute || item->ItemType == geodoc::kTypeSegment) &&
+               item->ChildCount() > 0) {
+        target = item->Children->front();
+    } else if (item->ItemType == geodoc::kTypeTrack && item->ChildCount() > 0) {
+        const GeoItem* segment = item->Children->front();
+        if (segment->ChildCount() > 0)
+            target = segment->Children->front();
+    }
+    if (target) {
+        const std::optional<Position> position = PositionOf(*target);
+        engine::Land* land = land_ ? land_() : nullptr;
+        if (!position) {
+            ReportFailure(QStringLiteral("Invalid position"));
+        } else if (land) {
+            if (app::TerrainReady)
+                land->MoveNear(position->lon, position->lat);
+            else
+                land->MoveTo(position->lon, position->lat);
+        }
+    }
+    RefreshItemInfo();
+}
+
+void LoadForm::DetachShownItems()
+{
+    engine::Land* land = land_ ? land_() : nullptr;
+    if (!land)
+        return;
+    for (const auto& point : land->Points)
+        if (point->PointKind == engine::KindLoadedWaypoint)
+            point->Item.reset();
+    for (const auto& group : land->ItemGroups) {
+        group->Source.reset();
+        for (const auto& point : group->Points)
+            point->Item.reset();
+    }
+}
+
+}  // namespace windows

@@ -1,0 +1,446 @@
+// The open-file window's commands with the program's main window and the
+// built-in world: a file named as on the command line, waypoints, folders,
+// routes and tracks shown on the terrain and taken off again, the names of
+// long lines, going to items before and after the terrain exists, and items
+// that stay drawn while the window closes or another file is read. Labels
+// are checked in the window's frames.
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/main_form.h"
+#include "app/message_box_recorder.h"
+#include "camera/camera.h"
+#include "engine/land.h"
+#include "resources/resource_lookup.h"
+#include "windows/item_tree_model.h"
+#include "windows/load_form.h"
+
+namespace {
+
+using geodoc::ItemTree;
+using windows::LoadForm;
+
+QByteArray RoutePoints(int count, double lat0)
+{
+    QByteArray points;
+    for (int i = 0; i < count; ++i)
+        points += QStringLiteral("<rtept lat=\"%1\" lon=\"%2\"><name>P%3</name></rtept>\n")
+                      .arg(lat0 + i * 0.0001, 0, 'f', 5)
+                      .arg(-68.1 + i * 0.0001, 0, 'f', 5)
+                      .arg(i + 1)
+                      .toUtf8();
+    return points;
+}
+
+QByteArray TestGpx()
+{
+    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+<wpt lat="-16.2700" lon="-68.1300"><ele>4800</ele><name>Huayna Potosí</name><desc>Glacier camp</desc></wpt>
+<wpt lat="-16.4955" lon="-68.1336"><ele>3640</ele><name>Plaza Murillo</name></wpt>
+<wpt lat="-16.5100" lon="-68.1700"><ele>4000</ele><name>El Alto</name></wpt>
+<rte><name>Lonely</name><rtept lat="-16.5" lon="-68.1"><name>Only</name></rtept></rte>
+<rte><name>Five hundred</name>
+)") + RoutePoints(500, -16.6) +
+           QByteArray(R"(</rte>
+<rte><name>Five hundred one</name>
+)") + RoutePoints(501, -16.7) +
+           QByteArray(R"(</rte>
+<trk><name>Stroll</name><trkseg><trkpt lat="-16.50" lon="-68.13"><ele>3600</ele></trkpt></trkseg></trk>
+</gpx>
+)");
+}
+
+class ItemCommands : public testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        gpx = folder.filePath("test.gpx");
+        QFile file(gpx);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TestGpx());
+        file.close();
+        form = std::make_unique<MainForm>();
+        const QString samples = folder.path();
+        form->MakeLoadForm = [samples](MainForm* owner) {
+            auto* window = new LoadForm(owner, [owner] { return owner->Land.get(); });
+            window->SampleFolder = samples;
+            return window;
+        };
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        app::TerrainReady = false;
+    }
+
+    LoadForm* Window() { return static_cast<LoadForm*>(form->LoadForm.data()); }
+
+    // Opens the window with the test file, as the command line does, and
+    // answers the sample notice.
+    void OpenTestFile()
+    {
+        form->OpenFileInLoadForm(gpx);
+        ASSERT_TRUE(Window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
+        boxes.boxes.clear();
+    }
+
+    // The node of the item of that name.
+    ItemTree::NodeId Node(const std::string& name)
+    {
+        const ItemTree& tree = Window()->Tree();
+        for (ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+            if (tree.Item(node) && tree.Item(node)->Name.str() == name)
+                return node;
+        ADD_FAILURE() << "no item " << name;
+        return ItemTree::kNoNode;
+    }
+
+    void Select(const std::string& name)
+    {
+        Window()->TreeView->setCurrentIndex(Window()->Model->IndexOf(Node(name)));
+    }
+
+    void Key(Qt::Key key) { QTest::keyClick(Window()->TreeView, key); }
+
+    // Shown waypoints of that name.
+    std::vector<engine::WayPoint*> Shown(const std::string& name)
+    {
+        std::vector<engine::WayPoint*> found;
+        for (const auto& p : form->Land->Points)
+            if (p->PointKind == engine::KindLoadedWaypoint && p->Name == name)
+                found.push_back(p.get());
+        return found;
+    }
+
+    std::optional<QPoint> Anchor(const engine::WayPoint& p)
+    {
+        form->OpenGLPanel->makeCurrent();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        form->Camera->Look();
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x, y, z;
+        const double s = std::clamp(p.DisplaySize / 800.0, 0.02, 1.0);
+        const bool in =
+            gluProject(p.X, p.Y + 100 * s, p.Z, model, projection, viewport, &x, &y, &z) && z > 0 && z < 1;
+        form->OpenGLPanel->doneCurrent();
+        if (!in)
+            return std::nullopt;
+        return QPoint(static_cast<int>(x), viewport[3] - 1 - static_cast<int>(y));
+    }
+
+    // Pixels of the cream label colour in the box where a label starts.
+    static int CreamPixels(const QImage& image, QPoint at)
+    {
+        int count = 0;
+        for (int y = at.y() - 12; y <= at.y() + 2; ++y)
+            for (int x = at.x(); x <= at.x() + 60; ++x)
+                if (image.valid(x, y)) {
+                    const QRgb c = image.pixel(x, y);
+                    if (qRed(c) >= 250 && qGreen(c) >= 245 && qBlue(c) >= 230 && qBlue(c) <= 245)
+                        ++count;
+                }
+        return count;
+    }
+
+    void Save(const QImage& image, const char* name)
+    {
+        const QString shots = qEnvironmentVariable("VELTRANO_TEST_SHOTS");
+        if (!shots.isEmpty())
+            image.save(shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    QTemporaryDir folder;
+    QString gpx;
+    MessageBoxRecorder boxes;
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
+{
+    OpenTestFile();
+    LoadForm* window = Window();
+    EXPECT_TRUE(app::LoadFormOpen);
+    ASSERT_FALSE(window->Tree().Empty());
+    EXPECT_TRUE(window->TreeView->isExpanded(window->Model->index(0, 0)));
+
+    Select("Huayna Potosí");
+    const QString info = window->CmtMemo->toPlainText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Name: Huayna Potosí\nDesc: Glacier camp")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains("Position:\n  Lat: -16.2700\n  Lon: -68.1300\n  Alt: 4800"))
+        << info.toStdString();
+    // Before the terrain exists only the go-to button is offered; Enter
+    // starts the view there.
+    EXPECT_TRUE(window->GoToBt->isEnabled());
+    EXPECT_FALSE(window->ShowBt->isEnabled());
+    EXPECT_FALSE(app::TerrainReady);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(app::TerrainReady);
+    QTest::qWait(100);
+    EXPECT_NEAR(form->Land->TerrainReadout.EyeLat, -16.27, 0.05);
+    EXPECT_NEAR(form->Land->TerrainReadout.EyeLon, -68.13, 0.05);
+    EXPECT_TRUE(window->ShowBt->isEnabled());
+
+    Key(Qt::Key_Space);
+    const auto shown = Shown("Huayna Potosí");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Colour, engine::ColourOf(255, 251, 240));
+    EXPECT_EQ(shown[0]->Icon, engine::IconSphere);
+    EXPECT_TRUE(window->CmtMemo->toPlainText().endsWith("< ON MAP >"));
+    EXPECT_TRUE(window->RemoveBt->isEnabled());
+    EXPECT_FALSE(window->ShowBt->isEnabled());
+    EXPECT_EQ(window->Model->data(window->Model->IndexOf(Node("Huayna Potosí")), Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(255, 0, 0));
+
+    // Looked at from a step back, the label stands in the frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown[0]->Clamped; }, 60000));
+    form->Camera->Setup({shown[0]->X - 1500, shown[0]->Y + 300, shown[0]->Z, shown[0]->X, shown[0]->Y,
+                         shown[0]->Z, 0, 10000});
+    QTest::qWait(1500);
+    const QImage with = form->OpenGLPanel->grabFramebuffer();
+    Save(with, "load_form_waypoint");
+    const auto at = Anchor(*shown[0]);
+    ASSERT_TRUE(at);
+    EXPECT_GT(CreamPixels(with, *at), 15);
+
+    // Delete takes it off again.
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(Shown("Huayna Potosí").empty());
+    EXPECT_EQ(window->Model->data(window->Model->IndexOf(Node("Huayna Potosí")), Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(Qt::black));
+    QTest::qWait(100);
+    const QImage without = form->OpenGLPanel->grabFramebuffer();
+    EXPECT_LT(CreamPixels(without, *at), 3);
+}
+
+TEST_F(ItemCommands, FolderShowsTheRestAndOffersWhatItsWaypointsAllow)
+{
+    OpenTestFile();
+    LoadForm* window = Window();
+    Select("Plaza Murillo");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(app::TerrainReady);
+    // Delete on a waypoint that is not shown does nothing.
+    const std::size_t before = form->Land->Points.size();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(form->Land->Points.size(), before);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
+
+    Select("Waypoints");
+    EXPECT_TRUE(window->ShowBt->isEnabled());
+    EXPECT_TRUE(window->RemoveBt->isEnabled());
+    window->ShowBt->click();
+    EXPECT_EQ(Shown("Plaza Murillo").size(), 1u);
+    EXPECT_EQ(Shown("Huayna Potosí").size(), 1u);
+    EXPECT_EQ(Shown("El Alto").size(), 1u);
+    EXPECT_FALSE(window->ShowBt->isEnabled());
+    EXPECT_TRUE(window->RemoveBt->isEnabled());
+    EXPECT_TRUE(window->GroundBt->isEnabled());
+    EXPECT_FALSE(window->GoToBt->isEnabled());
+
+    // Clamping lays the shown points on the ground again.
+    window->GroundBt->click();
+    for (const char* name : {"Plaza Murillo", "Huayna Potosí", "El Alto"}) {
+        EXPECT_EQ(Shown(name)[0]->AltKind, engine::AltAboveGround) << name;
+        EXPECT_EQ(Shown(name)[0]->Alt, 0) << name;
+    }
+
+    Select("El Alto");
+    window->RemoveBt->click();
+    Select("Waypoints");
+    EXPECT_TRUE(window->ShowBt->isEnabled());
+    EXPECT_TRUE(window->RemoveBt->isEnabled());
+    window->RemoveBt->click();
+    EXPECT_TRUE(Shown("Plaza Murillo").empty());
+    EXPECT_TRUE(Shown("Huayna Potosí").empty());
+    EXPECT_FALSE(window->RemoveBt->isEnabled());
+}
+
+TEST_F(ItemCommands, LinesAndTheirNames)
+{
+    OpenTestFile();
+    LoadForm* window = Window();
+    Select("Plaza Murillo");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(app::TerrainReady);
+
+    // A route of one point is refused; double-clicking a route does nothing.
+    Select("Lonely");
+    QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {},
+                       window->TreeView->visualRect(window->TreeView->currentIndex()).center());
+    EXPECT_TRUE(form->Land->ItemGroups.empty());
+    window->ShowBt->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].informativeText, "The selected route or tack must have at least two points.");
+    EXPECT_TRUE(boxes.boxes[0].text.contains("No enough waypoints..."));
+    EXPECT_TRUE(form->Land->ItemGroups.empty());
+
+    // A track goes to the engine whatever its number of points.
+    Select("Stroll");
+    window->ShowBt->click();
+    ASSERT_EQ(form->Land->ItemGroups.size(), 1u);
+    EXPECT_EQ(form->Land->ItemGroups[0]->Points.size(), 1u);
+    EXPECT_TRUE(window->ToggleWpNameBt->isEnabled());
+    EXPECT_EQ(window->Model->data(window->Model->IndexOf(Node("Stroll")), Qt::ForegroundRole).value<QColor>(),
+              QColor(0, 0, 255));
+
+    // 500 names need no question; 501 do, and the question names them.
+    boxes.boxes.clear();
+    Select("Five hundred");
+    window->ShowBt->click();
+    engine::ItemGroup* five = form->Land->ItemGroups.back().get();
+    EXPECT_EQ(five->ShowAllNames, 0);
+    window->ToggleWpNameBt->click();
+    EXPECT_EQ(five->ShowAllNames, 1);
+    window->ToggleWpNameBt->click();
+    EXPECT_EQ(five->ShowAllNames, 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(window->Model->data(window->Model->IndexOf(Node("P1")), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 128, 64));
+
+    Select("Five hundred one");
+    window->ShowBt->click();
+    engine::ItemGroup* more = form->Land->ItemGroups.back().get();
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        std::vector<QString> asked;
+        app::ScopedMessageBoxHook press([&asked, answer](QMessageBox& box) {
+            asked.push_back(box.text() + "|" + box.informativeText());
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            return box.button(answer);
+        });
+        window->ToggleWpNameBt->click();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].contains("The selected Route has 501 waypoints"));
+        EXPECT_TRUE(asked[0].endsWith("|Are you sure you want to display all waypoints name?"));
+        EXPECT_EQ(more->ShowAllNames, answer == QMessageBox::Yes ? 1 : 0);
+    }
+
+    // Removing a line clears its points in the tree.
+    Select("Five hundred");
+    window->RemoveBt->click();
+    EXPECT_EQ(form->Land->ItemGroups.size(), 2u);
+    EXPECT_EQ(window->Tree().Item(Node("P1"))->OnMap, 0);
+}
+
+TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
+{
+    OpenTestFile();
+    LoadForm* window = Window();
+    Select("Plaza Murillo");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Space);
+    Select("Stroll");
+    window->ShowBt->click();
+    ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
+
+    // Another file read while they are shown: they stay drawn with their
+    // items, which the new tree no longer reaches.
+    window->ReadDroppedFile(QStringLiteral(VELTRANO_FIXTURES "/gpx/full.gpx"));
+    ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
+    ASSERT_TRUE(Shown("Plaza Murillo")[0]->Item);
+    EXPECT_EQ(Shown("Plaza Murillo")[0]->Item->Name.str(), "Plaza Murillo");
+    EXPECT_EQ(form->Land->ItemGroups.size(), 1u);
+
+    // Closing the window detaches everything shown; it stays drawn.
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app::LoadFormOpen);
+    ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
+    EXPECT_FALSE(Shown("Plaza Murillo")[0]->Item);
+    ASSERT_EQ(form->Land->ItemGroups.size(), 1u);
+    EXPECT_FALSE(form->Land->ItemGroups[0]->Source);
+
+    // The same file again: its items are not on the map, and showing one
+    // draws it a second time.
+    OpenTestFile();
+    window = Window();
+    Select("Plaza Murillo");
+    EXPECT_EQ(window->Tree().Item(Node("Plaza Murillo"))->OnMap, 0);
+    EXPECT_TRUE(window->ShowBt->isEnabled());
+    QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {},
+                       window->TreeView->visualRect(window->TreeView->currentIndex()).center());
+    EXPECT_EQ(Shown("Plaza Murillo").size(), 2u);
+}
+
+TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
+{
+    const QString sample = folder.filePath("Veltrano sample.kmz");
+    const QByteArray bytes = resources::FindResource("KMLSAMPLE");
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto openWindow = [&] {
+        boxes.boxes.clear();
+        form->LoadFilesBtClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
+        EXPECT_TRUE(boxes.boxes[0].text.contains("KML Sample"));
+        EXPECT_EQ(boxes.boxes[0].title, "Veltrano");
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    };
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    openWindow();
+    EXPECT_EQ(contents(sample), bytes);
+    // The sample reads as a KML document through the window.
+    Window()->ReadDroppedFile(sample);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(Window()->Tree().Label(Window()->Tree().FirstNode()), "KML sample file");
+    // Raising the open window writes nothing.
+    QFile::remove(sample);
+    form->LoadFilesBtClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(sample));
+
+    // A new window writes it again.
+    Window()->close();
+    QCoreApplication::processEvents();
+    openWindow();
+    EXPECT_EQ(contents(sample), bytes);
+
+    // A file of that name the user changed is left alone; the notice says
+    // where the sample went.
+    Window()->close();
+    QCoreApplication::processEvents();
+    {
+        QFile mine(sample);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("my own notes");
+    }
+    openWindow();
+    EXPECT_EQ(contents(sample), QByteArray("my own notes"));
+    const QString second = folder.filePath("Veltrano sample (2).kmz");
+    EXPECT_EQ(contents(second), bytes);
+    EXPECT_TRUE(boxes.boxes[0].informativeText.contains(second))
+        << boxes.boxes[0].informativeText.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,466 @@
+// The "Open file" window without the terrain: choosing the reader from the
+// dialog's entry or the file's extension, the messages of reader results,
+// dropped files, bad input and the sample file on the window's first show.
+#include "windows/load_form.h"
+
+#include "app/app_state.h"
+#include "app/message_box_recorder.h"
+#include "formats/format_table.h"
+#include "windows/item_tree_model.h"
+#include "windows/sample_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using windows::LoadForm;
+
+QString Fixture(const char* relative)
+{
+    return QStringLiteral(VELTRANO_FIXTURES "/") + QString::fromUtf8(relative);
+}
+
+// The plain text of a box's instruction (it is shown in bold).
+QString Plain(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// The reader the tests put in place of every real one: returns the code it
+// is told and counts its calls.
+int fakeResult = 1;
+int fakeCalls = 0;
+geodoc::ReaderResult FakeReader(const std::string&, geodoc::ReadTarget&)
+{
+    ++fakeCalls;
+    return fakeResult;
+}
+
+class LoadFormTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        app::TerrainReady = false;
+        form = new LoadForm(nullptr, [] { return nullptr; });
+        form->SampleFolder = folder.path();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // The sample notice of the first show.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
+        boxes.boxes.clear();
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        QCoreApplication::processEvents();
+    }
+
+    // A file in the test folder with these bytes.
+    QString Make(const QString& name, const QByteArray& bytes = "x")
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Opens through the Open button with the dialog answering this.
+    void Choose(const QString& path, int index)
+    {
+        form->ChooseFile = [path, index](QWidget*, const QString&, const QString&) {
+            return std::optional<LoadForm::Choice>(LoadForm::Choice{path, index});
+        };
+        form->OpenBtClick();
+    }
+
+    void Drop(const QList<QUrl>& urls)
+    {
+        // As a drag from a file manager arrives: the drop goes where the
+        // entering drag was accepted.
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->TreeView->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->TreeView->viewport(), &drop);
+    }
+
+    std::string RootLabel() const
+    {
+        const auto& tree = form->Tree();
+        return tree.Empty() ? std::string() : tree.Label(tree.FirstNode());
+    }
+
+    // The "Format: " line of the tree's file information.
+    std::string FormatLine() const
+    {
+        const auto& tree = form->Tree();
+        for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node) {
+            const std::string label = tree.Label(node);
+            if (label.rfind("Format: ", 0) == 0)
+                return label;
+        }
+        return {};
+    }
+
+    QTemporaryDir folder;
+    MessageBoxRecorder boxes;
+    QPointer<LoadForm> form;
+};
+
+TEST_F(LoadFormTest, WindowAtStart)
+{
+    EXPECT_EQ(form->windowTitle(), "Open file");
+    EXPECT_TRUE(app::LoadFormOpen);
+    EXPECT_EQ(form->OpenBt->text(), "Open");
+    EXPECT_EQ(form->ShowBt->text(), "Show");
+    struct Hint {
+        QToolButton* button;
+        const char* hint;
+        bool enabled;
+    };
+    const Hint hints[] = {
+        {form->OpenBt, "Click here to open files or just drag and drop files to the bottom panel", true},
+        {form->ShowBt, "Display the selected item on the map (or press <SPACE> key)", false},
+        {form->RemoveBt, "Remove the selected item from the map (or press <DELETE> key)", false},
+        {form->GoToBt, "Go to selected location (or press <ENTER> key)", false},
+        {form->GroundBt, "Clamp points on the ground", false},
+        {form->ToggleWpNameBt, "Show/Hide waypoints name in routes or tracks", false},
+    };
+    for (const Hint& h : hints) {
+        EXPECT_EQ(h.button->toolTip(), h.hint);
+        EXPECT_EQ(h.button->isEnabled(), h.enabled) << h.hint;
+        EXPECT_FALSE(h.button->icon().isNull()) << h.hint;
+    }
+    EXPECT_EQ(form->TopPanel->height(), 30);
+    EXPECT_TRUE(form->CmtMemo->isReadOnly());
+    EXPECT_EQ(form->TreeView->indentation(), 19);
+    EXPECT_FALSE(form->WaitPanel->isVisible());
+    EXPECT_EQ(form->WaitPanel->text(), "Please wait...");
+    // The dialog lists the twenty entries in the table's order.
+    const QStringList filters = windows::DialogNameFilters();
+    ASSERT_EQ(filters.size(), 20);
+    EXPECT_EQ(filters[0],
+              "Please select... (*.kmz *.kml *.gpx *.ov2 *.itn *.wpt *.trk *.gpi *.aba *.nmea *.sdf "
+              "*.rte *.storage *.asc *.csv)");
+    EXPECT_EQ(filters[4], "GPS exchange format (*.gpx)");
+    EXPECT_EQ(filters[16], "Navigon MN5 files (*.rte)");
+    EXPECT_EQ(filters[19], "Garmin POI, Magellan POI, Route66, Navman (comma delim.) (*.csv)");
+}
+
+// Every row of the message table, reached through the window with a reader
+// that returns the row's code.
+TEST_F(LoadFormTest, EveryResultCodeGetsItsMessage)
+{
+    form->Readers = [](formats::ReaderId) { return &FakeReader; };
+    struct Case {
+        int index;
+        const char* file;
+        int code;
+        const char* message;  // null: success, no box
+    };
+    const Case cases[] = {
+        {4, "a.kml", 0, "Error loading file"},
+        {4, "a.kml", -1, "File not found"},
+        {4, "a.kml", -2, "File invalid or corrupt"},
+        {4, "a.kml", -3, "Unknown file format"},
+        {3, "a.kmz", -21, "Invalid ZIP file"},
+        {3, "a.kmz", -22, "KML file not found"},
+        {3, "a.kmz", -23, "KMZ compression method not supported"},
+        {3, "a.kmz", -24, "KML file not found"},
+        {3, "a.kmz", -25, "KMZ unknown header"},
+        {3, "a.kmz", -26, "KMZ data error"},
+        {3, "a.kmz", -27, "KMZ CRC error"},
+        {2, "a.kml", -40, "Cannot convert UTF-8"},
+        {2, "a.kml", -42, "Cannot convert UTF-16 Big Endian"},
+        {2, "a.kml", -43, "Cannot convert UTF-16 Little Endian"},
+        {2, "a.kml", -45, "Cannot convert UTF-32 Big Endian"},
+        {2, "a.kml", -48, "Cannot convert UTF-16 Little Endian format"},
+        {2, "a.kml", -49, "Cannot convert to ANSI format"},
+        {2, "a.kml", -50, "Cannot open source file"},
+        {4, "a.kml", 1, nullptr},
+        {5, "a.gpx", 0, "Cannot load file"},
+        {5, "a.gpx", -1, "File not found"},
+        {5, "a.gpx", -2, "File invalid or corrupt"},
+        {5, "a.gpx", -3, "Unknown file format"},
+        {6, "a.ov2", -2, "File invalid or corrupt"},
+        {7, "a.itn", -1, "File not found"},
+        {9, "a.wpt", -20, "File version not supported"},
+        {9, "a.wpt", -21, "File type mismatch (Waypoint/Route expected)"},
+        {10, "a.trk", -21, "File type mismatch (Track expected)"},
+        {8, "a.trk", -3, "Unknown file format"},
+        {11, "a.gpi", -20, "Encrypted file"},
+        {12, "a.aba", -2, "File invalid or corrupt"},
+        {13, "a.nmea", 0, "Cannot load file"},
+        {14, "a.sdf", -20, "File type not supported"},
+        {15, "a.rte", -2, "File invalid or corrupt"},
+        {16, "a.storage", -1, "File not found"},
+        {17, "a.rte", 0, "Cannot load file"},
+        {18, "a.rte", -2, "File invalid or corrupt"},
+        {19, "a.asc", 0, "Cannot load file"},
+        {20, "a.csv", -1, "File not found"},
+        {20, "a.csv", 1, nullptr},
+        // Failures the table has no text for still fail: a Palm file of
+        // another kind, a MapSend mismatch of another extension, an OV2
+        // "wrong format", an itinerary without a usable line.
+        {12, "a.aba", -3, "Unknown file format"},
+        {8, "a.dat", -21, "Unknown file format"},
+        {6, "a.ov2", -3, "Unknown file format"},
+        {7, "a.itn", -2, "File invalid or corrupt"},
+    };
+    for (const Case& c : cases) {
+        const QString path = Make(QString::fromUtf8(c.file));
+        fakeResult = c.code;
+        fakeCalls = 0;
+        boxes.boxes.clear();
+        Choose(path, c.index);
+        EXPECT_EQ(fakeCalls, 1) << c.index << " " << c.code;
+        if (!c.message) {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.index << " " << c.code;
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.index << " " << c.code;
+            EXPECT_EQ(Plain(boxes.boxes[0].text), QStringLiteral("Error, ") + c.message)
+                << c.index << " " << c.code;
+            EXPECT_EQ(boxes.boxes[0].title, "");
+            EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Ok);
+        }
+        EXPECT_TRUE(form->OpenBt->isEnabled());
+    }
+}
+
+TEST_F(LoadFormTest, DirectOpenNoticeNamesTheExtensionAndReadsNothing)
+{
+    form->Readers = [](formats::ReaderId) { return &FakeReader; };
+    fakeCalls = 0;
+    for (const char* name : {"route.rte", "notes.TXT"}) {
+        boxes.boxes.clear();
+        Drop({QUrl::fromLocalFile(Make(QString::fromUtf8(name)))});
+        ASSERT_EQ(boxes.boxes.size(), 1u) << name;
+        const QString extension = QString::fromUtf8(name).section(QChar('.'), -1).toLower();
+        EXPECT_EQ(Plain(boxes.boxes[0].text),
+                  QStringLiteral("Direct Open is not supported for \".%1\" files").arg(extension));
+        EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), formats::kDirectOpenContent);
+        EXPECT_EQ(boxes.boxes[0].title, "Veltrano");
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    }
+    EXPECT_EQ(fakeCalls, 0);
+    EXPECT_TRUE(form->Tree().Empty());
+}
+
+TEST_F(LoadFormTest, DroppedFileIsReadByItsLowerCaseExtensionAndItsRootExpanded)
+{
+    QFile::copy(Fixture("gpx/full.gpx"), folder.filePath("TRACK.GPX"));
+    Drop({QUrl::fromLocalFile(folder.filePath("TRACK.GPX"))});
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_FALSE(form->Tree().Empty());
+    EXPECT_EQ(FormatLine(), "Format: GPS exchange format");
+    EXPECT_TRUE(form->TreeView->isExpanded(form->Model->index(0, 0)));
+    // The root does not collapse.
+    form->TreeView->collapse(form->Model->index(0, 0));
+    EXPECT_TRUE(form->TreeView->isExpanded(form->Model->index(0, 0)));
+}
+
+TEST_F(LoadFormTest, ChosenEntryPicksTheReaderWhateverTheExtension)
+{
+    Choose(Fixture("navigon/mn5.rte"), 17);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(FormatLine(), "Format: Navigon MobileNavigator MN5");
+    // A cancelled dialog leaves everything as it was.
+    form->ChooseFile = [](QWidget*, const QString&, const QString&) {
+        return std::optional<LoadForm::Choice>();
+    };
+    form->OpenBtClick();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(FormatLine(), "Format: Navigon MobileNavigator MN5");
+    EXPECT_TRUE(form->OpenBt->isEnabled());
+}
+
+TEST_F(LoadFormTest, FailedReadKeepsThePreviousTree)
+{
+    Choose(Fixture("gpx/full.gpx"), 5);
+    const std::string root = RootLabel();
+    const std::size_t nodes = form->Tree().NodeCount();
+    ASSERT_FALSE(root.empty());
+    Choose(Fixture("csv/nothing.csv"), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(Plain(boxes.boxes[0].text), "Error, Cannot load file");
+    EXPECT_EQ(RootLabel(), root);
+    EXPECT_EQ(form->Tree().NodeCount(), nodes);
+    EXPECT_EQ(FormatLine(), "Format: GPS exchange format");
+}
+
+TEST_F(LoadFormTest, OnlyTheFirstOfSeveralDroppedFilesIsRead)
+{
+    form->Readers = [](formats::ReaderId) { return &FakeReader; };
+    fakeResult = 1;
+    fakeCalls = 0;
+    std::vector<std::string> read;
+    form->Readers = [&read](formats::ReaderId id) {
+        read.push_back(std::string(formats::ReaderName(id)));
+        return &FakeReader;
+    };
+    Drop({QUrl::fromLocalFile(Make("a.gpx")), QUrl::fromLocalFile(Make("b.kml")),
+          QUrl::fromLocalFile(Make("c.csv"))});
+    EXPECT_EQ(fakeCalls, 1);
+    EXPECT_EQ(read, std::vector<std::string>{"ReadGpxFile"});
+}
+
+TEST_F(LoadFormTest, NothingStartsWhileAReadRuns)
+{
+    // A drop arriving while a read lets events run is ignored.
+    std::vector<std::string> read;
+    form->Readers = [&](formats::ReaderId id) {
+        read.push_back(std::string(formats::ReaderName(id)));
+        return &FakeReader;
+    };
+    fakeResult = 1;
+    const QString second = Make("b.kml");
+    QTimer::singleShot(0, form, [&] { Drop({QUrl::fromLocalFile(second)}); });
+    Drop({QUrl::fromLocalFile(Make("a.gpx"))});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read, std::vector<std::string>{"ReadGpxFile"});
+}
+
+TEST_F(LoadFormTest, BadInputGivesAClearMessageAndKeepsTheTree)
+{
+    Choose(Fixture("gpx/full.gpx"), 5);
+    const std::string root = RootLabel();
+    ASSERT_FALSE(root.empty());
+
+    const QString unreadable = Make("locked.gpx", "<gpx></gpx>");
+    ::chmod(QFile::encodeName(unreadable).constData(), 0);
+    const bool root_user = ::geteuid() == 0;
+    QDir(folder.path()).mkdir("folder.gpx");
+    const QString gone = Make("gone.gpx");
+    const QString zeros = folder.filePath("zeros.kmz");
+    {
+        QFile file(zeros);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(2) << 30));  // sparse: no disk used
+    }
+    struct Case {
+        QString path;
+        const char* what;
+        const char* message;
+    };
+    const Case cases[] = {
+        {unreadable, "unreadable", nullptr},  // the reader's own words
+        {folder.filePath("folder.gpx"), "directory", "File not found"},
+        {gone, "removed after the dialog", "File not found"},
+        {zeros, "2 GB of zeros", "Invalid ZIP file"},
+    };
+    for (const Case& c : cases) {
+        if (c.path == unreadable && root_user)
+            continue;  // root reads every file
+        boxes.boxes.clear();
+        form->ChooseFile = [&c, gone](QWidget*, const QString&, const QString&) {
+            if (c.path == gone)
+                QFile::remove(gone);
+            return std::optional<LoadForm::Choice>(LoadForm::Choice{c.path, 1});
+        };
+        form->OpenBtClick();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        if (c.message)
+            EXPECT_EQ(Plain(boxes.boxes[0].text).toStdString(), std::string("Error, ") + c.message) << c.what;
+        else
+            EXPECT_TRUE(Plain(boxes.boxes[0].text).startsWith("Error, ")) << c.what;
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical) << c.what;
+        EXPECT_EQ(RootLabel(), root) << c.what;
+        EXPECT_TRUE(form->OpenBt->isEnabled()) << c.what;
+    }
+}
+
+TEST_F(LoadFormTest, WaitPanelHidesOnceIdle)
+{
+    Choose(Fixture("gpx/full.gpx"), 5);
+    EXPECT_TRUE(form->WaitPanel->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->WaitPanel->isVisible(); }, 2000));
+}
+
+TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
+{
+    Choose(Fixture("gpx/full.gpx"), 5);
+    const auto& tree = form->Tree();
+    geodoc::ItemTree::NodeId waypoint = geodoc::ItemTree::kNoNode;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::kKindPoint &&
+            tree.Item(node)->ItemType == geodoc::kTypeWaypoint) {
+            waypoint = node;
+            break;
+        }
+    ASSERT_NE(waypoint, geodoc::ItemTree::kNoNode);
+    form->TreeView->setCurrentIndex(form->Model->IndexOf(waypoint));
+    const geodoc::GeoItem& item = *tree.Item(waypoint);
+    const QString text = form->CmtMemo->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Name: ") + QString::fromStdString(item.Name.str())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Item type: Waypoint"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Position:\n  Lat: ") +
+                              QString::fromStdString(item.Coord.Lat.str()) +
+                              "\n  Lon: " + QString::fromStdString(item.Coord.Lon.str())))
+        << text.toStdString();
+    // Without terrain only the go-to button is offered.
+    EXPECT_TRUE(form->GoToBt->isEnabled());
+    EXPECT_FALSE(form->ShowBt->isEnabled());
+    EXPECT_FALSE(form->RemoveBt->isEnabled());
+    // A click beside the nodes clears the selection and the panel.
+    QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
+                      QPoint(5, form->TreeView->viewport()->height() - 3));
+    EXPECT_EQ(form->SelectedNode, geodoc::ItemTree::kNoNode);
+    EXPECT_TRUE(form->CmtMemo->toPlainText().isEmpty());
+    EXPECT_FALSE(form->GoToBt->isEnabled());
+}
+
+TEST(SampleFile, ReplacesOnlyItsOwnBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray sample("PK sample bytes");
+    const QString first = windows::WriteSampleFile(folder.path(), sample);
+    EXPECT_EQ(first, folder.filePath("Veltrano sample.kmz"));
+    // The same bytes: replaced in place.
+    EXPECT_EQ(windows::WriteSampleFile(folder.path(), sample), first);
+    // A file the user changed survives; the sample takes the next free name.
+    {
+        QFile changed(first);
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("my own notes");
+    }
+    const QString second = windows::WriteSampleFile(folder.path(), sample);
+    EXPECT_EQ(second, folder.filePath("Veltrano sample (2).kmz"));
+    QFile kept(first);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("my own notes"));
+    EXPECT_EQ(windows::WriteSampleFile(folder.path(), sample), second);
+    // Nothing to write: nothing written.
+    EXPECT_TRUE(windows::WriteSampleFile(folder.path(), QByteArray()).isEmpty());
+}
+
+}  // namespace
