@@ -127,6 +127,14 @@ void ItemTreeView::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
 }
 
+void ItemTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const bool onNode = indexAt(event->position().toPoint()).isValid();
+    QTreeView::mouseDoubleClickEvent(event);
+    if (onNode && NodeDoubleClicked)
+        NodeDoubleClicked();
+}
+
 LoadForm::LoadForm(QWidget* owner, LandAccess land)
     : QWidget(owner, Qt::Tool),
       ChooseFile(RunFileDialog),
@@ -235,11 +243,11 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
         if (index.isValid() && !index.parent().isValid() && index.row() == 0)
             TreeView->expand(index);
     });
-    connect(TreeView, &QTreeView::doubleClicked, this, [this] {
+    TreeView->NodeDoubleClicked = [this] {
         const geodoc::GeoItem* item = SelectedItem();
         if (ShowBt->isEnabled() && item && item->Kind == geodoc::kKindPoint)
             ShowBtClick();
-    });
+    };
     TreeView->FilesDropped = [this](const QList<QUrl>& urls) { HandleDroppedFiles(urls); };
     TreeView->CommandKey = [this](int key) {
         switch (key) {

@@ -41,6 +41,7 @@ public:
 
     std::function<void(const QList<QUrl>& urls)> FilesDropped;
     std::function<bool(int key)> CommandKey;  // true when the key was used
+    std::function<void()> NodeDoubleClicked;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -48,6 +49,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 class LoadForm : public QWidget, public app::FileReceiver {

@@ -115,9 +115,12 @@ protected:
         return ItemTree::kNoNode;
     }
 
+    // Selects the node of that name, opening its parents as a user would.
     void Select(const std::string& name)
     {
-        Window()->TreeView->setCurrentIndex(Window()->Model->IndexOf(Node(name)));
+        const QModelIndex index = Window()->Model->IndexOf(Node(name));
+        Window()->TreeView->scrollTo(index);
+        Window()->TreeView->setCurrentIndex(index);
     }
 
     void Key(Qt::Key key) { QTest::keyClick(Window()->TreeView, key); }
@@ -202,8 +205,8 @@ TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
     Key(Qt::Key_Return);
     ASSERT_TRUE(app::TerrainReady);
     QTest::qWait(100);
-    EXPECT_NEAR(form->Land->TerrainReadout.EyeLat, -16.27, 0.05);
-    EXPECT_NEAR(form->Land->TerrainReadout.EyeLon, -68.13, 0.05);
+    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, -16.27);
+    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, -68.13);
     EXPECT_TRUE(window->ShowBt->isEnabled());
 
     Key(Qt::Key_Space);
@@ -220,8 +223,9 @@ TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
 
     // Looked at from a step back, the label stands in the frame.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown[0]->Clamped; }, 60000));
-    form->Camera->Setup({shown[0]->X - 1500, shown[0]->Y + 300, shown[0]->Z, shown[0]->X, shown[0]->Y,
-                         shown[0]->Z, 0, 10000});
+    // X north, Y up, Z east: from 600 units south, a little above it,
+    // looking north.
+    form->Camera->Setup({shown[0]->X - 600, shown[0]->Y + 120, shown[0]->Z, 0, 0, 1000, 0, 10000});
     QTest::qWait(1500);
     const QImage with = form->OpenGLPanel->grabFramebuffer();
     Save(with, "load_form_waypoint");
@@ -385,8 +389,8 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     Select("Plaza Murillo");
     EXPECT_EQ(window->Tree().Item(Node("Plaza Murillo"))->OnMap, 0);
     EXPECT_TRUE(window->ShowBt->isEnabled());
-    QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {},
-                       window->TreeView->visualRect(window->TreeView->currentIndex()).center());
+    const QRect rect = window->TreeView->visualRect(window->TreeView->currentIndex());
+    QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(Shown("Plaza Murillo").size(), 2u);
 }
 
