@@ -13,9 +13,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,10 +116,9 @@ double MedianFrameMs(MainForm& form, int frames)
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto t = Clock::now();
+        // One tick and one drawn frame (read back, so the drawing is done).
         form.RenderTimerTimer();
-        form.OpenGLPanel->repaint();
-        form.OpenGLPanel->makeCurrent();
-        glFinish();
+        form.OpenGLPanel->grabFramebuffer();
         times.push_back(MsSince(t));
     }
     std::sort(times.begin(), times.end());
