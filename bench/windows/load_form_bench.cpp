@@ -117,7 +117,7 @@ double MedianFrameMs(MainForm& form, int frames)
     for (int i = 0; i < frames; ++i) {
         const auto t = Clock::now();
         // One tick and one drawn frame (read back, so the drawing is done).
-        form.RenderTimerTimer();
+        form.OnRenderTick();
         form.OpenGLPanel->grabFramebuffer();
         times.push_back(MsSince(t));
     }
@@ -147,16 +147,16 @@ int Frames(const QString& path)
     if (track == geodoc::ItemTree::kNoNode)
         return 1;
     window->TreeView->setCurrentIndex(window->Model->IndexOf(track));
-    window->GoToBtClick();
+    window->GoToSelectedItem();
     // Let the terrain around the start load fully.
     for (int i = 0; i < 400; ++i) {
-        form.RenderTimerTimer();
+        form.OnRenderTick();
         QTest::qWait(25);
     }
     const double without = MedianFrameMs(form, 200);
-    window->ShowBtClick();
+    window->ShowSelectedItem();
     for (int i = 0; i < 100; ++i) {
-        form.RenderTimerTimer();
+        form.OnRenderTick();
         QTest::qWait(25);
     }
     const double with = MedianFrameMs(form, 200);

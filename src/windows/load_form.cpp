@@ -228,12 +228,12 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     idle_->setInterval(0);
     connect(idle_, &QTimer::timeout, this, &LoadForm::HideWaitOnIdle);
 
-    connect(OpenBt, &QToolButton::clicked, this, &LoadForm::OpenBtClick);
-    connect(ShowBt, &QToolButton::clicked, this, &LoadForm::ShowBtClick);
-    connect(RemoveBt, &QToolButton::clicked, this, &LoadForm::RemoveBtClick);
-    connect(GoToBt, &QToolButton::clicked, this, &LoadForm::GoToBtClick);
-    connect(GroundBt, &QToolButton::clicked, this, &LoadForm::GroundBtClick);
-    connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleWpNameBtClick);
+    connect(OpenBt, &QToolButton::clicked, this, &LoadForm::ChooseAndOpenFile);
+    connect(ShowBt, &QToolButton::clicked, this, &LoadForm::ShowSelectedItem);
+    connect(RemoveBt, &QToolButton::clicked, this, &LoadForm::RemoveSelectedItem);
+    connect(GoToBt, &QToolButton::clicked, this, &LoadForm::GoToSelectedItem);
+    connect(GroundBt, &QToolButton::clicked, this, &LoadForm::ClampSelectedItem);
+    connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleLineNames);
     connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LoadForm::SelectionChanged);
     connect(Model, &QAbstractItemModel::modelReset, this,
@@ -246,20 +246,20 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     TreeView->NodeDoubleClicked = [this] {
         const geodoc::GeoItem* item = SelectedItem();
         if (ShowBt->isEnabled() && item && item->Kind == geodoc::kKindPoint)
-            ShowBtClick();
+            ShowSelectedItem();
     };
     TreeView->FilesDropped = [this](const QList<QUrl>& urls) { HandleDroppedFiles(urls); };
     TreeView->CommandKey = [this](int key) {
         switch (key) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                GoToBtClick();
+                GoToSelectedItem();
                 return true;
             case Qt::Key_Space:
-                ShowBtClick();
+                ShowSelectedItem();
                 return true;
             case Qt::Key_Delete:
-                RemoveBtClick();
+                RemoveSelectedItem();
                 return true;
             default:
                 return false;
@@ -360,7 +360,7 @@ void LoadForm::HandleDroppedFiles(const QList<QUrl>& urls)
     }
 }
 
-void LoadForm::OpenBtClick()
+void LoadForm::ChooseAndOpenFile()
 {
     QCoreApplication::processEvents();
     OpenFile(QString());

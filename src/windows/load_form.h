@@ -74,18 +74,18 @@ public:
     // a read is under way.
     void ReadDroppedFile(const QString& path) override;
     void HandleDroppedFiles(const QList<QUrl>& urls);
-    void OpenBtClick();
+    void ChooseAndOpenFile();
     // Chooses, reads and reports one file; with an empty path the dialog
     // chooses.
     void OpenFile(const QString& path);
 
     // The selected item's description, and the buttons it allows.
     void RefreshItemInfo();
-    void ShowBtClick();
-    void RemoveBtClick();
-    void GoToBtClick();
-    void GroundBtClick();
-    void ToggleWpNameBtClick();
+    void ShowSelectedItem();
+    void RemoveSelectedItem();
+    void GoToSelectedItem();
+    void ClampSelectedItem();
+    void ToggleLineNames();
     // Lets go of every item reference of the shown points and lines; they
     // stay on the terrain.
     void DetachShownItems();
@@ -130,7 +130,9 @@ private:
     void HideWaitOnIdle();
     void SelectionChanged();
     void ReportFailure(const QString& message);
+    // The terrain engine once it has been placed at a position; null before.
     engine::Land* ReadyLand() const;
+    bool TerrainReady() const;
     engine::WayPoint* FindShownPoint(const geodoc::GeoItem* item) const;
     engine::ItemGroup* FindShownLine(const geodoc::GeoItem* item) const;
     bool ShowPointItem(geodoc::ItemTree::NodeId node);

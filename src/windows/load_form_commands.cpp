@@ -85,7 +85,13 @@ void LoadForm::SelectionChanged()
 
 engine::Land* LoadForm::ReadyLand() const
 {
-    return app::TerrainReady && land_ ? land_() : nullptr;
+    engine::Land* land = land_ ? land_() : nullptr;
+    return land && land->TerrainReady ? land : nullptr;
+}
+
+bool LoadForm::TerrainReady() const
+{
+    return ReadyLand() != nullptr;
 }
 
 engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
@@ -160,7 +166,7 @@ void LoadForm::RefreshItemInfo()
             RemoveBt->setEnabled(true);
             GroundBt->setEnabled(true);
             lines << QStringLiteral("< ON MAP >");
-        } else if (app::TerrainReady) {
+        } else if (TerrainReady()) {
             ShowBt->setEnabled(true);
         }
         GoToBt->setEnabled(true);
@@ -169,7 +175,7 @@ void LoadForm::RefreshItemInfo()
                                             "Item type: Track segment", "Item type: Folder"};
         if (item->ItemType >= 1 && item->ItemType <= 4)
             lines << QString::fromUtf8(types[item->ItemType]);
-        if (IsFolder(*item) && app::TerrainReady) {
+        if (IsFolder(*item) && TerrainReady()) {
             const std::size_t count = Tree().ChildCount(SelectedNode);
             for (std::size_t row = 0; row < count && !(ShowBt->isEnabled() && RemoveBt->isEnabled()); ++row) {
                 const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
@@ -185,7 +191,7 @@ void LoadForm::RefreshItemInfo()
         }
         if (item->Children) {
             lines << QStringLiteral("Items: %1").arg(item->ChildCount());
-            if (app::TerrainReady) {
+            if (TerrainReady()) {
                 if (FindShownLine(item)) {
                     RemoveBt->setEnabled(true);
                     GroundBt->setEnabled(true);
@@ -235,10 +241,10 @@ bool LoadForm::ShowLineItem(ItemTree::NodeId node)
     return true;
 }
 
-void LoadForm::ShowBtClick()
+void LoadForm::ShowSelectedItem()
 {
     GeoItem* item = SelectedItem();
-    if (!app::TerrainReady || !ShowBt->isEnabled() || !item)
+    if (!TerrainReady() || !ShowBt->isEnabled() || !item)
         return;
     ShowBt->setEnabled(false);
     if (item->Kind == geodoc::kKindPoint) {
@@ -314,10 +320,10 @@ void LoadForm::RemoveShownLine(GeoItem& item)
         groups.erase(again);
 }
 
-void LoadForm::RemoveBtClick()
+void LoadForm::RemoveSelectedItem()
 {
     GeoItem* item = SelectedItem();
-    if (!app::TerrainReady || !RemoveBt->isEnabled() || !item)
+    if (!TerrainReady() || !RemoveBt->isEnabled() || !item)
         return;
     if (item->Kind == geodoc::kKindPoint) {
         RemoveShownPoint(item);
@@ -337,10 +343,10 @@ void LoadForm::RemoveBtClick()
     RefreshItemInfo();
 }
 
-void LoadForm::GroundBtClick()
+void LoadForm::ClampSelectedItem()
 {
     const GeoItem* item = SelectedItem();
-    if (!app::TerrainReady || !item)
+    if (!TerrainReady() || !item)
         return;
     if (item->Kind == geodoc::kKindPoint) {
         if (engine::WayPoint* point = FindShownPoint(item))
@@ -367,10 +373,10 @@ void LoadForm::GroundBtClick()
     }
 }
 
-void LoadForm::ToggleWpNameBtClick()
+void LoadForm::ToggleLineNames()
 {
     const GeoItem* item = SelectedItem();
-    if (!app::TerrainReady || !item || !IsLine(*item))
+    if (!TerrainReady() || !item || !IsLine(*item))
         return;
     engine::ItemGroup* group = FindShownLine(item);
     if (!group)
@@ -397,7 +403,7 @@ void LoadForm::ToggleWpNameBtClick()
         group->ShowAllNames = answer == app::IdYes ? 1 : 0;
 }
 
-void LoadForm::GoToBtClick()
+void LoadForm::GoToSelectedItem()
 {
     const GeoItem* item = SelectedItem();
     if (!GoToBt->isEnabled() || !item)
@@ -419,7 +425,7 @@ void LoadForm::GoToBtClick()
         if (!position) {
             ReportFailure(QStringLiteral("Invalid position"));
         } else if (land) {
-            if (app::TerrainReady)
+            if (land->TerrainReady)
                 land->MoveNear(position->lon, position->lat);
             else
                 land->MoveTo(position->lon, position->lat);

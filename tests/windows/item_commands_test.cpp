@@ -86,11 +86,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        app::TerrainReady = false;
-    }
+    void TearDown() override { form.reset(); }
 
     LoadForm* Window() { return static_cast<LoadForm*>(form->LoadForm.data()); }
 
@@ -201,9 +197,9 @@ TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
     // starts the view there.
     EXPECT_TRUE(window->GoToBt->isEnabled());
     EXPECT_FALSE(window->ShowBt->isEnabled());
-    EXPECT_FALSE(app::TerrainReady);
+    EXPECT_FALSE(form->Land->TerrainReady);
     Key(Qt::Key_Return);
-    ASSERT_TRUE(app::TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady);
     QTest::qWait(100);
     EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, -16.27);
     EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, -68.13);
@@ -250,7 +246,7 @@ TEST_F(ItemCommands, FolderShowsTheRestAndOffersWhatItsWaypointsAllow)
     LoadForm* window = Window();
     Select("Plaza Murillo");
     Key(Qt::Key_Return);
-    ASSERT_TRUE(app::TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady);
     // Delete on a waypoint that is not shown does nothing.
     const std::size_t before = form->Land->Points.size();
     Key(Qt::Key_Delete);
@@ -294,7 +290,7 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     LoadForm* window = Window();
     Select("Plaza Murillo");
     Key(Qt::Key_Return);
-    ASSERT_TRUE(app::TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady);
 
     // A route of one point is refused; double-clicking a route does nothing.
     Select("Lonely");
@@ -401,7 +397,7 @@ TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
     ASSERT_FALSE(bytes.isEmpty());
     const auto openWindow = [&] {
         boxes.boxes.clear();
-        form->LoadFilesBtClick();
+        form->ShowLoadForm();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
         EXPECT_TRUE(boxes.boxes[0].text.contains("KML Sample"));
         EXPECT_EQ(boxes.boxes[0].title, "Veltrano");
@@ -420,7 +416,7 @@ TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
     EXPECT_EQ(Window()->Tree().Label(Window()->Tree().FirstNode()), "KML sample file");
     // Raising the open window writes nothing.
     QFile::remove(sample);
-    form->LoadFilesBtClick();
+    form->ShowLoadForm();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(sample));
 

@@ -62,7 +62,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        app::TerrainReady = false;
         form = new LoadForm(nullptr, [] { return nullptr; });
         form->SampleFolder = folder.path();
         form->show();
@@ -95,7 +94,7 @@ protected:
         form->ChooseFile = [path, index](QWidget*, const QString&, const QString&) {
             return std::optional<LoadForm::Choice>(LoadForm::Choice{path, index});
         };
-        form->OpenBtClick();
+        form->ChooseAndOpenFile();
     }
 
     void Drop(const QList<QUrl>& urls)
@@ -296,7 +295,7 @@ TEST_F(LoadFormTest, ChosenEntryPicksTheReaderWhateverTheExtension)
     form->ChooseFile = [](QWidget*, const QString&, const QString&) {
         return std::optional<LoadForm::Choice>();
     };
-    form->OpenBtClick();
+    form->ChooseAndOpenFile();
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(FormatLine(), "Format: Navigon MobileNavigator MN5");
     EXPECT_TRUE(form->OpenBt->isEnabled());
@@ -385,7 +384,7 @@ TEST_F(LoadFormTest, BadInputGivesAClearMessageAndKeepsTheTree)
                 QFile::remove(gone);
             return std::optional<LoadForm::Choice>(LoadForm::Choice{c.path, 1});
         };
-        form->OpenBtClick();
+        form->ChooseAndOpenFile();
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         if (c.message)
             EXPECT_EQ(Plain(boxes.boxes[0].text).toStdString(), std::string("Error, ") + c.message) << c.what;
