@@ -313,23 +313,21 @@ std::optional<std::string_view> ResultMessage(ReaderId reader, ReaderResult resu
     return std::nullopt;
 }
 
-std::optional<std::string_view> FailureMessage(ReaderId reader, int result, std::string_view lowerExtension)
+std::optional<std::string_view> FailureMessage(ReaderId reader, ReaderResult result,
+                                               std::string_view lowerExtension)
 {
     if (const auto message = ResultMessage(reader, result, lowerExtension))
         return message;
     switch (result) {
-        case geodoc::kReadOk:
+        case ReaderResult::Ok:
             return std::nullopt;
-        case geodoc::kReadNothing:
+        case ReaderResult::NothingLoaded:
             return reader == ReaderId::Kml ? "Error loading file" : "Cannot load file";
-        case geodoc::kReadNoFile:
+        case ReaderResult::NotFound:
             return "File not found";
-        case geodoc::kReadCorrupt:
+        case ReaderResult::Corrupt:
             return "File invalid or corrupt";
         default:
-            // No reader makes results above 1; they count as reads.
-            if (result > geodoc::kReadOk)
-                return std::nullopt;
             return "Unknown file format";
     }
 }

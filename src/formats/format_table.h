@@ -68,7 +68,8 @@ std::optional<std::string_view> ResultMessage(ReaderId reader, geodoc::ReaderRes
 // The message of a read: ResultMessage, and for a failure (a result below
 // 1) that the reader's row leaves without text, the nearest text of the
 // table, so that no failure passes as a success. None for a success.
-std::optional<std::string_view> FailureMessage(ReaderId reader, int result, std::string_view lowerExtension);
+std::optional<std::string_view> FailureMessage(ReaderId reader, geodoc::ReaderResult result,
+                                               std::string_view lowerExtension);
 
 // The notice shown instead of reading a file whose reader entry 1 cannot
 // choose: the instruction names the extension, the content is fixed.
