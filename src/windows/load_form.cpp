@@ -424,7 +424,7 @@ void LoadForm::OpenFile(const QString& given)
     } else if (const formats::FileFormat* format = formats::FormatAt(index)) {
         if (const formats::ReaderFn reader = Readers ? Readers(format->Reader) : nullptr) {
             try {
-                const int result = reader(file, target_);
+                const geodoc::ReaderResult result = reader(file, target_);
                 if (const auto message = formats::FailureMessage(format->Reader, result, extension))
                     failure = QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size()));
                 else
