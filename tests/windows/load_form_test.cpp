@@ -54,7 +54,7 @@ int fakeCalls = 0;
 geodoc::ReaderResult FakeReader(const std::string&, geodoc::ReadTarget&)
 {
     ++fakeCalls;
-    return fakeResult;
+    return static_cast<geodoc::ReaderResult>(fakeResult);
 }
 
 class LoadFormTest : public testing::Test {
