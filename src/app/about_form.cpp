@@ -86,6 +86,8 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
     Bevel2 = new QFrame(BakPanel);
     Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel2->setGeometry(10, 8, 360, 53);
+    // The picture stands in front of the name's frame.
+    IconImage->raise();
 
     ProdNameLabel = MakeLabel(BakPanel, QString::fromUtf8(ApplicationTitle), QRect(155, 23, 195, 24));
     QFont title(QStringLiteral("Liberation Sans"));
