@@ -131,10 +131,10 @@ TEST_F(MainFormInfoTest, WithoutAServiceAddressNobodyIsContacted)
     for (const char* name : {"http_proxy", "https_proxy", "all_proxy"})
         qputenv(name, server.Address(QString()).toUtf8());
     ShowForm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Notice != nullptr; }, 5000));
+    EXPECT_FALSE(form->Notice->Running());
     QTest::qWait(500);
     EXPECT_EQ(server.connections, 0);
-    ASSERT_NE(form->Notice, nullptr);
-    EXPECT_FALSE(form->Notice->Running());
 }
 
 TEST_F(MainFormInfoTest, TheNoticeOfTheDayIsShownOverTheMainWindow)
