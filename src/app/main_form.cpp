@@ -1,10 +1,12 @@
 #include "app/main_form.h"
 
+#include "app/about_form.h"
 #include "app/app_state.h"
 #include "app/button_glyphs.h"
 #include "app/current_cell_view.h"
 #include "app/feature_panel.h"
 #include "app/file_receiver.h"
+#include "app/help_form.h"
 #include "app/menu_strip.h"
 #include "app/message_box.h"
 #include "app/panel_toggle.h"
@@ -16,6 +18,7 @@
 #include "engine/land.h"
 #include "engine/texture_loader.h"
 #include "engine/tile_reading.h"
+#include "online/notice_check.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
 #include "util/coord_text.h"
@@ -189,6 +192,8 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::ShowMapForm);
     connect(PositionBt, &QToolButton::clicked, this, &MainForm::TogglePositionPanel);
     connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::ToggleFeaturePanel);
+    connect(QuickHelpBt, &QAction::triggered, this, &MainForm::ShowQuickHelp);
+    connect(AboutBt, &QAction::triggered, this, &MainForm::ShowAbout);
 
     PositionPanel = new app::PositionPanel(this);
     FeaturePanel = new app::FeaturePanel(this);
@@ -295,6 +300,13 @@ void MainForm::StartEngine()
     };
     Land = std::make_unique<engine::Land>(*Camera, std::move(host));
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
+    QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
+}
+
+void MainForm::StartNotice()
+{
+    Notice = std::make_unique<online::NoticeCheck>(Service, this);
+    Notice->Start();
 }
 
 void MainForm::TogglePositionPanel()
@@ -305,6 +317,18 @@ void MainForm::TogglePositionPanel()
 void MainForm::ToggleFeaturePanel()
 {
     app::ToggleFeaturePanel(*PositionPanel, *FeaturePanel);
+}
+
+void MainForm::ShowQuickHelp()
+{
+    app::HelpForm form(this);
+    form.exec();
+}
+
+void MainForm::ShowAbout()
+{
+    app::AboutForm form(this, Service);
+    form.exec();
 }
 
 void MainForm::GoToPosition(double lat, double lon)
@@ -557,6 +581,9 @@ void MainForm::changeEvent(QEvent* event)
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
+    // A request still under way is dropped: closing never waits for it.
+    if (Notice)
+        Notice->Stop();
     ShutDown();
     event->accept();
 }

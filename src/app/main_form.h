@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "online/service.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -31,6 +33,9 @@ namespace app {
 class FeaturePanel;
 class PositionPanel;
 }  // namespace app
+namespace online {
+class NoticeCheck;
+}  // namespace online
 namespace places {
 struct PlaceTables;
 class PlaceNames;
@@ -79,6 +84,9 @@ public:
     // file as one dropped on it: the way in for files named on the command
     // line or handed over from another copy of the program.
     void OpenFileInLoadForm(const QString& path);
+    // Show the quick-help card and the About window, modally.
+    void ShowQuickHelp();
+    void ShowAbout();
     // Moves the terrain engine there, closing the position panel.
     void GoToPosition(double lat, double lon);
     // Starts a track recording after asking for its mode, or stops the one
@@ -129,6 +137,10 @@ public:
     // The country and region tables, loaded once at start; the place names
     // of the terrain engine count and name regions with them.
     std::unique_ptr<places::PlaceTables> PlaceTables;
+    // The pages of the About window and the notice of the day; the notice
+    // request runs once, after the engine exists.
+    online::Service Service;
+    std::unique_ptr<online::NoticeCheck> Notice;
     GLuint LogoTexture = 0;
     // Start-screen fade counter: raised by one per start-screen frame.
     int FadeCounter;
@@ -154,6 +166,7 @@ private:
 
     void StartOnFirstShow();
     void StartEngine();
+    void StartNotice();
     void ShutDown();
     void PressKey(QKeyEvent* event);
     void ReleaseKey(QKeyEvent* event);

@@ -1,0 +1,61 @@
+#pragma once
+// The About window: borderless, dragged by its background, picture and
+// labels; the product name and version, buttons that open the maker's pages,
+// the product family and the credits of the built-in data.
+#include <QDialog>
+#include <QPoint>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace online {
+struct Service;
+}
+
+namespace app {
+
+class AboutForm : public QDialog {
+public:
+    // The page buttons open the addresses `service` holds when pressed.
+    AboutForm(QWidget* owner, const online::Service& service);
+
+    // The credits label's text: who made the data built into the program.
+    static QString CreditsText();
+
+    void OpenHomePage();
+    void OpenContactPage();
+    void OpenGpsUtilsPage();
+    void OpenDevelopPage();
+
+    QWidget* BakPanel;
+    QLabel* IconImage;
+    QToolButton* CloseBt;
+    QFrame* Bevel2;
+    QLabel* ProdNameLabel;
+    QLabel* InfoLabel;
+    QPushButton* WebBt;
+    QPushButton* ContactBt;
+    QGroupBox* FamilyGroup;
+    QLabel* GpsUtilsImage;
+    QLabel* GpsUtilsLabel;
+    QPushButton* GpsUtilsBt;
+    QLabel* DevelopImage;
+    QLabel* DevelopLabel;
+    QPushButton* DevelopBt;
+    QLabel* CreditsLabel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OpenPage(const QString& address);
+
+    const online::Service& service_;
+    bool moving_ = false;
+    QPoint grab_;  // pointer position within the window when the drag began
+};
+
+}  // namespace app

@@ -1,0 +1,219 @@
+// The quick-help card and the About window as the user meets them: every
+// line of text visible at the windows' sizes, Escape and Close, the pages
+// behind the buttons and dragging the borderless About window.
+#include "app/about_form.h"
+#include "app/help_form.h"
+#include "app/web_page.h"
+#include "online/service.h"
+#include "resources/data_credits.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <ostream>
+#include <vector>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The label shows its whole text: the height its text needs at its width
+// fits, and the label lies inside the window.
+void ExpectShowsAll(const QLabel* label, const QWidget* window)
+{
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(window->rect().contains(inWindow))
+        << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height();
+}
+
+// The lowest row of the label that differs from its background.
+int LastInkedRow(QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return y;
+    return -1;
+}
+
+TEST(HelpForm, ShowsEveryLineAndCloses)
+{
+    app::HelpForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Quick help...");
+    EXPECT_EQ(form.size(), QSize(450, 253));
+    const QStringList lines = form.HelpLabel->text().split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "Hot keys quick help");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[5], "Arrow keys: controls the horizontal movement");
+    EXPECT_EQ(lines[11], "Joystick point of vision (POV): controls the hading and tilt");
+    ExpectShowsAll(form.HelpLabel, &form);
+    // The last line is drawn, and above the Close button.
+    const int inked = LastInkedRow(form.HelpLabel);
+    EXPECT_GT(inked, form.HelpLabel->height() / 2);
+    EXPECT_LT(form.HelpLabel->y() + inked, form.CloseBt->y());
+    EXPECT_EQ(form.CloseBt->geometry(), QRect(367, 225, 75, 22));
+    EXPECT_LE(form.HelpLabel->geometry().bottom(), form.CloseBt->y());
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.CloseBt, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+class AboutFormTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<app::AboutForm>(nullptr, service);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    static void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                     Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(target->rect().center()), QPointF(global), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Presses `button` on the widget's centre, moves the pointer by `by` in
+    // four steps and lets go.
+    static void Drag(QWidget* handle, QPoint by, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        Send(handle, QEvent::MouseButtonPress, start, button, button);
+        for (int i = 1; i <= 4; ++i)
+            Send(handle, QEvent::MouseMove, start + by * i / 4, Qt::NoButton, button);
+        Send(handle, QEvent::MouseButtonRelease, start + by, button, Qt::NoButton);
+    }
+
+    online::Service service;
+    std::unique_ptr<app::AboutForm> form;
+};
+
+TEST_F(AboutFormTest, ShowsNameVersionAndTheCreditsOfTheBuiltInData)
+{
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->width(), 400);
+    EXPECT_GE(form->height(), 470);
+    EXPECT_EQ(form->BakPanel->geometry(), form->rect());
+    EXPECT_EQ(form->ProdNameLabel->text(), "Veltrano");
+    EXPECT_TRUE(form->InfoLabel->text().startsWith("version 1.2 (build 012000)\n\n"));
+    EXPECT_EQ(form->InfoLabel->text().count('\n'), 3);
+    EXPECT_EQ(form->WebBt->text(), "Web page");
+    EXPECT_EQ(form->WebBt->toolTip(), "Visit our home page");
+    EXPECT_EQ(form->ContactBt->text(), "Contact");
+    EXPECT_EQ(form->ContactBt->toolTip(), "Send us your comments or suggestions");
+    EXPECT_EQ(form->CloseBt->toolTip(), "Close");
+    EXPECT_EQ(form->FamilyGroup->title(), " Product family ");
+    EXPECT_EQ(form->GpsUtilsLabel->text(), "GPS converters & utilities");
+    EXPECT_EQ(form->DevelopLabel->text(), "Software development");
+
+    const QString credits = form->CreditsLabel->text();
+    EXPECT_EQ(credits.toStdString(), std::string(resources::DataCredits));
+    for (const char* source : {"ETOPO5", "NOAA", "Blue Marble", "NASA", "GeoNames", "CC BY 4.0", "olcano"})
+        EXPECT_TRUE(credits.contains(QLatin1String(source))) << source;
+    EXPECT_FALSE(credits.contains("SRTM"));
+    EXPECT_FALSE(credits.contains("Shuttle"));
+
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            ExpectShowsAll(label, form.get());
+    EXPECT_GT(LastInkedRow(form->CreditsLabel), 0);
+    // Nothing overlaps the credits.
+    EXPECT_LE(form->FamilyGroup->geometry().bottom(), form->CreditsLabel->y());
+}
+
+TEST_F(AboutFormTest, ButtonsOpenTheServicePages)
+{
+    std::vector<QUrl> opened;
+    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto press = [&](QAbstractButton* button) {
+        opened.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return opened.size() == 1 ? opened[0].toString() : QStringLiteral("(%1 opened)").arg(opened.size());
+    };
+    EXPECT_EQ(press(form->WebBt), online::BuiltInHomePage);
+    EXPECT_EQ(press(form->ContactBt),
+              QString::fromLatin1(online::BuiltInContactPage) + "?product=Veltrano&version=1.2&build=012000");
+    EXPECT_EQ(press(form->GpsUtilsBt), online::GpsUtilsPage);
+    EXPECT_EQ(press(form->DevelopBt), online::BuiltInDevelopPage);
+
+    // Pages a notice reply brought are the ones opened.
+    service.HomePage = QStringLiteral("https://home.test/");
+    service.ContactPage = QStringLiteral("mailto:team@home.test");
+    service.DevelopPage = QStringLiteral("https://home.test/dev");
+    EXPECT_EQ(press(form->WebBt), "https://home.test/");
+    EXPECT_EQ(press(form->ContactBt), "mailto:team@home.test?product=Veltrano&version=1.2&build=012000");
+    EXPECT_EQ(press(form->DevelopBt), "https://home.test/dev");
+    EXPECT_EQ(press(form->GpsUtilsBt), online::GpsUtilsPage);
+
+    QTest::mouseClick(form->CloseBt, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(AboutFormTest, DraggedByItsBackgroundAndLabelsNotByItsButtons)
+{
+    struct Case {
+        const char* name;
+        QWidget* handle;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"background", form->BakPanel, true},
+        {"picture", form->IconImage, true},
+        {"product name", form->ProdNameLabel, true},
+        {"version", form->InfoLabel, true},
+        {"credits", form->CreditsLabel, true},
+        {"product-line caption", form->GpsUtilsLabel, true},
+        {"web page button", form->WebBt, false},
+        {"contact button", form->ContactBt, false},
+        {"product-line button", form->DevelopBt, false},
+        {"close button", form->CloseBt, false},
+    };
+    std::vector<QUrl> opened;
+    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->show();
+        const QPoint before = form->pos();
+        Drag(c.handle, QPoint(40, 30));
+        QTest::qWait(20);
+        EXPECT_EQ(form->pos(), c.moves ? before + QPoint(40, 30) : before);
+    }
+    // Another button than the left one drags nothing.
+    const QPoint before = form->pos();
+    Drag(form->BakPanel, QPoint(40, 30), Qt::RightButton);
+    EXPECT_EQ(form->pos(), before);
+}
+
+}  // namespace
