@@ -2,7 +2,9 @@
 #include "app/app_state.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
+#include "engine/land.h"
 #include "windows/map_form.h"
+#include "windows/user_wp_form.h"
 
 #include <QApplication>
 #include <clocale>
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
 
     MainForm mainForm;
     mainForm.MakeMapForm = app::MakeMapForm;
+    mainForm.MakeUserWpForm = [](MainForm* owner) -> QWidget* {
+        return new windows::UserWpForm(owner, [owner] { return owner->Land.get(); });
+    };
     mainForm.show();
     return application.exec();
 }

@@ -209,7 +209,9 @@ StoreWriteResult WriteUserWpStore(const QString& path, const std::vector<StoredW
     // The new text goes to a file beside the store and replaces it only
     // once it is complete and on disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails when a buffer is flushed on commit is
+    // not seen by QSaveFile, which would then put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, file.errorString()};
     const std::string text = UserWpStoreText(waypoints);
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {

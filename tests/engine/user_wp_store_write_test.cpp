@@ -128,12 +128,16 @@ TEST_F(UserWpStoreWrite, FailedWritesKeepThePreviousStore)
     const QString folder = dir.filePath(QStringLiteral("data"));
     struct Case {
         const char* what;
+        int count;
         QStringList options;
         bool readOnlyFolder;
     };
     const Case cases[] = {
-        {"read-only folder", {QStringLiteral("--unprivileged")}, true},
-        {"disk full", {QStringLiteral("--file-size-limit"), QString::number(before.size() / 2)}, false},
+        {"read-only folder", 500, {QStringLiteral("--unprivileged")}, true},
+        {"disk full", 500, {QStringLiteral("--file-size-limit"), QString::number(before.size() / 2)}, false},
+        // A store smaller than any write buffer fails only when the file is
+        // closed.
+        {"disk full, small store", 2, {QStringLiteral("--file-size-limit"), QStringLiteral("100")}, false},
     };
     for (const Case& c : cases) {
         // The unprivileged user must reach the folder, not write into it.
@@ -141,7 +145,7 @@ TEST_F(UserWpStoreWrite, FailedWritesKeepThePreviousStore)
         chmod(QFile::encodeName(folder).constData(), c.readOnlyFolder ? 0555 : 0755);
         QProcess probe;
         probe.start(QStringLiteral(USER_WP_STORE_PROBE),
-                    QStringList{Path(), QStringLiteral("500")} + c.options);
+                    QStringList{Path(), QString::number(c.count)} + c.options);
         ASSERT_TRUE(probe.waitForFinished(30000)) << c.what;
         chmod(QFile::encodeName(folder).constData(), 0755);
         EXPECT_EQ(probe.exitCode(), 1) << c.what << ": " << probe.readAllStandardError().toStdString();
