@@ -171,6 +171,7 @@ protected:
     void Shot(const char* name)
     {
         const QString folder = qEnvironmentVariable("VELTRANO_TEST_SHOTS");
+        Settle();
         if (!folder.isEmpty())
             form->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
