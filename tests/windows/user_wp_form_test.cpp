@@ -419,8 +419,8 @@ TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
         Key(Qt::Key_Delete);
         Settle();
         ASSERT_EQ(answers.texts.size(), 1u) << s.row;
-        EXPECT_TRUE(answers.texts[0].contains(
-            QStringLiteral("The waypoint \"%1\" will be deleted...").arg(name)))
+        EXPECT_TRUE(
+            answers.texts[0].contains(QStringLiteral("The waypoint \"%1\" will be deleted...").arg(name)))
             << answers.texts[0].toStdString();
         EXPECT_EQ(answers.contents[0], "Are you sure you want to continue?");
         std::vector<QString> rows;
