@@ -440,9 +440,10 @@ void UserWpForm::RestoreButtons()
 
 void UserWpForm::SelectionChanged()
 {
-    const bool selected = SelectedRow() >= 0;
+    // While the editor is open the buttons stay as opening it set them.
     if (editorOpen_)
         return;
+    const bool selected = SelectedRow() >= 0;
     ModifyBt->setEnabled(selected);
     DeleteBt->setEnabled(selected);
     GoToBt->setEnabled(selected);
