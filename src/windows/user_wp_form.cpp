@@ -580,7 +580,7 @@ void UserWpForm::GoToSelected()
     engine::Land* land = land_();
     if (!p || !land)
         return;
-    if (app::TerrainReady)
+    if (land->TerrainReady)
         land->MoveNear(p->Lon, p->Lat);
     else
         land->MoveTo(p->Lon, p->Lat);
@@ -590,7 +590,7 @@ void UserWpForm::FillCurrentLocation()
 {
     engine::Land* land = land_();
     util::LatLon position = util::DefaultPosition();
-    if (app::TerrainReady && land)
+    if (land && land->TerrainReady)
         position = {land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon};
     LatEdit->setText(DegMin(util::CoordKind::Latitude, position.lat));
     LonEdit->setText(DegMin(util::CoordKind::Longitude, position.lon));

@@ -456,7 +456,7 @@ TEST_F(UserWpFormTest, KeysOfTheList)
     EXPECT_FALSE(form->EditorOpen());
     ClickRow(3);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(app::TerrainReady);
+    EXPECT_TRUE(Land().TerrainReady);
     EXPECT_EQ(harness->ShownLat, -18.2291);
     EXPECT_EQ(harness->ShownLon, -69.62945);
 }
@@ -466,7 +466,7 @@ TEST_F(UserWpFormTest, KeysOfTheList)
 TEST_F(UserWpFormTest, DoubleClickGoesToTheWaypoint)
 {
     DoubleClickRow(2);
-    EXPECT_TRUE(app::TerrainReady);
+    EXPECT_TRUE(Land().TerrainReady);
     EXPECT_EQ(harness->ShownPositions, 1);
     EXPECT_EQ(harness->ShownLat, -18.10425);
     EXPECT_EQ(harness->ShownLon, -69.51342);
