@@ -2,8 +2,10 @@
 #include "app/app_state.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
+#include "engine/land.h"
 #include "windows/load_form.h"
 #include "windows/map_form.h"
+#include "windows/user_wp_form.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     mainForm.MakeMapForm = app::MakeMapForm;
     mainForm.MakeLoadForm = [](MainForm* owner) {
         return new windows::LoadForm(owner, [owner] { return owner->Land.get(); });
+    };
+    mainForm.MakeUserWpForm = [](MainForm* owner) -> QWidget* {
+        return new windows::UserWpForm(owner, [owner] { return owner->Land.get(); });
     };
     mainForm.show();
     // A file named on the command line is read as if dropped on the

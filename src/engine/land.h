@@ -18,6 +18,7 @@
 #include "engine/ground.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
+#include "engine/user_wp_store.h"
 #include "engine/way_point.h"
 
 class Camera;
@@ -124,6 +125,9 @@ public:
                        std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
                        double lat);
     void LoadUserWaypoints();
+    // Writes the user's own waypoints of Points (not the built-in ones) to
+    // the store, in list order.
+    StoreWriteResult SaveUserWaypoints() const;
     void ClearPoints();
     void PlacePoint(WayPoint& point) const;
     void ClampPoint(WayPoint& point);

@@ -102,6 +102,18 @@ void Land::LoadUserWaypoints()
         AddPoint(s.Name, s.AltKind, KindUserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon, s.Lat);
 }
 
+StoreWriteResult Land::SaveUserWaypoints() const
+{
+    std::vector<StoredWaypoint> waypoints;
+    for (const auto& point : Points) {
+        const WayPoint& p = *point;
+        if (p.PointKind != KindUserWaypoint || p.BuiltIn)
+            continue;
+        waypoints.push_back({p.Name, p.Lat, p.Lon, p.Colour, p.Alt, p.AltKind, p.Icon, p.Visible != 0});
+    }
+    return WriteUserWpStore(UserWpStorePath(), waypoints);
+}
+
 void Land::ClearPoints()
 {
     // A loaded waypoint's item goes with its point unless the open-file

@@ -1,8 +1,12 @@
 #include "engine/user_wp_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -102,6 +106,19 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+// A name on one line; a name that starts and ends with the same quote gets
+// another pair, which reading takes off again.
+std::string NameValue(std::string_view name)
+{
+    std::string value(name);
+    for (char& ch : value)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.front() + value + value.back();
+    return value;
+}
+
 }  // namespace
 
 QString UserWpStorePath()
@@ -117,8 +134,11 @@ std::vector<StoredWaypoint> ReadUserWpStore(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return result;
     const QByteArray bytes = file.readAll();
-    const Sections sections =
-        ParseIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Editors may put a byte order mark before the first section.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const Sections sections = ParseIni(text);
     for (int n = 1;; ++n) {
         const auto found = sections.find("waypoint" + std::to_string(n));
         if (found == sections.end())
@@ -131,7 +151,7 @@ std::vector<StoredWaypoint> ReadUserWpStore(const QString& path)
         auto real = [&](const char* key, double fallback) {
             const std::string* t = text(key);
             const std::optional<double> v = t ? util::ParseDouble(*t) : std::nullopt;
-            return v ? *v : fallback;
+            return v && std::isfinite(*v) ? *v : fallback;
         };
         auto integer = [&](const char* key, std::int32_t fallback) {
             const std::string* t = text(key);
@@ -151,6 +171,57 @@ std::vector<StoredWaypoint> ReadUserWpStore(const QString& path)
         result.push_back(std::move(wp));
     }
     return result;
+}
+
+std::string UserWpStoreText(const std::vector<StoredWaypoint>& waypoints)
+{
+    std::string text;
+    text.reserve(waypoints.size() * 128);
+    int n = 0;
+    for (const StoredWaypoint& wp : waypoints) {
+        text += "[Waypoint" + std::to_string(++n) + "]\r\n";
+        text += "Name=" + NameValue(wp.Name) + "\r\n";
+        text += "Lat=" + util::FormatGeneral(wp.Lat) + "\r\n";
+        text += "Lon=" + util::FormatGeneral(wp.Lon) + "\r\n";
+        // Signed, so that every 32-bit value reads back as written.
+        text += "Color=" + std::to_string(static_cast<std::int32_t>(wp.Colour)) + "\r\n";
+        text += "Alt=" + util::FormatGeneral(wp.Alt) + "\r\n";
+        text += "AltKind=" + std::to_string(wp.AltKind) + "\r\n";
+        text += "Icon=" + std::to_string(wp.Icon) + "\r\n";
+        text += wp.Show ? "Show=1\r\n" : "Show=0\r\n";
+    }
+    return text;
+}
+
+StoreWriteResult WriteUserWpStore(const QString& path, const std::vector<StoredWaypoint>& waypoints)
+{
+    if (waypoints.empty()) {
+        if (!QFile::exists(path))
+            return {};
+        QFile store(path);
+        if (store.remove())
+            return {};
+        return {false, store.errorString()};
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return {false, QStringLiteral("Cannot create the folder %1").arg(folder)};
+    // The new text goes to a file beside the store and replaces it only
+    // once it is complete and on disk.
+    QSaveFile file(path);
+    // Unbuffered: a write that fails when a buffer is flushed on commit is
+    // not seen by QSaveFile, which would then put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {false, file.errorString()};
+    const std::string text = UserWpStoreText(waypoints);
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return {false, error};
+    }
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
 }
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 // Reading the user's waypoint store.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
+
 #include "engine/user_wp_store.h"
 
 namespace engine {
@@ -54,6 +59,147 @@ TEST(UserWpStore, DefaultsRepeatedSectionsAndQuotes)
     EXPECT_EQ(wps[1].Name, "Quoted");
     EXPECT_EQ(wps[1].Colour, 255u);  // beyond 32 bits: the default
     EXPECT_TRUE(wps[1].Show);
+}
+
+QString WriteText(const QTemporaryDir& dir, const std::string& text)
+{
+    const QString path = dir.filePath(QStringLiteral("UserWaypoints.ini"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+}
+
+// Stores edited by hand: what each one reads as.
+TEST(UserWpStore, HandEditedStores)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<StoredWaypoint> expected;
+    };
+    StoredWaypoint defaults;
+    auto wp = [](std::string name, double lat, double lon, std::uint32_t colour, double alt, int altKind,
+                 int icon, bool show) {
+        return StoredWaypoint{std::move(name),
+                              lat,
+                              lon,
+                              colour,
+                              alt,
+                              static_cast<std::uint8_t>(altKind),
+                              static_cast<std::uint8_t>(icon),
+                              show};
+    };
+    const Case cases[] = {
+        {"every key missing", "[Waypoint1]\n", {defaults}},
+        {"numbering starts at 1", "[Waypoint2]\nName=B\n", {}},
+        {"a leading zero is another section", "[Waypoint01]\nName=A\n", {}},
+        {"section 0 is not read",
+         "[Waypoint0]\nName=Z\n[Waypoint1]\nName=A\n",
+         {wp("A", 0, 0, 255, 0, 0, 0, true)}},
+        {"keys in other cases, blanks around",
+         "[WAYPOINT1]\r\n  nAmE = Camp  \r\nLAT=1.5\r\nlon = -2.25\r\n",
+         {wp("Camp", 1.5, -2.25, 255, 0, 0, 0, true)}},
+        {"hexadecimal colours",
+         "[Waypoint1]\nColor=0xFF00\n[Waypoint2]\nColor=0XFF\n[Waypoint3]\nColor=0xZZ\n",
+         {wp("noname", 0, 0, 0xFF00, 0, 0, 0, true), wp("noname", 0, 0, 0xFF, 0, 0, 0, true),
+          wp("noname", 0, 0, 255, 0, 0, 0, true)}},
+        {"show flags",
+         "[Waypoint1]\nShow=0\n[Waypoint2]\nShow=2\n[Waypoint3]\nShow=no\n[Waypoint4]\nShow=0x0\n",
+         {wp("noname", 0, 0, 255, 0, 0, 0, false), wp("noname", 0, 0, 255, 0, 0, 0, true),
+          wp("noname", 0, 0, 255, 0, 0, 0, true), wp("noname", 0, 0, 255, 0, 0, 0, false)}},
+        {"unreadable numbers take the defaults",
+         "[Waypoint1]\nLat=12,5\nLon=1.2.3\nAlt=high\nAltKind=x\nIcon=\nColor=12ab\n",
+         {defaults}},
+        {"numbers that are not finite", "[Waypoint1]\nLat=nan\nLon=inf\nAlt=-INFINITY\n", {defaults}},
+        {"exponents and signs",
+         "[Waypoint1]\nLat=+1E-6\nLon=-1.5e2\nAlt=2E3\n",
+         {wp("noname", 1e-6, -150, 255, 2000, 0, 0, true)}},
+        {"codes keep their low 8 bits",
+         "[Waypoint1]\nAltKind=257\nIcon=-1\n",
+         {wp("noname", 0, 0, 255, 0, 1, 255, true)}},
+        {"byte order mark",
+         "\xEF\xBB\xBF[Waypoint1]\nName=\xC5\x81ysica\n",
+         {wp("\xC5\x81ysica", 0, 0, 255, 0, 0, 0, true)}},
+        {"comments, junk lines and keys before any section",
+         "Name=Lost\n; a comment\n[Waypoint1]\njunk\n=value\nName=A=B\n",
+         {wp("A=B", 0, 0, 255, 0, 0, 0, true)}},
+        {"the first gap ends the list",
+         "[Waypoint1]\nName=A\n[Waypoint3]\nName=C\n[Waypoint2]\nName=B\n"
+         "[Waypoint5]\nName=E\n",
+         {wp("A", 0, 0, 255, 0, 0, 0, true), wp("B", 0, 0, 255, 0, 0, 0, true),
+          wp("C", 0, 0, 255, 0, 0, 0, true)}},
+        {"empty file", "", {}},
+        {"binary junk", std::string("\0\xFF[\n]\0=\x80", 9), {}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        const std::vector<StoredWaypoint> read = ReadUserWpStore(WriteText(dir, c.text));
+        ASSERT_EQ(read.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const StoredWaypoint& a = read[i];
+            const StoredWaypoint& e = c.expected[i];
+            EXPECT_EQ(a.Name, e.Name) << c.what;
+            EXPECT_EQ(a.Lat, e.Lat) << c.what;
+            EXPECT_EQ(a.Lon, e.Lon) << c.what;
+            EXPECT_EQ(a.Colour, e.Colour) << c.what;
+            EXPECT_EQ(a.Alt, e.Alt) << c.what;
+            EXPECT_EQ(a.AltKind, e.AltKind) << c.what;
+            EXPECT_EQ(a.Icon, e.Icon) << c.what;
+            EXPECT_EQ(a.Show, e.Show) << c.what;
+        }
+    }
+}
+
+// Random texts built from the pieces of a store: reading never fails and
+// never gives a number that is not finite.
+TEST(UserWpStore, RandomTextsReadSafely)
+{
+    const std::string pieces[] = {"[Waypoint1]",
+                                  "[Waypoint2]",
+                                  "[waypoint3",
+                                  "]",
+                                  "[",
+                                  "Name=",
+                                  "Lat=",
+                                  "Lon=",
+                                  "Color=",
+                                  "Alt=",
+                                  "AltKind=",
+                                  "Icon=",
+                                  "Show=",
+                                  "0x",
+                                  "-",
+                                  "1e308",
+                                  "1e999",
+                                  "nan",
+                                  "9",
+                                  ".",
+                                  ",",
+                                  "=",
+                                  "\"",
+                                  "'",
+                                  "\n",
+                                  "\r\n",
+                                  " ",
+                                  "\xFF",
+                                  "\xC5",
+                                  ";",
+                                  std::string(1, '\0')};
+    std::mt19937 random(20261216);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const int n = static_cast<int>(random() % 200);
+        for (int i = 0; i < n; ++i) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        for (const StoredWaypoint& wp : ReadUserWpStore(WriteText(dir, text))) {
+            EXPECT_TRUE(std::isfinite(wp.Lat) && std::isfinite(wp.Lon) && std::isfinite(wp.Alt)) << text;
+        }
+    }
 }
 
 TEST(UserWpStore, MissingFileHasNoWaypoints)
