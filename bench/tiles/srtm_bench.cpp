@@ -109,6 +109,7 @@ void BM_GeneratedTileAlone(benchmark::State& state)
 {
     GeneratedElevationSource relief(Relief);
     QByteArray data;
+    relief.Read(Tile, data);  // loads the relief
     for (auto _ : state) {
         relief.Read(Tile, data);
         benchmark::DoNotOptimize(data.data());

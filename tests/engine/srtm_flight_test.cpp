@@ -59,12 +59,13 @@ TEST(SrtmFlight, TheWarningGoesOverTheSquareAndStaysBesideIt)
         double lat;
         double lon;
         bool accurate;
+        double lowestGround;  // metres
     };
     // The eye stands 500 units (about 0.2 degrees) south of the target.
     const Flight flights[] = {
-        {"srtm_over_square", 57.6, 11.5, true},
-        {"srtm_beside_square", 56.6, 10.5, false},
-        {"srtm_back_over_square", 57.45, 11.7, true},
+        {"srtm_over_square_sea", 57.6, 11.5, true, -1},  // the Kattegat: SRTM gives 0 m
+        {"srtm_beside_square", 56.6, 10.5, false, -1},
+        {"srtm_over_square_land", 58.06, 11.8, true, 20},  // the hills north of Gothenburg
     };
     for (const Flight& flight : flights) {
         SCOPED_TRACE(flight.shot);
@@ -76,6 +77,7 @@ TEST(SrtmFlight, TheWarningGoesOverTheSquareAndStaysBesideIt)
         h.SaveShot(flight.shot);
         const auto& r = land.TerrainReadout;
         EXPECT_EQ(r.GroundAccurate != 0, flight.accurate);
+        EXPECT_GT(r.GroundElevation, flight.lowestGround);
         const int red = WarningTrianglePixels(h.Image());
         if (flight.accurate)
             EXPECT_EQ(red, 0);
