@@ -1,5 +1,6 @@
 #include "engine/tile_reading.h"
 
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include "engine/tile_elevation_generator.h"
@@ -34,21 +35,56 @@ std::shared_ptr<const QImage> LoadWorldImage()
     return image;
 }
 
-TileChain MakeDefaultChain()
+struct DefaultSources {
+    TileChain Chain;
+    const SrtmElevationSource* UserElevation = nullptr;  // owned by Chain
+};
+
+DefaultSources MakeDefaultSources()
 {
-    TileChain chain;
-    chain.Append(std::make_unique<StoredTileSource>(ResourceTileStore()));
-    chain.Append(std::make_unique<GeneratedElevationSource>(LoadEtopo5));
-    chain.Append(std::make_unique<GeneratedImagerySource>(LoadWorldImage));
-    return chain;
+    DefaultSources sources;
+    sources.Chain.Append(std::make_unique<StoredTileSource>(ResourceTileStore()));
+    auto folder = std::make_shared<SrtmFolder>(UserElevationFolderPath(), UserElevationCachePath());
+    // Files found at start are told about (or skipped) now, not at the first
+    // tile they cover.
+    folder->Refresh();
+    auto userElevation =
+        std::make_unique<SrtmElevationSource>(folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5));
+    sources.UserElevation = userElevation.get();
+    sources.Chain.Append(std::move(userElevation));
+    sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadWorldImage));
+    return sources;
+}
+
+const DefaultSources& Sources()
+{
+    static const DefaultSources sources = MakeDefaultSources();
+    return sources;
 }
 
 }  // namespace
 
+QString UserElevationFolderPath()
+{
+    const QString named = qEnvironmentVariable("VELTRANO_ELEVATION_DIR");
+    if (!named.isEmpty())
+        return named;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/elevation");
+}
+
+QString UserElevationCachePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/elevation");
+}
+
+const SrtmElevationSource& UserElevationSource()
+{
+    return *Sources().UserElevation;
+}
+
 const TileChain& DefaultTileChain()
 {
-    static const TileChain chain = MakeDefaultChain();
-    return chain;
+    return Sources().Chain;
 }
 
 bool TileExists(std::string_view name)

@@ -1,16 +1,28 @@
 #pragma once
 // Tile reading for the whole program: the stored tiles (the built-in
 // resources) first, then the generated world made from the "ETOPO5" grid and
-// the "EARTHJPG" image.
+// the "EARTHJPG" image, with the elevation replaced where the user's SRTM
+// height files cover it.
 #include <QByteArray>
+#include <QString>
 #include <string_view>
 
+#include "engine/srtm_source.h"
 #include "engine/tile_source.h"
 
 namespace engine {
 
 // The program's chain of tile sources, built on first use.
 const TileChain& DefaultTileChain();
+
+// The user's folder of SRTM height files: the folder VELTRANO_ELEVATION_DIR
+// names, else "elevation" in the application's data folder. Packed files
+// are unpacked into "elevation" in the application's cache folder.
+QString UserElevationFolderPath();
+QString UserElevationCachePath();
+
+// The link of the program's chain that reads the user's height files.
+const SrtmElevationSource& UserElevationSource();
 
 // Whether the named tile exists; a tile that does not is not an error.
 bool TileExists(std::string_view name);

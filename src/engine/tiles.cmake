@@ -1,6 +1,10 @@
 # Tile grid, tile formats and the tile sources. No GL: usable by tools,
 # benchmarks and tests without a display.
 add_library(veltrano_tiles STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/srtm_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/srtm_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/srtm_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/srtm_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_elevation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_elevation_generator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_generated_sources.cpp
@@ -14,4 +18,5 @@ add_library(veltrano_tiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tile_world_unit.cpp
 )
 target_include_directories(veltrano_tiles PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(veltrano_tiles PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB veltrano_util veltrano_resource_lookup)
+target_link_libraries(veltrano_tiles PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB veltrano_util veltrano_formats
+                      veltrano_resource_lookup)

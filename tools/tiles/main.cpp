@@ -1,16 +1,23 @@
 // veltrano-tiles: prints what a tile holds, read through the program's own
-// chain of tile sources (built-in tiles, then the generated world).
+// chain of tile sources (built-in tiles, the user's SRTM height files, then
+// the generated world).
 //
 //   veltrano-tiles info NAME          size, heights and sample kinds, or record count
 //   veltrano-tiles places NAME        one line per place record, every field
 //   veltrano-tiles png NAME OUT.png   an imagery tile as an image, north up
+//   veltrano-tiles elevation          the user's SRTM height files, used and skipped
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "app/app_state.h"
+#include "engine/srtm_source.h"
 #include "engine/tile_elevation.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_names.h"
@@ -28,6 +35,7 @@ int Usage()
         "usage: veltrano-tiles info NAME\n"
         "       veltrano-tiles places NAME\n"
         "       veltrano-tiles png NAME OUT.png\n"
+        "       veltrano-tiles elevation\n"
         "NAME is a tile name such as DEM054056, SAT036037, CIT054056 or POI054056.\n",
         stderr);
     return 2;
@@ -72,6 +80,16 @@ void PrintElevationInfo(const QByteArray& data)
     std::printf("void: %ld\nfilled: %ld\naccurate: %ld\n", counts[0], counts[1], counts[2]);
 }
 
+// How many samples of an elevation tile the user's height files gave, read
+// again through the chain's link for them (the program reads it alike).
+void PrintSrtmShare(const engine::TileId& tile)
+{
+    QByteArray data;
+    engine::SrtmTileStats stats;
+    engine::UserElevationSource().Read(tile, data, stats);
+    std::printf("from SRTM: %d\n", stats.FromSrtm);
+}
+
 int Info(const std::string& name, const engine::TileId& tile)
 {
     QByteArray data;
@@ -82,6 +100,7 @@ int Info(const std::string& name, const engine::TileId& tile)
     switch (tile.Kind) {
         case TileKind::Elevation:
             PrintElevationInfo(data);
+            PrintSrtmShare(tile);
             break;
         case TileKind::Imagery:
             std::printf("pixels: %d x %d\n", engine::SatSide, engine::SatSide);
@@ -138,10 +157,65 @@ int Png(const std::string& name, const engine::TileId& tile, const char* outPath
     return 0;
 }
 
+// "57..58 N, 11..12 E" for the square whose south-west corner is 57 N, 11 E.
+std::string SquareText(engine::SrtmSquare square)
+{
+    auto span = [](int from, char positive, char negative) {
+        const int to = from + 1;
+        const bool south = to <= 0;
+        return std::to_string(south ? -from : from) + ".." + std::to_string(south ? -to : to) + ' ' +
+               (south ? negative : positive);
+    };
+    return span(square.Lat, 'N', 'S') + ", " + span(square.Lon, 'E', 'W');
+}
+
+const char* PackingText(engine::SrtmPacking packing)
+{
+    switch (packing) {
+        case engine::SrtmPacking::Zip:
+            return " zip";
+        case engine::SrtmPacking::Gzip:
+            return " gzip";
+        case engine::SrtmPacking::Plain:
+            break;
+    }
+    return "";
+}
+
+// Lists the user's height files: one line per file, tab-separated: name,
+// kind (and packing) and square, or name and the reason it is skipped.
+// Packed files are unpacked first, so that what only unpacking shows is
+// listed too.
+int Elevation()
+{
+    engine::SrtmFolder& folder = engine::UserElevationSource().Folder();
+    folder.Refresh();
+    folder.UnpackAll();
+    std::printf("folder: %s\n", QDir::toNativeSeparators(folder.Folder()).toLocal8Bit().constData());
+    if (!QFileInfo(folder.Folder()).isDir())
+        std::printf("(the folder does not exist)\n");
+    const auto files = folder.Files();
+    for (const engine::SrtmFile& file : files)
+        std::printf("%s\t%s%s\t%s\n", QFileInfo(file.Path).fileName().toLocal8Bit().constData(),
+                    engine::SrtmKindName(file.Side).toLatin1().constData(), PackingText(file.Packing),
+                    SquareText(file.Square).c_str());
+    const auto skipped = folder.Skipped();
+    for (const engine::SkippedSrtmFile& file : skipped)
+        std::printf("%s\tskipped: %s\n", QFileInfo(file.Path).fileName().toLocal8Bit().constData(),
+                    file.Reason.toLocal8Bit().constData());
+    std::printf("files: %zu used, %zu skipped\n", files.size(), skipped.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The same data and cache folders as the program's.
+    QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+    if (argc == 2 && std::string(argv[1]) == "elevation")
+        return Elevation();
     if (argc < 3)
         return Usage();
     const std::string command = argv[1];
