@@ -34,12 +34,47 @@ std::shared_ptr<const QImage> LoadWorldImage()
     return image;
 }
 
+std::shared_ptr<const WaterMask> LoadWaterMask()
+{
+    const QByteArray stream = resources::FindResource("WATERMASK");
+    if (stream.isEmpty())
+        return nullptr;
+    auto mask = WaterMask::FromZlib(stream);
+    if (!mask)
+        qWarning("The built-in water mask is damaged; shores follow the elevation grid.");
+    return mask;
+}
+
+// Both generators use the one mask, loaded by whichever asks first.
+std::shared_ptr<const WaterMask> BuiltInWaterMask()
+{
+    static const LazyInput<WaterMask> mask(LoadWaterMask);
+    return mask.Get();
+}
+
+std::shared_ptr<const ImageryInputs> LoadImageryInputs()
+{
+    const auto world = LoadWorldImage();
+    if (!world)
+        return nullptr;
+    return PrepareImageryInputs(*world, BuiltInWaterMask());
+}
+
+// The relief is shaded from the elevation tiles the whole chain gives, so
+// that elevation from any source shows in the imagery.
+QByteArray ReadElevationTile(int row, int col)
+{
+    QByteArray data;
+    ReadTile(TileName(TileKind::Elevation, row, col), data);
+    return data;
+}
+
 TileChain MakeDefaultChain()
 {
     TileChain chain;
     chain.Append(std::make_unique<StoredTileSource>(ResourceTileStore()));
-    chain.Append(std::make_unique<GeneratedElevationSource>(LoadEtopo5));
-    chain.Append(std::make_unique<GeneratedImagerySource>(LoadWorldImage));
+    chain.Append(std::make_unique<GeneratedElevationSource>(LoadEtopo5, BuiltInWaterMask));
+    chain.Append(std::make_unique<GeneratedImagerySource>(LoadImageryInputs, ReadElevationTile));
     return chain;
 }
 
