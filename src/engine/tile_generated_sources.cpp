@@ -20,7 +20,21 @@ TileReadStatus GeneratedElevationSource::Read(const TileId& tile, QByteArray& da
         data.clear();
         return TileReadStatus::Missing;
     }
+    const std::pair key{tile.Row, tile.Col};
+    {
+        std::lock_guard lock(recentLock_);
+        for (const auto& [made, bytes] : recent_) {
+            if (made == key) {
+                data = bytes;
+                return TileReadStatus::Complete;
+            }
+        }
+    }
     data = GenerateElevationTile(*grid, tile.Row, tile.Col, mask_.Get().get());
+    std::lock_guard lock(recentLock_);
+    recent_.emplace_front(key, data);
+    if (recent_.size() > RecentCount)
+        recent_.pop_back();
     return TileReadStatus::Complete;
 }
 

@@ -3,9 +3,11 @@
 // global elevation grid, a world image and a water mask. Each source
 // prepares its input once, on first use, from whichever thread asks first.
 #include <QImage>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "engine/tile_elevation_generator.h"
 #include "engine/tile_imagery_generator.h"
@@ -47,6 +49,11 @@ public:
 private:
     LazyInput<ElevationGrid> grid_;
     LazyInput<WaterMask> mask_;
+    // The tiles made last: the imagery's relief shading reads the tiles the
+    // terrain was just built from, and each imagery tile reads nine.
+    static constexpr std::size_t RecentCount = 16;
+    mutable std::mutex recentLock_;
+    mutable std::deque<std::pair<std::pair<int, int>, QByteArray>> recent_;
 };
 
 class GeneratedImagerySource final : public TileSource {

@@ -32,19 +32,27 @@ public:
     SampleWindow(int firstRow, int firstCol, int side, const ElevationTileReader& read)
         : side_(side), heights_(static_cast<std::size_t>(side) * side)
     {
-        std::vector<std::pair<int, int>> colTiles(side);  // tile column and column in it
-        for (int j = 0; j < side; ++j) {
+        // The window's columns in runs that lie in one tile column.
+        struct Span {
+            int First, Count, TileCol, Col;
+        };
+        std::vector<Span> spans;
+        for (int j = 0; j < side;) {
             const int sc = ((firstCol + j) % WorldSampleCols + WorldSampleCols) % WorldSampleCols;
-            colTiles[j] = {sc / DemSteps + 1, sc % DemSteps};
+            const int col = sc % DemSteps;
+            const int count = std::min(side - j, DemSteps - col);
+            spans.push_back({j, count, sc / DemSteps + 1, col});
+            j += count;
         }
         for (int i = 0; i < side; ++i) {
             const int sr = std::clamp(firstRow + i, 0, WorldSampleRows);
             const int tileRow = std::min(sr / DemSteps, 89) + 1;
             const int r = sr - (tileRow - 1) * DemSteps;
             float* out = &heights_[static_cast<std::size_t>(i) * side];
-            for (int j = 0; j < side; ++j) {
-                const auto& words = Tile(tileRow, colTiles[j].first, read);
-                out[j] = static_cast<float>(DecodeElevationWord(words[r * DemSide + colTiles[j].second]).Height);
+            for (const Span& span : spans) {
+                const std::int16_t* words = &Tile(tileRow, span.TileCol, read)[static_cast<std::size_t>(r) * DemSide];
+                for (int k = 0; k < span.Count; ++k)
+                    out[span.First + k] = static_cast<float>(DecodeElevationWord(words[span.Col + k]).Height);
             }
         }
     }

@@ -11,107 +11,90 @@ namespace {
 
 // Pixels at most this share of the other class count as wholly one class.
 constexpr float PureShare = 0.01f;
-// Radii (in world pixels) searched for pure pixels, nearest first.
-constexpr std::array<int, 3> SearchRadii = {3, 12, 48};
 // Mask rows read per world pixel row when measuring water shares.
 constexpr int MaskRowStride = 3;
 const QColor DeepSea(12, 22, 60);
 
-// Sums of colour times weight and of weight over a square window, wrapping
-// east-west and cut at the poles.
-struct WeightedSums {
-    std::vector<float> Colour;  // 3 per pixel
-    std::vector<float> Weight;
+// One level of a pyramid of colour sums: each pixel holds the sums of red,
+// green, blue and weight over the pure pixels of its block of the image.
+struct Level {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::array<float, 4>> Sums;
+    std::array<float, 4>& At(int x, int y) { return Sums[static_cast<std::size_t>(y) * Width + x]; }
 };
 
-void BoxSum(std::vector<float>& values, int channels, int width, int height, int radius)
-{
-    std::vector<float> line(static_cast<std::size_t>(std::max(width, height)) * channels);
-    // Along rows, wrapping.
-    for (int y = 0; y < height; ++y) {
-        float* row = &values[static_cast<std::size_t>(y) * width * channels];
-        for (int ch = 0; ch < channels; ++ch) {
-            double sum = 0;
-            for (int d = -radius; d <= radius; ++d)
-                sum += row[((d % width + width) % width) * channels + ch];
-            for (int x = 0; x < width; ++x) {
-                line[static_cast<std::size_t>(x) * channels + ch] = static_cast<float>(sum);
-                sum += row[((x + radius + 1) % width) * channels + ch];
-                sum -= row[((x - radius) % width + width) % width * channels + ch];
-            }
-        }
-        std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(width) * channels, row);
-    }
-    // Down columns, cut at the ends.
-    for (int x = 0; x < width; ++x) {
-        for (int ch = 0; ch < channels; ++ch) {
-            auto at = [&](int y) -> float& { return values[(static_cast<std::size_t>(y) * width + x) * channels + ch]; };
-            double sum = 0;
-            for (int y = 0; y <= std::min(radius, height - 1); ++y)
-                sum += at(y);
-            for (int y = 0; y < height; ++y) {
-                line[y] = static_cast<float>(sum);
-                if (y + radius + 1 < height)
-                    sum += at(y + radius + 1);
-                if (y - radius >= 0)
-                    sum -= at(y - radius);
-            }
-            for (int y = 0; y < height; ++y)
-                at(y) = line[y];
-        }
-    }
-}
-
-// The colours of the pure pixels kept, the others filled from the nearest
-// ring of pure pixels.
+// The colours of the pure pixels kept, each other pixel given the mean
+// colour of the pure pixels in the smallest block around it (of 2, 4, 8 ...
+// pixels a side) that has any: a pull-push fill, linear in the image's size.
 QImage FillFromPure(const QImage& world, const std::vector<std::uint8_t>& pure, const QColor& fallback)
 {
     const int width = world.width();
     const int height = world.height();
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    QImage out = world.copy();
-    std::vector<std::uint8_t> done(pure);
-    std::vector<float> colour(count * 3);
-    std::vector<float> weight(count);
-    for (int radius : SearchRadii) {
+    std::vector<Level> levels;
+    // Pull: sums of 2 x 2 blocks, level by level up to a single pixel.
+    {
+        Level first{(width + 1) / 2, (height + 1) / 2, {}};
+        first.Sums.assign(static_cast<std::size_t>(first.Width) * first.Height, {0, 0, 0, 0});
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* line = world.constScanLine(y);
             for (int x = 0; x < width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                weight[i] = pure[i];
-                for (int ch = 0; ch < 3; ++ch)
-                    colour[3 * i + ch] = pure[i] ? line[3 * x + ch] : 0.0f;
+                if (!pure[static_cast<std::size_t>(y) * width + x])
+                    continue;
+                auto& sum = first.At(x / 2, y / 2);
+                sum[0] += line[3 * x];
+                sum[1] += line[3 * x + 1];
+                sum[2] += line[3 * x + 2];
+                sum[3] += 1;
             }
         }
-        BoxSum(colour, 3, width, height, radius);
-        BoxSum(weight, 1, width, height, radius);
-        bool left = false;
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* line = out.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                if (done[i])
-                    continue;
-                if (weight[i] < 0.5f) {
-                    left = true;
-                    continue;
-                }
-                for (int ch = 0; ch < 3; ++ch)
-                    line[3 * x + ch] = static_cast<std::uint8_t>(std::lround(colour[3 * i + ch] / weight[i]));
-                done[i] = 1;
-            }
-        }
-        if (!left)
-            return out;
+        levels.push_back(std::move(first));
     }
+    while (levels.back().Width > 1 || levels.back().Height > 1) {
+        Level& below = levels.back();
+        Level next{(below.Width + 1) / 2, (below.Height + 1) / 2, {}};
+        next.Sums.assign(static_cast<std::size_t>(next.Width) * next.Height, {0, 0, 0, 0});
+        for (int y = 0; y < below.Height; ++y) {
+            for (int x = 0; x < below.Width; ++x) {
+                const auto& from = below.At(x, y);
+                auto& to = next.At(x / 2, y / 2);
+                for (int i = 0; i < 4; ++i)
+                    to[i] += from[i];
+            }
+        }
+        levels.push_back(std::move(next));
+    }
+    // Push: each block's mean colour, or its parent's where it has no pure
+    // pixel; the weight then marks a colour as set.
+    auto& top = levels.back().At(0, 0);
+    if (top[3] > 0)
+        top = {top[0] / top[3], top[1] / top[3], top[2] / top[3], 1};
+    else
+        top = {static_cast<float>(fallback.red()), static_cast<float>(fallback.green()),
+               static_cast<float>(fallback.blue()), 1};
+    for (std::size_t k = levels.size() - 1; k-- > 0;) {
+        Level& level = levels[k];
+        Level& parent = levels[k + 1];
+        for (int y = 0; y < level.Height; ++y) {
+            for (int x = 0; x < level.Width; ++x) {
+                auto& sum = level.At(x, y);
+                if (sum[3] > 0)
+                    sum = {sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3], 1};
+                else
+                    sum = parent.At(x / 2, y / 2);
+            }
+        }
+    }
+    QImage out = world.copy();
+    Level& first = levels.front();
     for (int y = 0; y < height; ++y) {
         std::uint8_t* line = out.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            if (done[static_cast<std::size_t>(y) * width + x])
+            if (pure[static_cast<std::size_t>(y) * width + x])
                 continue;
-            line[3 * x] = static_cast<std::uint8_t>(fallback.red());
-            line[3 * x + 1] = static_cast<std::uint8_t>(fallback.green());
-            line[3 * x + 2] = static_cast<std::uint8_t>(fallback.blue());
+            const auto& colour = first.At(x / 2, y / 2);
+            for (int ch = 0; ch < 3; ++ch)
+                line[3 * x + ch] = static_cast<std::uint8_t>(std::lround(colour[ch]));
         }
     }
     return out;
