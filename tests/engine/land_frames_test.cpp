@@ -334,7 +334,7 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
     for (const double heading : {0.0, 70.0, 135.0, 225.0, 300.0}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
         h.Camera().Eye.Y = 300;  // about 14 km up
-        h.Camera().Pitch = -35;
+        h.Camera().Pitch = -30;
         h.Camera().Heading = heading;
         h.Camera().UpdateTarget();
         Quiet(h);
@@ -352,9 +352,10 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
             EXPECT_GT(medium, 0);
         }
         const QImage image = h.Image();
-        // The whole frame looks down on the ground: nothing may be the
-        // cleared background but the overlay's corner.
-        const int background = CountPixels(image, 0, 0, image.width() - 1, image.height() - 60,
+        // The whole frame looks down on the ground, the boundary between
+        // fine and medium patches in its upper part: no pixel may be the
+        // cleared background.
+        const int background = CountPixels(image, 0, 0, image.width() - 1, image.height() - 1,
                                             [](QColor c) { return qGray(c.rgb()) < 8; });
         EXPECT_EQ(background, 0);
         if (heading == 0.0)
