@@ -19,10 +19,11 @@ constexpr int WorldSampleCols = 360 * 240;
 constexpr double MetresPerStep = MetresPerDegree / 240;
 constexpr double Pi = 3.14159265358979323846;
 // Relief drawn this many times steeper than it is: the built-in elevation is
-// smooth at the scale of a pixel, and gentle hills would not show otherwise.
-constexpr double Exaggeration = 2.0;
+// smooth at the scale of a pixel (a grid point every 9 km), and ranges would
+// not show otherwise.
+constexpr double Exaggeration = 6.0;
 // How far the light factor follows the hillshade: 0 none, 1 fully.
-constexpr double Strength = 0.8;
+constexpr double Strength = 1.0;
 constexpr float LeastLight = 0.35f;
 constexpr float MostLight = 1.6f;
 

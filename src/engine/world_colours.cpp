@@ -9,8 +9,11 @@
 namespace engine {
 namespace {
 
-// Pixels at most this share of the other class count as wholly one class.
-constexpr float PureShare = 0.01f;
+// A pixel counts as wholly one class when at most this share of it is of
+// the other, and at most OtherShareAround of each pixel around it: small
+// ponds do not tint the image, a coast blurs into the pixels next to it.
+constexpr float PureShare = 0.2f;
+constexpr float OtherShareAround = 0.5f;
 // Mask rows read per world pixel row when measuring water shares.
 constexpr int MaskRowStride = 3;
 const QColor DeepSea(12, 22, 60);
@@ -92,9 +95,17 @@ QImage FillFromPure(const QImage& world, const std::vector<std::uint8_t>& pure, 
         for (int x = 0; x < width; ++x) {
             if (pure[static_cast<std::size_t>(y) * width + x])
                 continue;
-            const auto& colour = first.At(x / 2, y / 2);
-            for (int ch = 0; ch < 3; ++ch)
-                line[3 * x + ch] = static_cast<std::uint8_t>(std::lround(colour[ch]));
+            // Bilinear between the filled blocks, so that no block edges show.
+            const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, first.Width - 1.0f);
+            const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, first.Height - 1.0f);
+            const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+            const int x1 = std::min(x0 + 1, first.Width - 1), y1 = std::min(y0 + 1, first.Height - 1);
+            const float wx = fx - x0, wy = fy - y0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const float top = first.At(x0, y0)[ch] * (1 - wx) + first.At(x1, y0)[ch] * wx;
+                const float bottom = first.At(x0, y1)[ch] * (1 - wx) + first.At(x1, y1)[ch] * wx;
+                line[3 * x + ch] = static_cast<std::uint8_t>(std::lround(top * (1 - wy) + bottom * wy));
+            }
         }
     }
     return out;
@@ -138,8 +149,6 @@ WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask)
 {
     const QImage rgb = world.convertToFormat(QImage::Format_RGB888);
     const std::vector<float> shares = WaterShares(mask, rgb.width(), rgb.height());
-    // A pixel is wholly land (or water) when it and its eight neighbours
-    // are: the image blurs each coast over about a pixel.
     const int width = rgb.width();
     const int height = rgb.height();
     std::vector<std::uint8_t> land(shares.size());
@@ -156,8 +165,8 @@ WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask)
                 }
             }
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            land[i] = most <= PureShare;
-            water[i] = least >= 1 - PureShare;
+            land[i] = shares[i] <= PureShare && most <= OtherShareAround;
+            water[i] = shares[i] >= 1 - PureShare && least >= 1 - OtherShareAround;
         }
     }
     const QColor anyLand(110, 110, 80);

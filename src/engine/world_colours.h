@@ -14,9 +14,9 @@ struct WorldColours {
     QImage Water;  // RGB888, the size of the world image
 };
 
-// Land: each pixel that the mask says is all land, with all land around it,
-// keeps its colour; the others take the mean of such pixels near them. Water
-// likewise, or a deep-sea blue where there is no such water for far.
+// Land: each pixel that the mask says is (nearly) all land, with mostly land
+// around it, keeps its colour; the others take the mean of such pixels near
+// them. Water likewise, or a deep-sea blue where there is no such water.
 WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask);
 
 // The share of water in each pixel of a world image of the given size (x = 0
