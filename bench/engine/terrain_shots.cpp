@@ -15,17 +15,17 @@ namespace {
 
 struct Shot {
     const char* Name;
-    double Lat, Lon;   // the eye
-    double Metres;     // the eye's height above sea level
-    double Heading;    // 0 looks north
-    double Pitch;      // negative looks down
+    double Lat, Lon;  // the eye
+    double Metres;    // the eye's height above sea level
+    double Heading;   // 0 looks north
+    double Pitch;     // negative looks down
 };
 
 constexpr Shot Shots[] = {
-    {"cordillera_real_la_paz", -16.75, -68.45, 7500, 40, -12},
-    {"alps_geneva", 46.05, 5.85, 6500, 110, -12},
-    {"lake_titicaca", -16.55, -68.55, 9000, 300, -18},
-    {"oslofjord", 59.35, 10.55, 7000, 5, -18},
+    {"cordillera_real_la_paz", -16.8, -68.4, 30000, 45, -35},
+    {"alps_geneva", 46.55, 6.0, 30000, 135, -35},
+    {"lake_titicaca", -16.45, -68.75, 30000, 315, -35},
+    {"oslofjord", 59.3, 10.6, 25000, 0, -35},
 };
 
 bool BlockReady(engine::Land& land)
@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         h.Camera().Heading = shot.Heading;
         h.Camera().Pitch = shot.Pitch;
         h.Camera().UpdateTarget();
-        const bool settled = ready && h.Settle(120000) && h.RunUntil([&] { return BlockReady(land); }, 120000);
+        const bool settled =
+            ready && h.Settle(120000) && h.RunUntil([&] { return BlockReady(land); }, 120000);
         for (int i = 0; i < 10; ++i)
             h.Frame();
         const QString path = folder + QLatin1Char('/') + QLatin1String(shot.Name) + QStringLiteral(".png");

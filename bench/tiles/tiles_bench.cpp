@@ -149,7 +149,8 @@ BENCHMARK_MAIN();
 
 const std::shared_ptr<const WaterMask>& Mask()
 {
-    static const std::shared_ptr<const WaterMask> mask = WaterMask::FromZlib(resources::FindResource("WATERMASK"));
+    static const std::shared_ptr<const WaterMask> mask =
+        WaterMask::FromZlib(resources::FindResource("WATERMASK"));
     return mask;
 }
 

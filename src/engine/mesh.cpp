@@ -97,7 +97,9 @@ private:
         const GridVertex& v = cell_.Grid[i];
         const HeightRGB& c = colours_[i];
         glColor3f(c.Red, c.Green, c.Blue);
-        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T));
+        // T runs from 0 at the north edge to -1 at the south edge; one
+        // turn up gives the same texel and stays inside the clamped texture.
+        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T + 1));
         glVertex3f(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
     }
 
@@ -158,7 +160,8 @@ void BuildCellLists(WorldUnit& cell)
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
             writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
                           PatchSamples * (l + 1));
-            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1), 1);
+            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1),
+                         1);
             glEndList();
         }
     }

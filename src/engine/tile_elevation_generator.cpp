@@ -161,7 +161,8 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, co
     auto* words = reinterpret_cast<uchar*>(tile.data());
     for (int r = 0; r < DemSide; ++r) {
         const Taps& t = down[r];
-        const std::uint32_t* north = classes.empty() ? nullptr : &classes[static_cast<std::size_t>(r) * maskSide];
+        const std::uint32_t* north =
+            classes.empty() ? nullptr : &classes[static_cast<std::size_t>(r) * maskSide];
         const std::uint32_t* south = north ? north + maskSide : nullptr;
         const double* rowsAt[4];
         for (int k = 0; k < 4; ++k)
@@ -170,9 +171,9 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, co
             const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c] +
                                   t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
             const std::int16_t word =
-                north ? WordOnMask(height, {north[c], north[c + 1], south[c], south[c + 1]}, *mask) : WordOf(height);
-            qToLittleEndian<std::int16_t>(word,
-                                          words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
+                north ? WordOnMask(height, {north[c], north[c + 1], south[c], south[c + 1]}, *mask)
+                      : WordOf(height);
+            qToLittleEndian<std::int16_t>(word, words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
         }
     }
     return tile;

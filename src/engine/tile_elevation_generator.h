@@ -40,6 +40,7 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream);
 // touching land are land (at least 1 m high), samples amid a lake lie at the
 // lake's level. Throws std::invalid_argument for an invalid grid or a tile
 // number outside 1..90 x 1..180.
-QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, const WaterMask* mask = nullptr);
+QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col,
+                                 const WaterMask* mask = nullptr);
 
 }  // namespace engine

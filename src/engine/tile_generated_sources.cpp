@@ -38,7 +38,8 @@ TileReadStatus GeneratedElevationSource::Read(const TileId& tile, QByteArray& da
     return TileReadStatus::Complete;
 }
 
-GeneratedImagerySource::GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load, ElevationTileReader elevation)
+GeneratedImagerySource::GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
+                                               ElevationTileReader elevation)
     : inputs_(std::move(load)), elevation_(std::move(elevation))
 {
 }

@@ -60,7 +60,8 @@ class GeneratedImagerySource final : public TileSource {
 public:
     // The relief is shaded from the elevation tiles `elevation` reads: those
     // the terrain is built from. Without it the land is not shaded.
-    explicit GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load, ElevationTileReader elevation = {});
+    explicit GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
+                                    ElevationTileReader elevation = {});
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
 

@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 constexpr int TilePixels = SatSide;
-constexpr int DemSteps = DemSide - 1;          // sample steps along an elevation tile side
-constexpr int WorldSampleRows = 180 * 240;     // sample steps from pole to pole
+constexpr int DemSteps = DemSide - 1;       // sample steps along an elevation tile side
+constexpr int WorldSampleRows = 180 * 240;  // sample steps from pole to pole
 constexpr int WorldSampleCols = 360 * 240;
 constexpr double MetresPerStep = MetresPerDegree / 240;
 constexpr double Pi = 3.14159265358979323846;
@@ -51,7 +51,8 @@ public:
             const int r = sr - (tileRow - 1) * DemSteps;
             float* out = &heights_[static_cast<std::size_t>(i) * side];
             for (const Span& span : spans) {
-                const std::int16_t* words = &Tile(tileRow, span.TileCol, read)[static_cast<std::size_t>(r) * DemSide];
+                const std::int16_t* words =
+                    &Tile(tileRow, span.TileCol, read)[static_cast<std::size_t>(r) * DemSide];
                 for (int k = 0; k < span.Count; ++k)
                     out[span.First + k] = static_cast<float>(DecodeElevationWord(words[span.Col + k]).Height);
             }
@@ -65,8 +66,9 @@ private:
     {
         auto found = tiles_.find({row, col});
         if (found == tiles_.end())
-            found = tiles_.emplace(std::pair{row, col}, DecodeElevationTile(read ? read(row, col) : QByteArray()))
-                        .first;
+            found =
+                tiles_.emplace(std::pair{row, col}, DecodeElevationTile(read ? read(row, col) : QByteArray()))
+                    .first;
         return found->second;
     }
 
@@ -92,7 +94,8 @@ std::vector<float> ShadeImageryTile(int row, int col, const ElevationTileReader&
     for (int i = 0; i < heightsSide; ++i) {
         for (int j = 0; j < heightsSide; ++j)
             pixelHeights[static_cast<std::size_t>(i) * heightsSide + j] =
-                0.25f * (samples.At(i, j) + samples.At(i + 1, j) + samples.At(i, j + 1) + samples.At(i + 1, j + 1));
+                0.25f *
+                (samples.At(i, j) + samples.At(i + 1, j) + samples.At(i, j + 1) + samples.At(i + 1, j + 1));
     }
     auto height = [&](int i, int j) { return pixelHeights[static_cast<std::size_t>(i) * heightsSide + j]; };
 
@@ -117,8 +120,8 @@ std::vector<float> ShadeImageryTile(int row, int col, const ElevationTileReader&
             const double sw = height(i + 1, j - 1), s = height(i + 1, j), se = height(i + 1, j + 1);
             const double riseEast = ((ne + 2 * e + se) - (nw + 2 * w + sw)) * eastScale;
             const double riseNorth = ((nw + 2 * n + ne) - (sw + 2 * s + se)) * northScale;
-            const double lit = (-riseEast * lightEast - riseNorth * lightNorth + lightUp)
-                             / std::sqrt(1 + riseEast * riseEast + riseNorth * riseNorth);
+            const double lit = (-riseEast * lightEast - riseNorth * lightNorth + lightUp) /
+                               std::sqrt(1 + riseEast * riseEast + riseNorth * riseNorth);
             const double factor = 1 + Strength * (lit / lightUp - 1);
             out[c] = std::clamp(static_cast<float>(factor), LeastLight, MostLight);
         }

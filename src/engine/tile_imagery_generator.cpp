@@ -117,7 +117,8 @@ QByteArray GenerateImageryTile(const QImage& world, int row, int col)
     return SampleWorld(world, row, col);
 }
 
-std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world, std::shared_ptr<const WaterMask> mask)
+std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world,
+                                                          std::shared_ptr<const WaterMask> mask)
 {
     auto inputs = std::make_shared<ImageryInputs>();
     if (mask) {
@@ -132,7 +133,8 @@ std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world, s
     return inputs;
 }
 
-QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col, const ElevationTileReader& elevation)
+QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
+                               const ElevationTileReader& elevation)
 {
     QByteArray tile = GenerateImageryTile(inputs.LandColours, row, col);
     auto* out = reinterpret_cast<std::uint8_t*>(tile.data());
@@ -169,8 +171,9 @@ QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col, co
         const std::uint8_t* below = here + side;
         const std::size_t stored = static_cast<std::size_t>(TilePixels - 1 - r) * SatRowBytes;
         for (int c = 0; c < TilePixels; ++c) {
-            const int share = above[c] + 2 * above[c + 1] + above[c + 2] + 2 * (here[c] + 2 * here[c + 1] + here[c + 2])
-                            + below[c] + 2 * below[c + 1] + below[c + 2];
+            const int share = above[c] + 2 * above[c + 1] + above[c + 2] +
+                              2 * (here[c] + 2 * here[c + 1] + here[c + 2]) + below[c] + 2 * below[c + 1] +
+                              below[c + 2];
             if (share == 0)
                 continue;
             std::uint8_t* pixel = out + stored + 3 * c;

@@ -33,12 +33,14 @@ struct ImageryInputs {
     std::shared_ptr<const WaterMask> Mask;
 };
 
-std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world, std::shared_ptr<const WaterMask> mask);
+std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world,
+                                                          std::shared_ptr<const WaterMask> mask);
 
 // Imagery tile (row, col) painted with water where the mask says water (its
 // shores smoothed over a pixel) and land elsewhere, the land lit by the
 // relief of the elevation tiles `elevation` reads (none when it is empty).
 // Throws std::invalid_argument like the plain form.
-QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col, const ElevationTileReader& elevation);
+QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
+                               const ElevationTileReader& elevation);
 
 }  // namespace engine

@@ -36,7 +36,8 @@ bool RowsAreWhole(const std::vector<std::uint32_t>& offsets, const std::vector<s
         std::uint64_t covered = 0;
         while (at < end) {
             std::uint32_t length, cls;
-            if (!ReadVarint(at, end, length) || !ReadVarint(at, end, cls) || cls >= FirstLakePixel + lakeCount)
+            if (!ReadVarint(at, end, length) || !ReadVarint(at, end, cls) ||
+                cls >= FirstLakePixel + lakeCount)
                 return false;
             covered += length;
         }
@@ -62,10 +63,12 @@ std::shared_ptr<const WaterMask> WaterMask::FromBytes(QByteArrayView bytes)
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t size = static_cast<std::size_t>(bytes.size());
     constexpr std::size_t header = 16;
-    if (size < header || std::memcmp(data, "VWM1", 4) != 0 || Word32(data + 4) != Rows || Word32(data + 8) != Cols)
+    if (size < header || std::memcmp(data, "VWM1", 4) != 0 || Word32(data + 4) != Rows ||
+        Word32(data + 8) != Cols)
         return nullptr;
     const std::uint32_t lakes = Word32(data + 12);
-    const std::size_t tables = header + 2 * static_cast<std::size_t>(lakes) + 4 * (static_cast<std::size_t>(Rows) + 1);
+    const std::size_t tables =
+        header + 2 * static_cast<std::size_t>(lakes) + 4 * (static_cast<std::size_t>(Rows) + 1);
     if (lakes > (1u << 28) || size < tables)
         return nullptr;
     auto mask = std::make_shared<WaterMask>();
@@ -81,8 +84,8 @@ std::shared_ptr<const WaterMask> WaterMask::FromBytes(QByteArrayView bytes)
         if (mask->rowOffsets_[r] > mask->rowOffsets_[r + 1])
             return nullptr;
     }
-    if (mask->rowOffsets_[0] != 0 || mask->rowOffsets_[Rows] != mask->runs_.size()
-        || !RowsAreWhole(mask->rowOffsets_, mask->runs_, lakes))
+    if (mask->rowOffsets_[0] != 0 || mask->rowOffsets_[Rows] != mask->runs_.size() ||
+        !RowsAreWhole(mask->rowOffsets_, mask->runs_, lakes))
         return nullptr;
     return mask;
 }

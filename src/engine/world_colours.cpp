@@ -159,7 +159,8 @@ WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask)
             for (int dy = -1; dy <= 1; ++dy) {
                 const int yy = std::clamp(y + dy, 0, height - 1);
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const float share = shares[static_cast<std::size_t>(yy) * width + (x + dx + width) % width];
+                    const float share =
+                        shares[static_cast<std::size_t>(yy) * width + (x + dx + width) % width];
                     least = std::min(least, share);
                     most = std::max(most, share);
                 }

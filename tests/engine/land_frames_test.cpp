@@ -356,7 +356,7 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
         // fine and medium patches in its upper part: no pixel may be the
         // cleared background.
         const int background = CountPixels(image, 0, 0, image.width() - 1, image.height() - 1,
-                                            [](QColor c) { return qGray(c.rgb()) < 8; });
+                                           [](QColor c) { return qGray(c.rgb()) < 8; });
         EXPECT_EQ(background, 0);
         if (heading == 0.0)
             h.SaveShot("steep_relief_levels");

@@ -48,7 +48,8 @@ void PutWord(std::string& out, std::uint32_t value)
 
 // A mask in the resource layout: land but for the boxes (which must not
 // overlap within a row), and lakes at the given levels.
-std::shared_ptr<const WaterMask> BoxMask(const std::vector<MaskBox>& boxes, const std::vector<std::int16_t>& levels)
+std::shared_ptr<const WaterMask> BoxMask(const std::vector<MaskBox>& boxes,
+                                         const std::vector<std::int16_t>& levels)
 {
     std::string runs;
     std::vector<std::uint32_t> offsets;
@@ -60,7 +61,8 @@ std::shared_ptr<const WaterMask> BoxMask(const std::vector<MaskBox>& boxes, cons
             if (r >= box.FirstRow && r < box.LastRow)
                 here.push_back(box);
         }
-        std::sort(here.begin(), here.end(), [](const MaskBox& a, const MaskBox& b) { return a.Begin < b.Begin; });
+        std::sort(here.begin(), here.end(),
+                  [](const MaskBox& a, const MaskBox& b) { return a.Begin < b.Begin; });
         for (const MaskBox& box : here) {
             if (box.Begin > at) {
                 PutVarint(runs, static_cast<std::uint32_t>(box.Begin - at));
@@ -94,13 +96,19 @@ std::shared_ptr<const WaterMask> BoxMask(const std::vector<MaskBox>& boxes, cons
 
 // Global pixel row and column of imagery tile (row, col)'s pixel (y from
 // the tile's north edge, x from its west edge).
-int PixelRow(int tileRow, int y) { return (tileRow - 1) * SatSide + y; }
-int PixelCol(int tileCol, int x) { return (tileCol - 1) * SatSide + x; }
+int PixelRow(int tileRow, int y)
+{
+    return (tileRow - 1) * SatSide + y;
+}
+int PixelCol(int tileCol, int x)
+{
+    return (tileCol - 1) * SatSide + x;
+}
 
 const std::uint8_t* TilePixel(const QByteArray& tile, int y, int x)
 {
-    return reinterpret_cast<const std::uint8_t*>(tile.constData())
-         + (static_cast<std::size_t>(SatSide - 1 - y) * SatSide + x) * 3;
+    return reinterpret_cast<const std::uint8_t*>(tile.constData()) +
+           (static_cast<std::size_t>(SatSide - 1 - y) * SatSide + x) * 3;
 }
 
 // ---- elevation tiles made of a height function ---------------------------
@@ -148,9 +156,11 @@ TEST(Hillshade, SlopesFacingTheLightAreBrighterAndFlatGroundIsUnchanged)
     EXPECT_LT(southEast, 0.9f);
     EXPECT_GT(northWest, north);
     EXPECT_GT(north, southEast);
-    // The same slope turned about the light's axis gets the same light.
-    EXPECT_NEAR(at(360 - 50, 360 + 50), at(360 + 50, 360 - 50), 0.01f);
-    for (const auto& [y, x] : {std::pair{10, 10}, std::pair{700, 30}, std::pair{30, 700}, std::pair{719, 719}})
+    // The same slope turned about the light's axis gets the same light (but
+    // for a degree of longitude being shorter than one of latitude).
+    EXPECT_NEAR(at(360 - 50, 360 + 50), at(360 + 50, 360 - 50), 0.05f);
+    for (const auto& [y, x] :
+         {std::pair{10, 10}, std::pair{700, 30}, std::pair{30, 700}, std::pair{719, 719}})
         EXPECT_FLOAT_EQ(at(y, x), 1.0f) << y << "," << x;
 }
 
@@ -191,8 +201,8 @@ ImageryInputs PlainInputs(QColor land, QColor water, std::shared_ptr<const Water
 TEST(ImageryWithWater, WaterUnshadedWithSoftShoresLandShadedFlatLandUnchanged)
 {
     // The west half of the tile under a lake, over the cone's west side.
-    const auto mask = BoxMask({{PixelRow(36, 0), PixelRow(36, 720), PixelCol(37, 0), PixelCol(37, 300), FirstLakePixel}},
-                              {3000});
+    const auto mask = BoxMask(
+        {{PixelRow(36, 0), PixelRow(36, 720), PixelCol(37, 0), PixelCol(37, 300), FirstLakePixel}}, {3000});
     const ImageryInputs inputs = PlainInputs(QColor(120, 100, 80), QColor(10, 30, 90), mask);
     const QByteArray tile = GenerateImageryTile(inputs, 36, 37, ReaderOf(Cone));
     ASSERT_EQ(tile.size(), SatBytes);

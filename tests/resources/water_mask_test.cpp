@@ -1,8 +1,8 @@
 // The water mask from polygons to pixels: GeoJSON reading, the rasterising
 // and packing of the data build tool, the engine's reading of the packed
 // mask, and the imagery drawn with it against real lake outlines.
-#include "file_io.h"
 #include "water_mask.h"
+#include "file_io.h"
 
 #include "engine/tile_imagery.h"
 #include "engine/tile_imagery_generator.h"
@@ -92,16 +92,16 @@ TEST(WaterRaster, PixelsTakeTheClassOfThePolygonHoldingTheirCentre)
     const double half = 0.5 / MaskPixelsPerDegree;  // half a pixel
     for (const Case& c : {
              Case{0.5, 1.0, SeaClass},
-             Case{0.75, 1.75, SeaClass},         // sea wins over the lake
+             Case{0.75, 1.75, SeaClass},  // sea wins over the lake
              Case{0.75, 2.5, FirstLake + 0},
              Case{0.25, 2.5, LandClass},
              Case{10.1, 10.1, FirstLake + 1},
-             Case{10.5, 10.5, LandClass},        // the island
+             Case{10.5, 10.5, LandClass},  // the island
              Case{20.5, -179.9, FirstLake + 2},
              Case{20.5, 179.9, LandClass},
-             Case{half, 1.0, SeaClass},          // the first row inside
-             Case{-half, 1.0, LandClass},        // the first row outside
-             Case{0.5, 2 - half, SeaClass},      // last pixel of the sea box
+             Case{half, 1.0, SeaClass},      // the first row inside
+             Case{-half, 1.0, LandClass},    // the first row outside
+             Case{0.5, 2 - half, SeaClass},  // last pixel of the sea box
              Case{0.25, 2 + half, LandClass},
          }) {
         SCOPED_TRACE(testing::Message() << c.Lat << ", " << c.Lon);
@@ -118,8 +118,8 @@ TEST(WaterMaskData, RowsWrapAcrossTheDateLineAndDamageIsRefused)
     // which have their centres inside.
     std::vector<std::uint32_t> classes(10);
     mask->ClassesOfRow(MaskPixelsPerDegree * 69 + 5, MaskCols - 5, 10, classes.data());
-    const std::vector<std::uint32_t> expected = {0, 0, 0, FirstLake + 1, FirstLake + 1,
-                                                 FirstLake, FirstLake, 0, 0, 0};
+    const std::vector<std::uint32_t> expected = {0, 0, 0, FirstLake + 1, FirstLake + 1, FirstLake, FirstLake,
+                                                 0, 0, 0};
     EXPECT_EQ(classes, expected);
 
     std::string bytes = WaterMaskBytes(runs);
@@ -134,16 +134,17 @@ TEST(WaterMaskData, RowsWrapAcrossTheDateLineAndDamageIsRefused)
     EXPECT_EQ(parse(longRun), nullptr);
     EXPECT_EQ(engine::WaterMask::FromZlib(QByteArray("not zlib")), nullptr);
     const std::string packed = ZlibCompress(bytes);
-    EXPECT_NE(engine::WaterMask::FromZlib(QByteArrayView(packed.data(), static_cast<qsizetype>(packed.size()))),
-              nullptr);
+    EXPECT_NE(
+        engine::WaterMask::FromZlib(QByteArrayView(packed.data(), static_cast<qsizetype>(packed.size()))),
+        nullptr);
 }
 
 // ---- imagery against the lake outlines -----------------------------------
 
 struct LakeCase {
     const char* File;
-    int TileRow, TileCol;                // the imagery tile
-    double West, South, East, North;     // the cut-out compared
+    int TileRow, TileCol;             // the imagery tile
+    double West, South, East, North;  // the cut-out compared
 };
 
 // The imagery of the tile painted with pure green land and pure blue water,
@@ -214,8 +215,9 @@ TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
                 }
                 if (!inland)
                     continue;
-                const auto* pixel = reinterpret_cast<const std::uint8_t*>(tile.constData())
-                                  + (static_cast<std::size_t>(engine::SatSide - 1 - y) * engine::SatSide + x) * 3;
+                const auto* pixel =
+                    reinterpret_cast<const std::uint8_t*>(tile.constData()) +
+                    (static_cast<std::size_t>(engine::SatSide - 1 - y) * engine::SatSide + x) * 3;
                 const bool painted = pixel[2] > pixel[1];
                 ++compared;
                 agreed += painted == water;

@@ -77,10 +77,12 @@ void MakeWaterMask(const Args& args)
     const auto seas = databuild::ReadWaterPolygons(databuild::ReadFileBytes(args[0]));
     const auto lakes = databuild::ReadWaterPolygons(databuild::ReadFileBytes(args[1]));
     databuild::WaterRuns runs = databuild::RasteriseWater(seas, lakes);
-    runs.LakeLevels = databuild::LakeLevels(lakes, databuild::EtopoGridBytes(databuild::ReadFileBytes(args[2])));
+    runs.LakeLevels =
+        databuild::LakeLevels(lakes, databuild::EtopoGridBytes(databuild::ReadFileBytes(args[2])));
     const std::string packed = databuild::ZlibCompress(databuild::WaterMaskBytes(runs));
     databuild::WriteFileBytes(args[3], packed);
-    std::printf("%zu sea and %zu lake polygons, mask of %zu bytes\n", seas.size(), lakes.size(), packed.size());
+    std::printf("%zu sea and %zu lake polygons, mask of %zu bytes\n", seas.size(), lakes.size(),
+                packed.size());
 }
 
 void MakeTables(const Args& args)
@@ -187,7 +189,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);  // image plugins are found through it
     const std::map<std::string, std::function<void(const Args&)>> commands{
         {"etopo5", MakeElevation},  {"kmlsample", MakeKmlSample}, {"logo", MakeLogo},
-        {"places", MakePlaceTiles}, {"qrc", MakeResourceList},    {"tables", MakeTables}, {"water", MakeWaterMask},
+        {"places", MakePlaceTiles}, {"qrc", MakeResourceList},    {"tables", MakeTables},
+        {"water", MakeWaterMask},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::fprintf(stderr, "usage: veltrano-databuild COMMAND ARGS...; commands:");

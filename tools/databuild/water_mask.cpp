@@ -109,7 +109,8 @@ void CrossingsOfBand(const std::vector<WaterPolygon>& polygons, std::uint32_t fi
                 const double xb = (b[0] + 180) * MaskPixelsPerDegree;
                 // Rows whose centre r + 0.5 lies in [y0, y1).
                 const int r0 = std::max(first, static_cast<int>(std::ceil(y0 - 0.5)));
-                const int r1 = std::min(first + static_cast<int>(rows.size()), static_cast<int>(std::ceil(y1 - 0.5)));
+                const int r1 =
+                    std::min(first + static_cast<int>(rows.size()), static_cast<int>(std::ceil(y1 - 0.5)));
                 for (int r = r0; r < r1; ++r) {
                     const double x = xa + (r + 0.5 - ya) * (xb - xa) / (yb - ya);
                     const int col = std::clamp(static_cast<int>(std::ceil(x - 0.5)), 0, MaskCols);
@@ -197,9 +198,10 @@ double EtopoHeight(std::string_view grid, double lon, double lat)
     auto at = [&grid](int row, int col) {
         col = ((col % kEtopoColumns) + kEtopoColumns) % kEtopoColumns;
         row = std::clamp(row, 0, kEtopoRows - 1);
-        const std::size_t i = 2 * (static_cast<std::size_t>(row) * kEtopoColumns + static_cast<std::size_t>(col));
-        return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint8_t>(grid[i])
-                                                             | (static_cast<std::uint8_t>(grid[i + 1]) << 8)));
+        const std::size_t i =
+            2 * (static_cast<std::size_t>(row) * kEtopoColumns + static_cast<std::size_t>(col));
+        return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint8_t>(grid[i]) |
+                                                             (static_cast<std::uint8_t>(grid[i + 1]) << 8)));
     };
     const double y = (lat + 90) * 12;
     const double x = lon * 12;
@@ -209,7 +211,8 @@ double EtopoHeight(std::string_view grid, double lon, double lat)
     const double fx = x - x0;
     const int r = static_cast<int>(y0);
     const int c = static_cast<int>(x0);
-    return (at(r, c) * (1 - fx) + at(r, c + 1) * fx) * (1 - fy) + (at(r + 1, c) * (1 - fx) + at(r + 1, c + 1) * fx) * fy;
+    return (at(r, c) * (1 - fx) + at(r, c + 1) * fx) * (1 - fy) +
+           (at(r + 1, c) * (1 - fx) + at(r + 1, c + 1) * fx) * fy;
 }
 
 }  // namespace
@@ -219,7 +222,8 @@ std::vector<WaterPolygon> ReadWaterPolygons(std::string_view json)
     rapidjson::Document document;
     document.Parse(json.data(), json.size());
     if (document.HasParseError())
-        throw std::runtime_error(std::string("not GeoJSON: ") + rapidjson::GetParseError_En(document.GetParseError()));
+        throw std::runtime_error(std::string("not GeoJSON: ") +
+                                 rapidjson::GetParseError_En(document.GetParseError()));
     std::vector<WaterPolygon> polygons;
     ReadGeometry(document, polygons);
     return polygons;
@@ -231,7 +235,8 @@ WaterRuns RasteriseWater(const std::vector<WaterPolygon>& seas, const std::vecto
     result.Rows.resize(MaskRows);
     const auto seaCount = static_cast<std::uint32_t>(seas.size());
     for (int first = 0; first < MaskRows; first += BandRows) {
-        std::vector<std::vector<Crossing>> band(static_cast<std::size_t>(std::min(BandRows, MaskRows - first)));
+        std::vector<std::vector<Crossing>> band(
+            static_cast<std::size_t>(std::min(BandRows, MaskRows - first)));
         CrossingsOfBand(seas, 0, first, band);
         CrossingsOfBand(lakes, seaCount, first, band);
         for (std::size_t r = 0; r < band.size(); ++r)
