@@ -1,6 +1,7 @@
 // Costs of the tile work the loader thread does for each tile: generating
-// elevation and imagery, inflating stored tiles, and turning an elevation
-// tile into the vertex grids of its four cells. Uses the built-in ETOPO5 grid
+// elevation and imagery (also with the water mask and shaded relief),
+// inflating stored tiles, and turning an elevation tile into the vertex
+// grids of its four cells. Uses the built-in ETOPO5 grid
 // and world image when the program's resources are linked, otherwise inputs
 // of the same size.
 #include <benchmark/benchmark.h>
@@ -8,7 +9,9 @@
 #include <zlib.h>
 #include <QImage>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/tile_elevation.h"
 #include "engine/tile_elevation_generator.h"
@@ -16,6 +19,7 @@
 #include "engine/tile_imagery_generator.h"
 #include "engine/tile_inflate.h"
 #include "engine/tile_world_unit.h"
+#include "engine/water_mask.h"
 #include "resources/resource_lookup.h"
 
 namespace {
@@ -142,3 +146,84 @@ BENCHMARK(BM_PrepareWorldImage)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+const std::shared_ptr<const WaterMask>& Mask()
+{
+    static const std::shared_ptr<const WaterMask> mask =
+        WaterMask::FromZlib(resources::FindResource("WATERMASK"));
+    return mask;
+}
+
+void BM_PrepareWaterMask(benchmark::State& state)
+{
+    const QByteArray stream = resources::FindResource("WATERMASK");
+    if (stream.isEmpty()) {
+        state.SkipWithError("no built-in WATERMASK resource linked");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WaterMask::FromZlib(stream));
+    state.counters["resource_bytes"] = static_cast<double>(stream.size());
+}
+BENCHMARK(BM_PrepareWaterMask)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrepareImageryInputs(benchmark::State& state)
+{
+    if (!Mask()) {
+        state.SkipWithError("no built-in WATERMASK resource linked");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrepareImageryInputs(World(), Mask()));
+}
+BENCHMARK(BM_PrepareImageryInputs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Elevation tiles with the coast mask: the Andes near La Paz with Lake
+// Titicaca (54, 56) and the Oslofjord (16, 96).
+void BM_GenerateElevationTileWithMask(benchmark::State& state)
+{
+    const int row = static_cast<int>(state.range(0));
+    const int col = static_cast<int>(state.range(1));
+    const WaterMask* mask = Mask().get();
+    if (!mask) {
+        state.SkipWithError("no built-in WATERMASK resource linked");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GenerateElevationTile(Grid(), row, col, mask));
+}
+BENCHMARK(BM_GenerateElevationTileWithMask)->Args({54, 56})->Args({16, 96})->Unit(benchmark::kMillisecond);
+
+// Imagery tiles with water and relief, the elevation tiles under them
+// generated afresh for each (as the generated world does) or read ready
+// made (as from stored tiles): Lake Titicaca (36, 37), Geneva (15, 63),
+// the Oslofjord (11, 64).
+void BM_GenerateImageryTileWithWaterAndRelief(benchmark::State& state)
+{
+    const int row = static_cast<int>(state.range(0));
+    const int col = static_cast<int>(state.range(1));
+    const bool fresh = state.range(2) != 0;
+    if (!Mask()) {
+        state.SkipWithError("no built-in WATERMASK resource linked");
+        return;
+    }
+    const auto inputs = PrepareImageryInputs(World(), Mask());
+    std::map<std::pair<int, int>, QByteArray> made;
+    const ElevationTileReader read = [&](int r, int c) {
+        if (fresh)
+            return GenerateElevationTile(Grid(), r, c, Mask().get());
+        auto found = made.find({r, c});
+        if (found == made.end())
+            found = made.emplace(std::pair{r, c}, GenerateElevationTile(Grid(), r, c, Mask().get())).first;
+        return found->second;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GenerateImageryTile(*inputs, row, col, read));
+}
+BENCHMARK(BM_GenerateImageryTileWithWaterAndRelief)
+    ->ArgNames({"row", "col", "fresh_elevation"})
+    ->Args({36, 37, 1})
+    ->Args({36, 37, 0})
+    ->Args({15, 63, 1})
+    ->Args({11, 64, 1})
+    ->Unit(benchmark::kMillisecond);

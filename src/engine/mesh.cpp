@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr double Pi = 3.141592653;
 constexpr double TwoPi = 6.2831853072;
 constexpr int LastSample = CellSamples - 1;
+// Skirts reach this far below the lowest ground within the coarse step of
+// their patch, in scene units.
+constexpr float SkirtMargin = 1;
 
 // Emits the vertices of one cell with their height colours, computed once
 // per vertex rather than once per emission.
@@ -45,14 +49,57 @@ public:
         glEnd();
     }
 
+    // A skirt: a curtain hanging from the outline of rows `top`..`bottom`
+    // and columns `left`..`right` (vertices every `step` samples) to below
+    // the lowest ground near it, facing outwards. Where a neighbour drawn at
+    // another level of detail leaves a slit between the two surfaces, the
+    // skirt fills it in the colours of the edge. Both surfaces lie between
+    // the lowest and highest samples of the edge and the coarsest step
+    // around it, so a skirt to below that lowest sample closes any slit.
+    void Skirt(int top, int bottom, int left, int right, int step) const
+    {
+        const float floor = LowestNear(top, bottom, left, right) - SkirtMargin;
+        glBegin(GL_TRIANGLE_STRIP);
+        // Anticlockwise seen from above: each part then faces outwards.
+        for (int c = right; c > left; c -= step)
+            Hang(top, c, floor);
+        for (int r = top; r < bottom; r += step)
+            Hang(r, left, floor);
+        for (int c = left; c < right; c += step)
+            Hang(bottom, c, floor);
+        for (int r = bottom; r > top; r -= step)
+            Hang(r, right, floor);
+        Hang(top, right, floor);
+        glEnd();
+    }
+
 private:
+    float LowestNear(int top, int bottom, int left, int right) const
+    {
+        float lowest = static_cast<float>(cell_.Vertex(top, left).Y);
+        for (int r = std::max(0, top - CoarseStep); r <= std::min(LastSample, bottom + CoarseStep); ++r) {
+            for (int c = std::max(0, left - CoarseStep); c <= std::min(LastSample, right + CoarseStep); ++c)
+                lowest = std::min(lowest, static_cast<float>(cell_.Vertex(r, c).Y));
+        }
+        return lowest;
+    }
+
+    void Hang(int row, int col, float floor) const
+    {
+        Emit(row, col);
+        const GridVertex& v = cell_.Vertex(row, col);
+        glVertex3f(static_cast<float>(v.X), floor, static_cast<float>(v.Z));
+    }
+
     void Emit(int row, int col) const
     {
         const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
         const GridVertex& v = cell_.Grid[i];
         const HeightRGB& c = colours_[i];
         glColor3f(c.Red, c.Green, c.Blue);
-        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T));
+        // T runs from 0 at the north edge to -1 at the south edge; one
+        // turn up gives the same texel and stays inside the clamped texture.
+        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T + 1));
         glVertex3f(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
     }
 
@@ -91,6 +138,11 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Each cell has a texture of its own: sampling must not wrap round to
+    // the far edge, which would draw a seam of the opposite side's colour
+    // along every cell edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // RGB rows of 240 pixels are not 4-byte aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE,
@@ -108,6 +160,8 @@ void BuildCellLists(WorldUnit& cell)
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
             writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
                           PatchSamples * (l + 1));
+            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1),
+                         1);
             glEndList();
         }
     }
@@ -117,12 +171,15 @@ void BuildCellLists(WorldUnit& cell)
             BeginList(cell.MediumLists + PatchesPerSide * k + l, cell.Texture);
             writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - MediumStep, MediumStep, PatchSamples * l,
                           PatchSamples * (l + 1));
+            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1),
+                         MediumStep);
             glEndList();
         }
     }
     cell.CoarseList = glGenLists(1);
     BeginList(cell.CoarseList, cell.Texture);
     writer.Strips(0, LastSample - CoarseStep, CoarseStep, 0, LastSample);
+    writer.Skirt(0, LastSample, 0, LastSample, CoarseStep);
     glEndList();
 }
 

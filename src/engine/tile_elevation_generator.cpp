@@ -46,13 +46,43 @@ Taps TapsAt(std::int64_t position, int count, bool wrap)
     return taps;
 }
 
+std::int16_t FilledWord(long metres)
+{
+    const long stored = std::clamp<long>(metres + DemHeightOffset, 0, DemHeightMask);
+    return static_cast<std::int16_t>(stored | DemFilledBit);
+}
+
+// Without a water mask, ground at or below sea level is taken for the sea.
 std::int16_t WordOf(double height)
 {
     const long metres = std::lround(height);
     if (metres <= 0)
-        return VoidWord;  // the sea
-    const long stored = std::min<long>(metres + DemHeightOffset, DemHeightMask);
-    return static_cast<std::int16_t>(stored | DemFilledBit);
+        return VoidWord;
+    return FilledWord(metres);
+}
+
+// With the mask: a sample whose four neighbouring pixels are all sea is
+// void; one touching land is land, at least 1 m high and not below a lake
+// it touches; one amid lake pixels is the lake's flat surface.
+std::int16_t WordOnMask(double height, const std::array<std::uint32_t, 4>& around, const WaterMask& mask)
+{
+    bool land = false;
+    bool sea = true;
+    int lakeLevel = 0;
+    bool lake = false;
+    for (const std::uint32_t cls : around) {
+        land |= cls == LandPixel;
+        sea &= cls == SeaPixel;
+        if (cls >= FirstLakePixel) {
+            lakeLevel = lake ? std::max(lakeLevel, mask.LakeLevel(cls)) : mask.LakeLevel(cls);
+            lake = true;
+        }
+    }
+    if (sea)
+        return VoidWord;
+    if (land)
+        return FilledWord(std::max({std::lround(height), 1L, static_cast<long>(lakeLevel)}));
+    return FilledWord(lake ? lakeLevel : 1);
 }
 
 }  // namespace
@@ -71,7 +101,7 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream)
     return grid;
 }
 
-QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
+QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, const WaterMask* mask)
 {
     if (!grid.IsValid())
         throw std::invalid_argument("GenerateElevationTile: the elevation grid is not a whole global grid");
@@ -116,18 +146,34 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col)
         }
     }
 
+    // The mask pixels around the samples: sample (r, c) has pixels r - 1
+    // and r, c - 1 and c of this window at its corners.
+    constexpr int maskSide = DemSide + 1;
+    std::vector<std::uint32_t> classes;
+    if (mask) {
+        classes.resize(static_cast<std::size_t>(maskSide) * maskSide);
+        for (int i = 0; i < maskSide; ++i)
+            mask->ClassesOfRow((row - 1) * TileSamples - 1 + i, (col - 1) * TileSamples - 1, maskSide,
+                               &classes[static_cast<std::size_t>(i) * maskSide]);
+    }
+
     QByteArray tile(DemBytes, Qt::Uninitialized);
     auto* words = reinterpret_cast<uchar*>(tile.data());
     for (int r = 0; r < DemSide; ++r) {
         const Taps& t = down[r];
+        const std::uint32_t* north =
+            classes.empty() ? nullptr : &classes[static_cast<std::size_t>(r) * maskSide];
+        const std::uint32_t* south = north ? north + maskSide : nullptr;
         const double* rowsAt[4];
         for (int k = 0; k < 4; ++k)
             rowsAt[k] = &alongRows[static_cast<std::size_t>(t.Index[k] - firstRow) * DemSide];
         for (int c = 0; c < DemSide; ++c) {
             const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c] +
                                   t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
-            qToLittleEndian<std::int16_t>(WordOf(height),
-                                          words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
+            const std::int16_t word =
+                north ? WordOnMask(height, {north[c], north[c + 1], south[c], south[c + 1]}, *mask)
+                      : WordOf(height);
+            qToLittleEndian<std::int16_t>(word, words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
         }
     }
     return tile;

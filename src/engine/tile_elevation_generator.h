@@ -1,12 +1,14 @@
 #pragma once
 // Elevation tiles made from a coarse global grid (ETOPO5 in the program):
 // bicubic interpolation to 15 arc seconds, every sample marked filled (not
-// accurate), ground at or below 0 m void.
+// accurate), the sea void.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/water_mask.h"
 
 namespace engine {
 
@@ -33,8 +35,12 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream);
 // Elevation tile (row, col) (1-based, 2-degree tiles) in the tile layout:
 // 481 x 481 little-endian words, rows from the north edge. Samples on a
 // tile's edge are computed from the same grid position as the neighbour's
-// and so come out identical. Throws std::invalid_argument for an invalid
-// grid or a tile number outside 1..90 x 1..180.
-QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col);
+// and so come out identical. Without a water mask, ground at or below 0 m is
+// void; with one, the mask decides: samples amid the sea are void, samples
+// touching land are land (at least 1 m high), samples amid a lake lie at the
+// lake's level. Throws std::invalid_argument for an invalid grid or a tile
+// number outside 1..90 x 1..180.
+QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col,
+                                 const WaterMask* mask = nullptr);
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #include "engine/tile_generated_sources.h"
 
-#include "engine/tile_imagery_generator.h"
-
 namespace engine {
 
-GeneratedElevationSource::GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load)
-    : grid_(std::move(load))
+GeneratedElevationSource::GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load,
+                                                   LazyInput<WaterMask>::Loader mask)
+    : grid_(std::move(load)), mask_(std::move(mask))
 {
 }
 
@@ -21,25 +20,43 @@ TileReadStatus GeneratedElevationSource::Read(const TileId& tile, QByteArray& da
         data.clear();
         return TileReadStatus::Missing;
     }
-    data = GenerateElevationTile(*grid, tile.Row, tile.Col);
+    const std::pair key{tile.Row, tile.Col};
+    {
+        std::lock_guard lock(recentLock_);
+        for (const auto& [made, bytes] : recent_) {
+            if (made == key) {
+                data = bytes;
+                return TileReadStatus::Complete;
+            }
+        }
+    }
+    data = GenerateElevationTile(*grid, tile.Row, tile.Col, mask_.Get().get());
+    std::lock_guard lock(recentLock_);
+    recent_.emplace_front(key, data);
+    if (recent_.size() > RecentCount)
+        recent_.pop_back();
     return TileReadStatus::Complete;
 }
 
-GeneratedImagerySource::GeneratedImagerySource(LazyInput<QImage>::Loader load) : image_(std::move(load)) {}
+GeneratedImagerySource::GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
+                                               ElevationTileReader elevation)
+    : inputs_(std::move(load)), elevation_(std::move(elevation))
+{
+}
 
 bool GeneratedImagerySource::Exists(const TileId& tile) const
 {
-    return tile.Kind == TileKind::Imagery && image_.Get() != nullptr;
+    return tile.Kind == TileKind::Imagery && inputs_.Get() != nullptr;
 }
 
 TileReadStatus GeneratedImagerySource::Read(const TileId& tile, QByteArray& data) const
 {
-    const auto image = image_.Get();
-    if (tile.Kind != TileKind::Imagery || !image) {
+    const auto inputs = inputs_.Get();
+    if (tile.Kind != TileKind::Imagery || !inputs) {
         data.clear();
         return TileReadStatus::Missing;
     }
-    data = GenerateImageryTile(*image, tile.Row, tile.Col);
+    data = GenerateImageryTile(*inputs, tile.Row, tile.Col, elevation_);
     return TileReadStatus::Complete;
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // The generated world: elevation and imagery tiles computed on demand from a
-// global elevation grid and a world image. Each source prepares its input
-// once, on first use, from whichever thread asks first.
+// global elevation grid, a world image and a water mask. Each source
+// prepares its input once, on first use, from whichever thread asks first.
 #include <QImage>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "engine/tile_elevation_generator.h"
+#include "engine/tile_imagery_generator.h"
 #include "engine/tile_source.h"
 
 namespace engine {
 
-// A value made once by a loader on first use; a null result means the input
-// is not available, and stays so.
+// A value made once by a loader on first use; a null result (or no loader)
+// means the input is not available, and stays so.
 template <typename T>
 class LazyInput {
 public:
@@ -22,7 +25,10 @@ public:
 
     std::shared_ptr<const T> Get() const
     {
-        std::call_once(once_, [this] { value_ = load_(); });
+        std::call_once(once_, [this] {
+            if (load_)
+                value_ = load_();
+        });
         return value_;
     }
 
@@ -34,22 +40,34 @@ private:
 
 class GeneratedElevationSource final : public TileSource {
 public:
-    explicit GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load);
+    // Without a mask loader (or mask), ground at or below sea level is sea.
+    explicit GeneratedElevationSource(LazyInput<ElevationGrid>::Loader load,
+                                      LazyInput<WaterMask>::Loader mask = {});
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
 
 private:
     LazyInput<ElevationGrid> grid_;
+    LazyInput<WaterMask> mask_;
+    // The tiles made last: the imagery's relief shading reads the tiles the
+    // terrain was just built from, and each imagery tile reads nine.
+    static constexpr std::size_t RecentCount = 16;
+    mutable std::mutex recentLock_;
+    mutable std::deque<std::pair<std::pair<int, int>, QByteArray>> recent_;
 };
 
 class GeneratedImagerySource final : public TileSource {
 public:
-    explicit GeneratedImagerySource(LazyInput<QImage>::Loader load);
+    // The relief is shaded from the elevation tiles `elevation` reads: those
+    // the terrain is built from. Without it the land is not shaded.
+    explicit GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
+                                    ElevationTileReader elevation = {});
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
 
 private:
-    LazyInput<QImage> image_;
+    LazyInput<ImageryInputs> inputs_;
+    ElevationTileReader elevation_;
 };
 
 }  // namespace engine

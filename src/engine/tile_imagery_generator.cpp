@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tile_imagery.h"
+#include "engine/world_colours.h"
 
 namespace engine {
 namespace {
@@ -43,22 +44,9 @@ Pair PairAt(double centre, int count, bool wrap)
     return {first, second, weight};
 }
 
-}  // namespace
-
-std::shared_ptr<const QImage> WorldImageFromData(QByteArrayView encoded)
+// The world image bilinearly at the centre of each pixel of a tile.
+QByteArray SampleWorld(const QImage& world, int row, int col)
 {
-    QImage image;
-    if (encoded.isEmpty() || !image.loadFromData(encoded) || image.isNull())
-        return nullptr;
-    return std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
-}
-
-QByteArray GenerateImageryTile(const QImage& world, int row, int col)
-{
-    if (world.isNull())
-        throw std::invalid_argument("GenerateImageryTile: no world image");
-    if (row < 1 || row > 60 || col < 1 || col > 120)
-        throw std::invalid_argument("GenerateImageryTile: no such imagery tile");
     const QImage rgb =
         world.format() == QImage::Format_RGB888 ? world : world.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();
@@ -106,6 +94,93 @@ QByteArray GenerateImageryTile(const QImage& world, int row, int col)
             *out++ = static_cast<std::uint8_t>(
                 (north[i] * (WeightOne - y.Weight) + south[i] * y.Weight + WeightOne * WeightOne / 2) /
                 (WeightOne * WeightOne));
+    }
+    return tile;
+}
+
+}  // namespace
+
+std::shared_ptr<const QImage> WorldImageFromData(QByteArrayView encoded)
+{
+    QImage image;
+    if (encoded.isEmpty() || !image.loadFromData(encoded) || image.isNull())
+        return nullptr;
+    return std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+}
+
+QByteArray GenerateImageryTile(const QImage& world, int row, int col)
+{
+    if (world.isNull())
+        throw std::invalid_argument("GenerateImageryTile: no world image");
+    if (row < 1 || row > 60 || col < 1 || col > 120)
+        throw std::invalid_argument("GenerateImageryTile: no such imagery tile");
+    return SampleWorld(world, row, col);
+}
+
+std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world,
+                                                          std::shared_ptr<const WaterMask> mask)
+{
+    auto inputs = std::make_shared<ImageryInputs>();
+    if (mask) {
+        WorldColours colours = SplitWorldColours(world, *mask);
+        inputs->LandColours = std::move(colours.Land);
+        inputs->WaterColours = std::move(colours.Water);
+    } else {
+        inputs->LandColours = world.convertToFormat(QImage::Format_RGB888);
+        inputs->WaterColours = inputs->LandColours;
+    }
+    inputs->Mask = std::move(mask);
+    return inputs;
+}
+
+QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
+                               const ElevationTileReader& elevation)
+{
+    QByteArray tile = GenerateImageryTile(inputs.LandColours, row, col);
+    auto* out = reinterpret_cast<std::uint8_t*>(tile.data());
+    if (elevation) {
+        const std::vector<float> light = ShadeImageryTile(row, col, elevation);
+        for (std::size_t i = 0; i < light.size(); ++i) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const float lit = out[3 * i + ch] * light[i];
+                out[3 * i + ch] = static_cast<std::uint8_t>(std::min(255.0f, lit + 0.5f));
+            }
+        }
+    }
+    if (!inputs.Mask)
+        return tile;
+
+    // Water share of each pixel in sixteenths: the 1-2-1 weighted mean of
+    // the water pixels of the 3 x 3 around it, which softens shores over a
+    // pixel and keeps every pixel whose neighbours agree as it is.
+    const int side = TilePixels + 2;
+    const int firstRow = (row - 1) * TilePixels - 1;
+    const int firstCol = (col - 1) * TilePixels - 1;
+    std::vector<std::uint8_t> water(static_cast<std::size_t>(side) * side);
+    std::vector<std::uint32_t> classes(side);
+    for (int i = 0; i < side; ++i) {
+        inputs.Mask->ClassesOfRow(firstRow + i, firstCol, side, classes.data());
+        for (int j = 0; j < side; ++j)
+            water[static_cast<std::size_t>(i) * side + j] = classes[j] != LandPixel;
+    }
+    const QByteArray waterColours = GenerateImageryTile(inputs.WaterColours, row, col);
+    const auto* wet = reinterpret_cast<const std::uint8_t*>(waterColours.constData());
+    for (int r = 0; r < TilePixels; ++r) {
+        const std::uint8_t* above = &water[static_cast<std::size_t>(r) * side];
+        const std::uint8_t* here = above + side;
+        const std::uint8_t* below = here + side;
+        const std::size_t stored = static_cast<std::size_t>(TilePixels - 1 - r) * SatRowBytes;
+        for (int c = 0; c < TilePixels; ++c) {
+            const int share = above[c] + 2 * above[c + 1] + above[c + 2] +
+                              2 * (here[c] + 2 * here[c + 1] + here[c + 2]) + below[c] + 2 * below[c + 1] +
+                              below[c + 2];
+            if (share == 0)
+                continue;
+            std::uint8_t* pixel = out + stored + 3 * c;
+            const std::uint8_t* sea = wet + stored + 3 * c;
+            for (int ch = 0; ch < 3; ++ch)
+                pixel[ch] = static_cast<std::uint8_t>((pixel[ch] * (16 - share) + sea[ch] * share + 8) / 16);
+        }
     }
     return tile;
 }

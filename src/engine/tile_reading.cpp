@@ -35,6 +35,41 @@ std::shared_ptr<const QImage> LoadWorldImage()
     return image;
 }
 
+std::shared_ptr<const WaterMask> LoadWaterMask()
+{
+    const QByteArray stream = resources::FindResource("WATERMASK");
+    if (stream.isEmpty())
+        return nullptr;
+    auto mask = WaterMask::FromZlib(stream);
+    if (!mask)
+        qWarning("The built-in water mask is damaged; shores follow the elevation grid.");
+    return mask;
+}
+
+// Both generators use the one mask, loaded by whichever asks first.
+std::shared_ptr<const WaterMask> BuiltInWaterMask()
+{
+    static const LazyInput<WaterMask> mask(LoadWaterMask);
+    return mask.Get();
+}
+
+std::shared_ptr<const ImageryInputs> LoadImageryInputs()
+{
+    const auto world = LoadWorldImage();
+    if (!world)
+        return nullptr;
+    return PrepareImageryInputs(*world, BuiltInWaterMask());
+}
+
+// The relief is shaded from the elevation tiles the whole chain gives, so
+// that elevation from any source shows in the imagery.
+QByteArray ReadElevationTile(int row, int col)
+{
+    QByteArray data;
+    ReadTile(TileName(TileKind::Elevation, row, col), data);
+    return data;
+}
+
 struct DefaultSources {
     TileChain Chain;
     const SrtmElevationSource* UserElevation = nullptr;  // owned by Chain
@@ -49,10 +84,10 @@ DefaultSources MakeDefaultSources()
     // tile they cover.
     folder->Refresh();
     auto userElevation =
-        std::make_unique<SrtmElevationSource>(folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5));
+        std::make_unique<SrtmElevationSource>(folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5, BuiltInWaterMask));
     sources.UserElevation = userElevation.get();
     sources.Chain.Append(std::move(userElevation));
-    sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadWorldImage));
+    sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadImageryInputs, ReadElevationTile));
     return sources;
 }
 

@@ -8,6 +8,7 @@ add_library(veltrano_tiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tile_elevation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_elevation_generator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_generated_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tile_hillshade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_imagery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_imagery_generator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_inflate.cpp
@@ -16,6 +17,8 @@ add_library(veltrano_tiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tile_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_stored_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_world_unit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/water_mask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world_colours.cpp
 )
 target_include_directories(veltrano_tiles PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_tiles PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB veltrano_util veltrano_formats

@@ -315,6 +315,54 @@ TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
     }
 }
 
+TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
+{
+    // Ridges 3000 m from crest to trough every few samples, in the world's
+    // sample grid so that tiles agree on their shared edges: fine and medium
+    // patches differ most along their common edges.
+    tiles.Word = [](int tileRow, int tileCol, int r, int c) {
+        const int row = (tileRow - 1) * 480 + r;
+        const int col = (tileCol - 1) * 480 + c;
+        const double metres = 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7);
+        return static_cast<std::int16_t>(std::lround(metres) + engine::DemHeightOffset);
+    };
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.ClearPoints();
+    land.MoveTo(-69.5, -18.5);
+    ASSERT_TRUE(h.Settle());
+    for (const double heading : {0.0, 70.0, 135.0, 225.0, 300.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        h.Camera().Eye.Y = 300;  // about 14 km up
+        h.Camera().Pitch = -30;
+        h.Camera().Heading = heading;
+        h.Camera().UpdateTarget();
+        Quiet(h);
+        h.Draw();
+        {
+            // Both levels are on screen.
+            std::lock_guard lock(land.CellLock);
+            int fine = 0, medium = 0;
+            const WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+            for (const auto& patch : cell->Patches) {
+                fine += patch.Fine;
+                medium += !patch.Fine && patch.TargetDist != engine::PatchDistUnset;
+            }
+            EXPECT_GT(fine, 0);
+            EXPECT_GT(medium, 0);
+        }
+        const QImage image = h.Image();
+        // The whole frame looks down on the ground, the boundary between
+        // fine and medium patches in its upper part: no pixel may be the
+        // cleared background.
+        const int background = CountPixels(image, 0, 0, image.width() - 1, image.height() - 1,
+                                           [](QColor c) { return qGray(c.rgb()) < 8; });
+        EXPECT_EQ(background, 0);
+        if (heading == 0.0)
+            h.SaveShot("steep_relief_levels");
+    }
+}
+
 TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
 {
     tiles.ReadGate = std::make_shared<Gate>();

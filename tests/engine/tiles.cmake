@@ -1,5 +1,6 @@
 veltrano_add_test(tiles_test
   SOURCES tile_grid_test.cpp tile_formats_test.cpp tile_sources_test.cpp tile_imagery_generator_test.cpp
+    tile_relief_test.cpp
   LIBS veltrano_tiles ZLIB::ZLIB)
 
 # Real places checked against the real data: needs the built-in resources.

@@ -9,6 +9,7 @@
 #include "kml_sample.h"
 #include "place_tiles.h"
 #include "resource_list.h"
+#include "water_mask.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,6 +69,20 @@ void MakeElevation(const Args& args)
     RequireArgs(args, 2, "etopo5 ETOPO5_CDF OUT");
     const std::string grid = databuild::EtopoGridBytes(databuild::ReadFileBytes(args[0]));
     databuild::WriteFileBytes(args[1], databuild::ZlibCompress(grid));
+}
+
+void MakeWaterMask(const Args& args)
+{
+    RequireArgs(args, 4, "water SEAS_GEOJSON LAKES_GEOJSON ETOPO5_CDF OUT");
+    const auto seas = databuild::ReadWaterPolygons(databuild::ReadFileBytes(args[0]));
+    const auto lakes = databuild::ReadWaterPolygons(databuild::ReadFileBytes(args[1]));
+    databuild::WaterRuns runs = databuild::RasteriseWater(seas, lakes);
+    runs.LakeLevels =
+        databuild::LakeLevels(lakes, databuild::EtopoGridBytes(databuild::ReadFileBytes(args[2])));
+    const std::string packed = databuild::ZlibCompress(databuild::WaterMaskBytes(runs));
+    databuild::WriteFileBytes(args[3], packed);
+    std::printf("%zu sea and %zu lake polygons, mask of %zu bytes\n", seas.size(), lakes.size(),
+                packed.size());
 }
 
 void MakeTables(const Args& args)
@@ -175,6 +190,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<void(const Args&)>> commands{
         {"etopo5", MakeElevation},  {"kmlsample", MakeKmlSample}, {"logo", MakeLogo},
         {"places", MakePlaceTiles}, {"qrc", MakeResourceList},    {"tables", MakeTables},
+        {"water", MakeWaterMask},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::fprintf(stderr, "usage: veltrano-databuild COMMAND ARGS...; commands:");

@@ -1,0 +1,132 @@
+#include "engine/tile_hillshade.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_imagery.h"
+
+namespace engine {
+namespace {
+
+constexpr int TilePixels = SatSide;
+constexpr int DemSteps = DemSide - 1;       // sample steps along an elevation tile side
+constexpr int WorldSampleRows = 180 * 240;  // sample steps from pole to pole
+constexpr int WorldSampleCols = 360 * 240;
+constexpr double MetresPerStep = MetresPerDegree / 240;
+constexpr double Pi = 3.14159265358979323846;
+// Relief drawn this many times steeper than it is: the built-in elevation is
+// smooth at the scale of a pixel (a grid point every 9 km), and ranges would
+// not show otherwise.
+constexpr double Exaggeration = 6.0;
+// How far the light factor follows the hillshade: 0 none, 1 fully.
+constexpr double Strength = 1.0;
+constexpr float LeastLight = 0.35f;
+constexpr float MostLight = 1.6f;
+
+// The elevation samples of one window of the world, fetched tile by tile.
+class SampleWindow {
+public:
+    SampleWindow(int firstRow, int firstCol, int side, const ElevationTileReader& read)
+        : side_(side), heights_(static_cast<std::size_t>(side) * side)
+    {
+        // The window's columns in runs that lie in one tile column.
+        struct Span {
+            int First, Count, TileCol, Col;
+        };
+        std::vector<Span> spans;
+        for (int j = 0; j < side;) {
+            const int sc = ((firstCol + j) % WorldSampleCols + WorldSampleCols) % WorldSampleCols;
+            const int col = sc % DemSteps;
+            const int count = std::min(side - j, DemSteps - col);
+            spans.push_back({j, count, sc / DemSteps + 1, col});
+            j += count;
+        }
+        for (int i = 0; i < side; ++i) {
+            const int sr = std::clamp(firstRow + i, 0, WorldSampleRows);
+            const int tileRow = std::min(sr / DemSteps, 89) + 1;
+            const int r = sr - (tileRow - 1) * DemSteps;
+            float* out = &heights_[static_cast<std::size_t>(i) * side];
+            for (const Span& span : spans) {
+                const std::int16_t* words =
+                    &Tile(tileRow, span.TileCol, read)[static_cast<std::size_t>(r) * DemSide];
+                for (int k = 0; k < span.Count; ++k)
+                    out[span.First + k] = static_cast<float>(DecodeElevationWord(words[span.Col + k]).Height);
+            }
+        }
+    }
+
+    float At(int i, int j) const { return heights_[static_cast<std::size_t>(i) * side_ + j]; }
+
+private:
+    const std::vector<std::int16_t>& Tile(int row, int col, const ElevationTileReader& read)
+    {
+        auto found = tiles_.find({row, col});
+        if (found == tiles_.end())
+            found =
+                tiles_.emplace(std::pair{row, col}, DecodeElevationTile(read ? read(row, col) : QByteArray()))
+                    .first;
+        return found->second;
+    }
+
+    int side_;
+    std::vector<float> heights_;
+    std::map<std::pair<int, int>, std::vector<std::int16_t>> tiles_;
+};
+
+}  // namespace
+
+std::vector<float> ShadeImageryTile(int row, int col, const ElevationTileReader& read)
+{
+    // Pixel (r, c) of the world, counted from 90 N and 180 W, has the
+    // samples r, r + 1 and c, c + 1 at its corners. The window holds the
+    // corners of the tile's pixels and of the ring of pixels around it.
+    const int firstPixelRow = (row - 1) * TilePixels;
+    const int firstPixelCol = (col - 1) * TilePixels;
+    const int side = TilePixels + 3;
+    const SampleWindow samples(firstPixelRow - 1, firstPixelCol - 1, side, read);
+
+    const int heightsSide = TilePixels + 2;  // pixel heights, ring included
+    std::vector<float> pixelHeights(static_cast<std::size_t>(heightsSide) * heightsSide);
+    for (int i = 0; i < heightsSide; ++i) {
+        for (int j = 0; j < heightsSide; ++j)
+            pixelHeights[static_cast<std::size_t>(i) * heightsSide + j] =
+                0.25f *
+                (samples.At(i, j) + samples.At(i + 1, j) + samples.At(i, j + 1) + samples.At(i + 1, j + 1));
+    }
+    auto height = [&](int i, int j) { return pixelHeights[static_cast<std::size_t>(i) * heightsSide + j]; };
+
+    // Light from azimuth 315 degrees, 45 degrees high, as (east, north, up).
+    const double altitude = Pi / 4;
+    const double lightEast = -std::cos(altitude) * std::sin(Pi / 4);
+    const double lightNorth = std::cos(altitude) * std::cos(Pi / 4);
+    const double lightUp = std::sin(altitude);
+
+    std::vector<float> factors(static_cast<std::size_t>(TilePixels) * TilePixels);
+    for (int r = 0; r < TilePixels; ++r) {
+        const double lat = 90.0 - (firstPixelRow + r + 0.5) / 240;
+        const double stepEast = MetresPerStep * std::max(std::cos(lat * Pi / 180), 0.01);
+        const double eastScale = Exaggeration / (8 * stepEast);
+        const double northScale = Exaggeration / (8 * MetresPerStep);
+        float* out = &factors[static_cast<std::size_t>(TilePixels - 1 - r) * TilePixels];
+        const int i = r + 1;
+        for (int c = 0; c < TilePixels; ++c) {
+            const int j = c + 1;
+            const double nw = height(i - 1, j - 1), n = height(i - 1, j), ne = height(i - 1, j + 1);
+            const double w = height(i, j - 1), e = height(i, j + 1);
+            const double sw = height(i + 1, j - 1), s = height(i + 1, j), se = height(i + 1, j + 1);
+            const double riseEast = ((ne + 2 * e + se) - (nw + 2 * w + sw)) * eastScale;
+            const double riseNorth = ((nw + 2 * n + ne) - (sw + 2 * s + se)) * northScale;
+            const double lit = (-riseEast * lightEast - riseNorth * lightNorth + lightUp) /
+                               std::sqrt(1 + riseEast * riseEast + riseNorth * riseNorth);
+            const double factor = 1 + Strength * (lit / lightUp - 1);
+            out[c] = std::clamp(static_cast<float>(factor), LeastLight, MostLight);
+        }
+    }
+    return factors;
+}
+
+}  // namespace engine

@@ -1,0 +1,322 @@
+// The generated world with water and relief: the water mask's reading, the
+// shaded relief, water painted into imagery, the world image split into
+// land and water colours, and elevation that follows the coast.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/tile_elevation.h"
+#include "engine/tile_elevation_generator.h"
+#include "engine/tile_hillshade.h"
+#include "engine/tile_imagery.h"
+#include "engine/tile_imagery_generator.h"
+#include "engine/water_mask.h"
+#include "engine/world_colours.h"
+
+namespace engine {
+namespace {
+
+// ---- a mask made of boxes ------------------------------------------------
+
+// Pixels rows First..Last-1 and columns Begin..End-1 of one class.
+struct MaskBox {
+    int FirstRow, LastRow, Begin, End;
+    std::uint32_t Class;
+};
+
+void PutVarint(std::string& out, std::uint32_t value)
+{
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+void PutWord(std::string& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A mask in the resource layout: land but for the boxes (which must not
+// overlap within a row), and lakes at the given levels.
+std::shared_ptr<const WaterMask> BoxMask(const std::vector<MaskBox>& boxes,
+                                         const std::vector<std::int16_t>& levels)
+{
+    std::string runs;
+    std::vector<std::uint32_t> offsets;
+    for (int r = 0; r < WaterMask::Rows; ++r) {
+        offsets.push_back(static_cast<std::uint32_t>(runs.size()));
+        int at = 0;
+        std::vector<MaskBox> here;
+        for (const MaskBox& box : boxes) {
+            if (r >= box.FirstRow && r < box.LastRow)
+                here.push_back(box);
+        }
+        std::sort(here.begin(), here.end(),
+                  [](const MaskBox& a, const MaskBox& b) { return a.Begin < b.Begin; });
+        for (const MaskBox& box : here) {
+            if (box.Begin > at) {
+                PutVarint(runs, static_cast<std::uint32_t>(box.Begin - at));
+                PutVarint(runs, LandPixel);
+            }
+            PutVarint(runs, static_cast<std::uint32_t>(box.End - box.Begin));
+            PutVarint(runs, box.Class);
+            at = box.End;
+        }
+        if (at < WaterMask::Cols) {
+            PutVarint(runs, static_cast<std::uint32_t>(WaterMask::Cols - at));
+            PutVarint(runs, LandPixel);
+        }
+    }
+    offsets.push_back(static_cast<std::uint32_t>(runs.size()));
+    std::string bytes = "VWM1";
+    PutWord(bytes, WaterMask::Rows);
+    PutWord(bytes, WaterMask::Cols);
+    PutWord(bytes, static_cast<std::uint32_t>(levels.size()));
+    for (const std::int16_t level : levels) {
+        bytes.push_back(static_cast<char>(level & 0xFF));
+        bytes.push_back(static_cast<char>(level >> 8));
+    }
+    for (const std::uint32_t offset : offsets)
+        PutWord(bytes, offset);
+    bytes += runs;
+    auto mask = WaterMask::FromBytes(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    EXPECT_NE(mask, nullptr);
+    return mask;
+}
+
+// Global pixel row and column of imagery tile (row, col)'s pixel (y from
+// the tile's north edge, x from its west edge).
+int PixelRow(int tileRow, int y)
+{
+    return (tileRow - 1) * SatSide + y;
+}
+int PixelCol(int tileCol, int x)
+{
+    return (tileCol - 1) * SatSide + x;
+}
+
+const std::uint8_t* TilePixel(const QByteArray& tile, int y, int x)
+{
+    return reinterpret_cast<const std::uint8_t*>(tile.constData()) +
+           (static_cast<std::size_t>(SatSide - 1 - y) * SatSide + x) * 3;
+}
+
+// ---- elevation tiles made of a height function ---------------------------
+
+using WorldHeight = std::function<int(int sampleRow, int sampleCol)>;  // counted from 90 N, 180 W
+
+ElevationTileReader ReaderOf(WorldHeight height)
+{
+    return [height](int row, int col) {
+        QByteArray tile(DemBytes, Qt::Uninitialized);
+        auto* out = reinterpret_cast<unsigned char*>(tile.data());
+        for (int r = 0; r < DemSide; ++r) {
+            for (int c = 0; c < DemSide; ++c) {
+                const int metres = height((row - 1) * (DemSide - 1) + r, (col - 1) * (DemSide - 1) + c);
+                const auto word = static_cast<std::uint16_t>(metres + DemHeightOffset);
+                *out++ = static_cast<unsigned char>(word & 0xFF);
+                *out++ = static_cast<unsigned char>(word >> 8);
+            }
+        }
+        return tile;
+    };
+}
+
+// A cone 6000 m high, 100 samples (about 46 km) from its top to its foot,
+// in the middle of imagery tile (36, 37); flat 500 m elsewhere.
+constexpr int ConeRow = 35 * SatSide + 360;
+constexpr int ConeCol = 36 * SatSide + 360;
+
+int Cone(int r, int c)
+{
+    const double distance = std::hypot(r - ConeRow, c - ConeCol);
+    return 500 + static_cast<int>(std::max(0.0, 6000 - 60 * distance));
+}
+
+TEST(Hillshade, SlopesFacingTheLightAreBrighterAndFlatGroundIsUnchanged)
+{
+    const std::vector<float> light = ShadeImageryTile(36, 37, ReaderOf(Cone));
+    ASSERT_EQ(light.size(), static_cast<std::size_t>(SatSide * SatSide));
+    // Stored rows count from the south.
+    auto at = [&](int y, int x) { return light[static_cast<std::size_t>(SatSide - 1 - y) * SatSide + x]; };
+    const float northWest = at(360 - 50, 360 - 50);  // faces north-west
+    const float southEast = at(360 + 50, 360 + 50);  // the same slope facing south-east
+    const float north = at(360 - 50, 360);           // faces north, lit from the side
+    EXPECT_GT(northWest, 1.1f);
+    EXPECT_LT(southEast, 0.9f);
+    EXPECT_GT(northWest, north);
+    EXPECT_GT(north, southEast);
+    // The same slope turned about the light's axis gets the same light (but
+    // for a degree of longitude being shorter than one of latitude).
+    EXPECT_NEAR(at(360 - 50, 360 + 50), at(360 + 50, 360 - 50), 0.05f);
+    for (const auto& [y, x] :
+         {std::pair{10, 10}, std::pair{700, 30}, std::pair{30, 700}, std::pair{719, 719}})
+        EXPECT_FLOAT_EQ(at(y, x), 1.0f) << y << "," << x;
+}
+
+TEST(Hillshade, ReadsTheElevationTilesUnderTheImageryTileAndItsBorder)
+{
+    std::vector<std::pair<int, int>> reads;
+    const ElevationTileReader flat = [&reads](int row, int col) {
+        reads.emplace_back(row, col);
+        return ReaderOf([](int, int) { return 100; })(row, col);
+    };
+    // Imagery tile (31, 61) (0..3 S, 0..3 E) lies over elevation tiles
+    // 46..47 x 91..92, and its border pixels reach into row 45 and column 90.
+    const std::vector<float> light = ShadeImageryTile(31, 61, flat);
+    std::sort(reads.begin(), reads.end());
+    const std::vector<std::pair<int, int>> expected = {{45, 90}, {45, 91}, {45, 92}, {46, 90}, {46, 91},
+                                                       {46, 92}, {47, 90}, {47, 91}, {47, 92}};
+    EXPECT_EQ(reads, expected);
+    for (float f : light)
+        ASSERT_FLOAT_EQ(f, 1.0f);
+    // No elevation at all: flat ground at sea level.
+    const std::vector<float> none = ShadeImageryTile(31, 61, [](int, int) { return QByteArray(); });
+    EXPECT_FLOAT_EQ(none[1234], 1.0f);
+}
+
+// ---- imagery with water and relief ---------------------------------------
+
+ImageryInputs PlainInputs(QColor land, QColor water, std::shared_ptr<const WaterMask> mask)
+{
+    ImageryInputs inputs;
+    inputs.LandColours = QImage(720, 360, QImage::Format_RGB888);
+    inputs.LandColours.fill(land);
+    inputs.WaterColours = QImage(720, 360, QImage::Format_RGB888);
+    inputs.WaterColours.fill(water);
+    inputs.Mask = std::move(mask);
+    return inputs;
+}
+
+TEST(ImageryWithWater, WaterUnshadedWithSoftShoresLandShadedFlatLandUnchanged)
+{
+    // The west half of the tile under a lake, over the cone's west side.
+    const auto mask = BoxMask(
+        {{PixelRow(36, 0), PixelRow(36, 720), PixelCol(37, 0), PixelCol(37, 300), FirstLakePixel}}, {3000});
+    const ImageryInputs inputs = PlainInputs(QColor(120, 100, 80), QColor(10, 30, 90), mask);
+    const QByteArray tile = GenerateImageryTile(inputs, 36, 37, ReaderOf(Cone));
+    ASSERT_EQ(tile.size(), SatBytes);
+    auto colour = [&](int y, int x) {
+        const std::uint8_t* p = TilePixel(tile, y, x);
+        return QColor(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(colour(300, 298), QColor(10, 30, 90));  // on the cone's slope, under water
+    EXPECT_EQ(colour(5, 5), QColor(10, 30, 90));
+    EXPECT_EQ(colour(5, 700), QColor(120, 100, 80));  // flat land
+    // The shore: the last water pixel and the first land pixel are blends.
+    const QColor lastWater = colour(5, 299);
+    const QColor firstLand = colour(5, 300);
+    EXPECT_GT(lastWater.red(), 10);
+    EXPECT_LT(lastWater.red(), 65);
+    EXPECT_GT(firstLand.red(), 65);
+    EXPECT_LT(firstLand.red(), 120);
+    // Land on the slope facing the light is brighter, facing away darker.
+    EXPECT_GT(colour(310, 310).red(), 130);
+    EXPECT_LT(colour(410, 410).red(), 110);
+
+    // Without relief every land pixel keeps its colour exactly.
+    const QByteArray flat = GenerateImageryTile(inputs, 36, 37, {});
+    for (int y = 0; y < SatSide; y += 7)
+        for (int x = 302; x < SatSide; x += 11)
+            ASSERT_EQ(TilePixel(flat, y, x)[0], 120) << y << "," << x;
+}
+
+// ---- world colours -------------------------------------------------------
+
+TEST(WorldColours, ShoresTakeTheColourOfTheirOwnSide)
+{
+    // A 360 x 180 world (one pixel a degree) that is sea west of 0 and land
+    // east of it, the image smeared blue-green across the coast.
+    const auto mask = BoxMask({{0, WaterMask::Rows, 0, WaterMask::Cols / 2, SeaPixel}}, {});
+    QImage world(360, 180, QImage::Format_RGB888);
+    for (int x = 0; x < 360; ++x) {
+        QColor c = x < 179 ? QColor(0, 0, 200) : x > 180 ? QColor(0, 200, 0) : QColor(0, 100, 100);
+        for (int y = 0; y < 180; ++y)
+            world.setPixelColor(x, y, c);
+    }
+    const std::vector<float> shares = WaterShares(*mask, 360, 180);
+    EXPECT_FLOAT_EQ(shares[90 * 360 + 100], 1.0f);
+    EXPECT_FLOAT_EQ(shares[90 * 360 + 200], 0.0f);
+    const WorldColours colours = SplitWorldColours(world, *mask);
+    for (int x : {179, 180, 181}) {
+        SCOPED_TRACE(x);
+        const QColor land = colours.Land.pixelColor(x, 90);
+        const QColor water = colours.Water.pixelColor(x, 90);
+        EXPECT_EQ(land.blue(), 0);
+        EXPECT_GT(land.green(), 150);
+        EXPECT_EQ(water.green(), 0);
+        EXPECT_GT(water.blue(), 150);
+    }
+    // Far from the coast both keep the image.
+    EXPECT_EQ(colours.Land.pixelColor(300, 90), QColor(0, 200, 0));
+    EXPECT_EQ(colours.Water.pixelColor(30, 90), QColor(0, 0, 200));
+}
+
+// ---- elevation following the coast ---------------------------------------
+
+std::int16_t WordAt(const QByteArray& tile, int r, int c)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(tile.constData()) + 2 * (r * DemSide + c);
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+TEST(ElevationWithWater, SeaVoidLandNeverVoidLakesFlat)
+{
+    // A grid of one sample a degree rising from -200 m at 18 S to +400 m at
+    // 16 S, over elevation tile (54, 56) (16..18 S, 70..68 W).
+    auto grid = std::make_shared<ElevationGrid>();
+    grid->SamplesPerDegree = 1;
+    grid->Heights.resize(static_cast<std::size_t>(grid->Rows()) * grid->Cols());
+    for (int r = 0; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c)
+            grid->Heights[static_cast<std::size_t>(r) * grid->Cols() + c] =
+                static_cast<std::int16_t>(std::clamp(-200 + 300 * (r - 72), -200, 400));
+    // Tile pixels: sample (r, c) of the tile lies at the corner of pixel rows
+    // 53 * 480 + r - 1 and + r, and columns 55 * 480 + c - 1 and + c.
+    const int top = 53 * 480;
+    const int left = 55 * 480;
+    const auto mask = BoxMask({{top + 400, top + 481, left, left + 481, SeaPixel},
+                               {top + 100, top + 200, left + 100, left + 200, FirstLakePixel}},
+                              {250});
+    const QByteArray tile = GenerateElevationTile(*grid, 54, 56, mask.get());
+    ASSERT_EQ(tile.size(), DemBytes);
+    const QByteArray plain = GenerateElevationTile(*grid, 54, 56);
+    struct Case {
+        int R, C;
+        const char* What;
+        std::function<void(std::int16_t word)> Check;
+    };
+    auto height = [](std::int16_t word) { return DecodeElevationWord(word).Height; };
+    const Case cases[] = {
+        {450, 240, "amid the sea", [](std::int16_t w) { EXPECT_EQ(w, VoidWord); }},
+        {400, 240, "on the coast", [&](std::int16_t w) { EXPECT_GE(height(w), 1); }},
+        {380, 240, "land the grid puts below the sea",
+         [&](std::int16_t w) {
+             EXPECT_EQ(KindOfWord(w), SampleKind::Filled);
+             EXPECT_EQ(height(w), 1);
+         }},
+        {10, 240, "high land", [&](std::int16_t w) { EXPECT_EQ(w, WordAt(plain, 10, 240)); }},
+        {150, 150, "amid the lake", [&](std::int16_t w) { EXPECT_EQ(height(w), 250); }},
+        {101, 101, "near the lake shore", [&](std::int16_t w) { EXPECT_EQ(height(w), 250); }},
+        {100, 150, "on the lake shore, land higher", [&](std::int16_t w) { EXPECT_GE(height(w), 250); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Check(WordAt(tile, c.R, c.C));
+    }
+    // The same ground in the plain tile is void below 0 m.
+    EXPECT_EQ(WordAt(plain, 380, 240), VoidWord);
+}
+
+}  // namespace
+}  // namespace engine
