@@ -83,8 +83,8 @@ DefaultSources MakeDefaultSources()
     // Files found at start are told about (or skipped) now, not at the first
     // tile they cover.
     folder->Refresh();
-    auto userElevation =
-        std::make_unique<SrtmElevationSource>(folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5, BuiltInWaterMask));
+    auto userElevation = std::make_unique<SrtmElevationSource>(
+        folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5, BuiltInWaterMask));
     sources.UserElevation = userElevation.get();
     sources.Chain.Append(std::move(userElevation));
     sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadImageryInputs, ReadElevationTile));
