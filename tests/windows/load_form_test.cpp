@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/message_box_recorder.h"
+#include "app/track_recorder.h"
 #include "formats/format_table.h"
 #include "windows/item_tree_model.h"
 #include "windows/sample_file.h"
@@ -435,6 +436,45 @@ TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
     EXPECT_EQ(form->SelectedNode, geodoc::ItemTree::kNoNode);
     EXPECT_TRUE(form->CmtMemo->toPlainText().isEmpty());
     EXPECT_FALSE(form->GoToBt->isEnabled());
+}
+
+TEST_F(LoadFormTest, RecordedFlightOpensAsALineOfItsPoints)
+{
+    // A 3D flight north from La Paz, climbing: 20 steps of about 220 m.
+    app::TrackRecorder recorder(folder.filePath("recovery.kml"));
+    recorder.Start(app::TrackMode::Absolute, -16.5, -68.15, 4000);
+    std::vector<std::pair<double, double>> flown;
+    for (int step = 1; step <= 20; ++step) {
+        const double lat = -16.5 + step * 0.002;
+        const double alt = 4000 + step * 10;
+        ASSERT_TRUE(recorder.RecordTrackPoint(lat, -68.15, alt));
+        flown.emplace_back(lat, alt);
+    }
+    const std::string kml = recorder.Stop();
+    recorder.DiscardRecovery();
+    Drop({QUrl::fromLocalFile(Make("flight.kml", QByteArray::fromStdString(kml)))});
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_FALSE(form->Tree().Empty());
+    EXPECT_EQ(FormatLine(), "Format: Keyhole Markup Language");
+
+    // The one line of the file holds the recorded points in order.
+    const auto& tree = form->Tree();
+    geodoc::ItemTree::NodeId line = geodoc::ItemTree::kNoNode;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::kKindContainer &&
+            (tree.Item(node)->ItemType == geodoc::kTypeRoute ||
+             tree.Item(node)->ItemType == geodoc::kTypeTrack)) {
+            ASSERT_EQ(line, geodoc::ItemTree::kNoNode) << "a second line: " << tree.Label(node);
+            line = node;
+        }
+    ASSERT_NE(line, geodoc::ItemTree::kNoNode);
+    ASSERT_EQ(tree.ChildCount(line), flown.size());
+    for (std::size_t row = 0; row < flown.size(); ++row) {
+        const geodoc::GeoItem& point = *tree.Item(tree.Child(line, row));
+        EXPECT_NEAR(std::stod(point.Coord.Lat.str()), flown[row].first, 1e-6) << row;
+        EXPECT_NEAR(std::stod(point.Coord.Lon.str()), -68.15, 1e-6) << row;
+        EXPECT_NEAR(std::stod(point.Coord.Alt.str()), flown[row].second, 0.5) << row;
+    }
 }
 
 TEST(SampleFile, ReplacesOnlyItsOwnBytes)
