@@ -46,6 +46,13 @@ Taps TapsAt(std::int64_t position, int count, bool wrap)
     return taps;
 }
 
+// Rounds half away from zero as std::lround does, inline: the library call
+// was a tenth of the time of a tile.
+long RoundToMetres(double height)
+{
+    return static_cast<long>(height < 0 ? height - 0.5 : height + 0.5);
+}
+
 std::int16_t FilledWord(long metres)
 {
     const long stored = std::clamp<long>(metres + DemHeightOffset, 0, DemHeightMask);
@@ -55,7 +62,7 @@ std::int16_t FilledWord(long metres)
 // Without a water mask, ground at or below sea level is taken for the sea.
 std::int16_t WordOf(double height)
 {
-    const long metres = std::lround(height);
+    const long metres = RoundToMetres(height);
     if (metres <= 0)
         return VoidWord;
     return FilledWord(metres);
@@ -81,7 +88,7 @@ std::int16_t WordOnMask(double height, const std::array<std::uint32_t, 4>& aroun
     if (sea)
         return VoidWord;
     if (land)
-        return FilledWord(std::max({std::lround(height), 1L, static_cast<long>(lakeLevel)}));
+        return FilledWord(std::max({RoundToMetres(height), 1L, static_cast<long>(lakeLevel)}));
     return FilledWord(lake ? lakeLevel : 1);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -133,9 +134,49 @@ std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world,
     return inputs;
 }
 
+namespace {
+
+// The water pixels of a tile and of the ring of pixels around it, rows from
+// the north; also whether it holds any water, and whether nothing but water.
+struct TileWater {
+    static constexpr int Side = TilePixels + 2;
+    std::vector<std::uint8_t> Wet;
+    bool Any = false;
+    bool All = true;
+};
+
+TileWater WaterAround(const WaterMask& mask, int row, int col)
+{
+    TileWater water;
+    water.Wet.resize(static_cast<std::size_t>(TileWater::Side) * TileWater::Side);
+    std::vector<std::uint32_t> classes(TileWater::Side);
+    const int firstRow = (row - 1) * TilePixels - 1;
+    const int firstCol = (col - 1) * TilePixels - 1;
+    for (int i = 0; i < TileWater::Side; ++i) {
+        mask.ClassesOfRow(firstRow + i, firstCol, TileWater::Side, classes.data());
+        std::uint8_t* out = &water.Wet[static_cast<std::size_t>(i) * TileWater::Side];
+        for (int j = 0; j < TileWater::Side; ++j) {
+            out[j] = classes[j] != LandPixel;
+            water.Any |= out[j] != 0;
+            water.All &= out[j] != 0;
+        }
+    }
+    return water;
+}
+
+}  // namespace
+
 QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
                                const ElevationTileReader& elevation)
 {
+    std::optional<TileWater> water;
+    if (inputs.Mask) {
+        water = WaterAround(*inputs.Mask, row, col);
+        // Open water is not shaded: no land colour and no relief to fetch.
+        if (water->All)
+            return GenerateImageryTile(inputs.WaterColours, row, col);
+    }
+
     QByteArray tile = GenerateImageryTile(inputs.LandColours, row, col);
     auto* out = reinterpret_cast<std::uint8_t*>(tile.data());
     if (elevation) {
@@ -147,26 +188,17 @@ QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
             }
         }
     }
-    if (!inputs.Mask)
+    if (!water || !water->Any)
         return tile;
 
     // Water share of each pixel in sixteenths: the 1-2-1 weighted mean of
     // the water pixels of the 3 x 3 around it, which softens shores over a
     // pixel and keeps every pixel whose neighbours agree as it is.
-    const int side = TilePixels + 2;
-    const int firstRow = (row - 1) * TilePixels - 1;
-    const int firstCol = (col - 1) * TilePixels - 1;
-    std::vector<std::uint8_t> water(static_cast<std::size_t>(side) * side);
-    std::vector<std::uint32_t> classes(side);
-    for (int i = 0; i < side; ++i) {
-        inputs.Mask->ClassesOfRow(firstRow + i, firstCol, side, classes.data());
-        for (int j = 0; j < side; ++j)
-            water[static_cast<std::size_t>(i) * side + j] = classes[j] != LandPixel;
-    }
+    constexpr int side = TileWater::Side;
     const QByteArray waterColours = GenerateImageryTile(inputs.WaterColours, row, col);
     const auto* wet = reinterpret_cast<const std::uint8_t*>(waterColours.constData());
     for (int r = 0; r < TilePixels; ++r) {
-        const std::uint8_t* above = &water[static_cast<std::size_t>(r) * side];
+        const std::uint8_t* above = &water->Wet[static_cast<std::size_t>(r) * side];
         const std::uint8_t* here = above + side;
         const std::uint8_t* below = here + side;
         const std::size_t stored = static_cast<std::size_t>(TilePixels - 1 - r) * SatRowBytes;

@@ -231,6 +231,41 @@ TEST(ImageryWithWater, WaterUnshadedWithSoftShoresLandShadedFlatLandUnchanged)
             ASSERT_EQ(TilePixel(flat, y, x)[0], 120) << y << "," << x;
 }
 
+TEST(ImageryWithWater, OpenWaterNeedsNoReliefAndDryLandNoWaterColour)
+{
+    const ImageryInputs plain = PlainInputs(QColor(120, 100, 80), QColor(10, 30, 90), nullptr);
+    int reads = 0;
+    const ElevationTileReader counting = [&](int row, int col) {
+        ++reads;
+        return ReaderOf(Cone)(row, col);
+    };
+    // A lake over the tile and the ring of pixels around it: the water
+    // colour throughout, and no elevation tile is read for shading.
+    const auto lake = BoxMask({{PixelRow(36, 0) - 1, PixelRow(36, 720) + 1, PixelCol(37, 0) - 1,
+                                PixelCol(37, 720) + 1, FirstLakePixel}},
+                              {3000});
+    ImageryInputs wet = plain;
+    wet.Mask = lake;
+    const QByteArray open = GenerateImageryTile(wet, 36, 37, counting);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(open, GenerateImageryTile(wet.WaterColours, 36, 37));
+
+    // Land right up to the ring: one pixel of water beyond the east edge
+    // blends the tile's last column as before.
+    const auto shore = BoxMask({{PixelRow(36, 0) - 1, PixelRow(36, 720) + 1, PixelCol(37, 720),
+                                 PixelCol(37, 720) + 1, FirstLakePixel}},
+                               {3000});
+    ImageryInputs coast = plain;
+    coast.Mask = shore;
+    const QByteArray edged = GenerateImageryTile(coast, 36, 37, counting);
+    EXPECT_GT(reads, 0);
+    const QByteArray dry = GenerateImageryTile(plain, 36, 37, counting);
+    for (int y = 0; y < SatSide; y += 37) {
+        EXPECT_EQ(TilePixel(edged, y, 718)[0], TilePixel(dry, y, 718)[0]) << y;
+        EXPECT_LT(TilePixel(edged, y, 719)[0], TilePixel(dry, y, 719)[0]) << y;
+    }
+}
+
 // ---- world colours -------------------------------------------------------
 
 TEST(WorldColours, ShoresTakeTheColourOfTheirOwnSide)
