@@ -16,6 +16,7 @@
 #include "camera/camera.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
+#include "engine/scene_setup.h"
 #include "engine/texture_loader.h"
 #include "engine/tile_reading.h"
 #include "online/notice_check.h"
@@ -38,8 +39,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
-
-#include <GL/glu.h>
 
 namespace {
 
@@ -342,24 +341,8 @@ void MainForm::GoToPosition(double lat, double lon)
 
 void MainForm::InitOpenGL()
 {
-    glClearColor(0, 0, 0, 0);
-    glShadeModel(GL_SMOOTH);
-    glClearDepth(1.0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    engine::BuildFont();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    const GLfloat white[] = {1, 1, 1, 1};
+    engine::SetUpScene();
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
     // The logo is loaded outside GL set-up: a failure shows a message box,
     // whose event loop must not run inside initializeGL.
     LogoTexture = 0;
@@ -387,12 +370,7 @@ void MainForm::SetViewport(int width, int height)
 {
     panelWidth_ = width;
     panelHeight_ = height == 0 ? 1 : height;
-    glViewport(0, 0, panelWidth_, panelHeight_);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45, static_cast<double>(panelWidth_) / panelHeight_, 0.5, 10000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    engine::SetSceneViewport(panelWidth_, panelHeight_);
 }
 
 void MainForm::OnRenderTick()
