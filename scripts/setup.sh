@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-liberation2 xvfb xauth clang-format
   ferret-datasets libtimezonemap-data
   ca-certificates
+  desktop-file-utils appstream shared-mime-info dpkg-dev file xdg-utils
 )
 # npm comes with the machine's Node.js where there is one; Debian's otherwise.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

@@ -16,7 +16,7 @@ QString InstanceGuard::DefaultLockPath()
     return QDir(folder).filePath(QStringLiteral("VELTRANOmutex.lock"));
 }
 
-InstanceGuard::InstanceGuard(const QString& lockPath) : lock_(lockPath)
+InstanceGuard::InstanceGuard(const QString& lockPath) : lockPath_(lockPath), lock_(lockPath)
 {
     // The lock lives as long as the program; only a lock whose process is
     // gone counts as stale, never one that is merely old.
@@ -30,10 +30,23 @@ InstanceGuard::Result InstanceGuard::Acquire()
     return lock_.error() == QLockFile::LockFailedError ? Result::AlreadyRunning : Result::CannotCreate;
 }
 
+QString InstanceGuard::SocketPath() const
+{
+    QString path = lockPath_;
+    if (path.endsWith(QStringLiteral(".lock")))
+        path.chop(5);
+    return path + QStringLiteral(".socket");
+}
+
 bool TakeInstanceLock(InstanceGuard& guard)
 {
+    return ReportLockResult(guard.Acquire());
+}
+
+bool ReportLockResult(InstanceGuard::Result result)
+{
     const QString title = QString::fromUtf8(ApplicationTitle);
-    switch (guard.Acquire()) {
+    switch (result) {
         case InstanceGuard::Result::Acquired:
             return true;
         case InstanceGuard::Result::AlreadyRunning:

@@ -1,6 +1,8 @@
 #pragma once
 // Only one copy of the program runs per user: the first holds a lock file
-// for its whole life; one left behind by a crashed copy is taken over.
+// for its whole life; one left behind by a crashed copy is taken over. The
+// copy that holds the lock listens on a local socket beside it for files
+// handed over by later copies.
 #include <QLockFile>
 #include <QString>
 
@@ -16,13 +18,19 @@ public:
 
     explicit InstanceGuard(const QString& lockPath);
     Result Acquire();
+    // The hand-over socket: the lock's path with ".socket" for ".lock".
+    QString SocketPath() const;
 
 private:
+    QString lockPath_;
     QLockFile lock_;
 };
 
-// Takes the lock; when another copy runs or the lock cannot be made, tells
-// the user and returns false. The lock is released with the guard.
+// True when the lock was taken; otherwise tells the user why not (another
+// copy runs, or the lock cannot be made) and returns false.
+bool ReportLockResult(InstanceGuard::Result result);
+
+// Takes the lock and reports as above. The lock is released with the guard.
 bool TakeInstanceLock(InstanceGuard& guard);
 
 }  // namespace app

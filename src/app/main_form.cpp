@@ -524,6 +524,16 @@ void MainForm::OpenFileInLoadForm(const QString& path)
         receiver->ReadDroppedFile(path);
 }
 
+void MainForm::OpenHandedFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    OpenFileInLoadForm(paths.first());
+}
+
 void MainForm::ShowUserWpForm()
 {
     OpenToolWindow(app::UserWpFormOpen, UserWpForm, MakeUserWpForm);

@@ -4,6 +4,7 @@
 // the forwarding of keys and mouse to the camera.
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "online/service.h"
@@ -84,6 +85,9 @@ public:
     // file as one dropped on it: the way in for files named on the command
     // line or handed over from another copy of the program.
     void OpenFileInLoadForm(const QString& path);
+    // Files handed over by another copy of the program: brings this window
+    // to the front and opens the first one as above.
+    void OpenHandedFiles(const QStringList& paths);
     // Show the quick-help card and the About window, modally.
     void ShowQuickHelp();
     void ShowAbout();

@@ -14,6 +14,11 @@ struct Rgb {
     double R = 0, G = 0, B = 0;
 };
 
+// Colour premultiplied by its coverage, as the sum of the subsamples.
+struct Rgba {
+    double R = 0, G = 0, B = 0, A = 0;
+};
+
 // Bilinear sample of the world image at a latitude and longitude; columns
 // wrap around the date line, rows clamp at the poles.
 Rgb SampleWorld(const QImage& world, double lat, double lon)
@@ -54,11 +59,12 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
     const double lx = -0.45, ly = 0.45, lz = 0.77;
     constexpr int kSub = 3;  // supersampling per axis, for a smooth limb
 
-    QImage logo(view.Size, view.Size, QImage::Format_RGB32);
+    QImage logo(view.Size, view.Size,
+                view.Transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     for (int py = 0; py < view.Size; ++py) {
         auto* row = reinterpret_cast<QRgb*>(logo.scanLine(py));
         for (int px = 0; px < view.Size; ++px) {
-            Rgb sum;
+            Rgba sum;
             for (int sy = 0; sy < kSub; ++sy) {
                 for (int sx = 0; sx < kSub; ++sx) {
                     const double u = (px + (sx + 0.5) / kSub - centre) / radius;
@@ -72,6 +78,7 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
                             sum.R += 70 * glow;
                             sum.G += 130 * glow;
                             sum.B += 255 * glow;
+                            sum.A += glow;
                         }
                         continue;
                     }
@@ -86,16 +93,32 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
                     sum.R += c.R * light * (1 - haze) + 120 * haze;
                     sum.G += c.G * light * (1 - haze) + 170 * haze;
                     sum.B += c.B * light * (1 - haze) + 255 * haze;
+                    sum.A += 1.0;
                 }
             }
             constexpr double n = kSub * kSub;
             auto channel = [n](double total) {
                 return std::clamp(static_cast<int>(std::lround(total / n)), 0, 255);
             };
-            row[px] = qRgb(channel(sum.R), channel(sum.G), channel(sum.B));
+            // Over black the premultiplied colour is the colour itself.
+            if (view.Transparent) {
+                const int alpha = channel(sum.A * 255);
+                row[px] = qRgba(std::min(channel(sum.R), alpha), std::min(channel(sum.G), alpha),
+                                std::min(channel(sum.B), alpha), alpha);
+            } else
+                row[px] = qRgb(channel(sum.R), channel(sum.G), channel(sum.B));
         }
     }
     return logo;
+}
+
+QImage DrawGlobeIcon(const QImage& world, int size)
+{
+    GlobeView view;
+    view.Size = size;
+    view.RadiusShare = 0.47;
+    view.Transparent = true;
+    return DrawGlobe(world, view);
 }
 
 }  // namespace databuild

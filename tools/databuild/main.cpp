@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -62,6 +63,30 @@ void MakeLogo(const Args& args)
     RequireArgs(args, 2, "logo WORLD_IMAGE OUT_JPEG");
     const QImage logo = databuild::DrawGlobe(LoadImage(args[0]), databuild::GlobeView{});
     databuild::WriteFileBytes(args[1], EncodeJpeg(logo, 92));
+}
+
+// The icon in the sizes given, laid out as an icon theme's folders:
+// OUT_DIR/<size>x<size>/apps/NAME.png.
+void MakeIcons(const Args& args)
+{
+    if (args.size() < 4)
+        throw std::runtime_error("usage: veltrano-databuild icons WORLD_IMAGE OUT_DIR NAME SIZE...");
+    const QImage world = LoadImage(args[0]);
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const int size = std::stoi(args[i]);
+        if (size < 8 || size > 1024)
+            throw std::runtime_error("icon size out of range: " + args[i]);
+        const QImage icon = databuild::DrawGlobeIcon(world, size);
+        const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+        const std::filesystem::path folder = std::filesystem::path(args[1]) / sizeName / "apps";
+        std::filesystem::create_directories(folder);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!icon.save(&buffer, "png"))
+            throw std::runtime_error("cannot encode PNG");
+        databuild::WriteFileBytes(folder / (args[2] + ".png"), bytes.toStdString());
+    }
 }
 
 void MakeElevation(const Args& args)
@@ -188,9 +213,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // image plugins are found through it
     const std::map<std::string, std::function<void(const Args&)>> commands{
-        {"etopo5", MakeElevation},  {"kmlsample", MakeKmlSample}, {"logo", MakeLogo},
-        {"places", MakePlaceTiles}, {"qrc", MakeResourceList},    {"tables", MakeTables},
-        {"water", MakeWaterMask},
+        {"etopo5", MakeElevation}, {"icons", MakeIcons},       {"kmlsample", MakeKmlSample},
+        {"logo", MakeLogo},        {"places", MakePlaceTiles}, {"qrc", MakeResourceList},
+        {"tables", MakeTables},    {"water", MakeWaterMask},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::fprintf(stderr, "usage: veltrano-databuild COMMAND ARGS...; commands:");
