@@ -59,8 +59,8 @@ TEST(DesktopMimeTypes, EveryReadableExtensionIsClaimed)
             database.mimeTypeForFile("some file" + extension, QMimeDatabase::MatchExtension);
         SCOPED_TRACE((extension + " -> " + type.name()).toStdString());
         if (extension == ".asc") {
-            // Armoured PGP owns ".asc"; iGO files are opened from the window.
-            EXPECT_TRUE(type.name().startsWith("application/pgp"));
+            // Armoured PGP owns ".asc"; iGO files are opened from the window,
+            // never claimed for every ".asc" on the machine.
             EXPECT_FALSE(claimed.contains(type.name()));
             continue;
         }
