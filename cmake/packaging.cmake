@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_NAME veltrano)
 set(CPACK_PACKAGE_VENDOR Veltrano)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fly over the Earth in 3D and see GPS files on the terrain")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Veltrano flies in real time over a textured 3D model of the Earth, with place names on the terrain.\n"
-    "It opens GPS files (KML/KMZ, GPX, OV2, ITN, MapSend, GPI, Palm, NMEA, SDF, Navigon, CSV) and shows\n"
-    "their waypoints, routes and tracks on the terrain. Relief, imagery and place names are built in.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Veltrano flies in real time over a textured 3D model of the Earth, with place names on the terrain.\n"
+       "It opens GPS files (KML/KMZ, GPX, OV2, ITN, MapSend, GPI, Palm, NMEA, SDF, Navigon, CSV) and shows\n"
+       "their waypoints, routes and tracks on the terrain. Relief, imagery and place names are built in.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -114,6 +114,22 @@ TEST_F(FileHandover, NothingToHandOrNoOneListeningIsRefused)
     EXPECT_EQ(received.count(), 0);
 }
 
+// The running copy takes the lock before it listens: a copy started in
+// that moment waits for the socket instead of giving up.
+TEST_F(FileHandover, SenderWaitsForACopyThatIsStillStarting)
+{
+    auto done = std::async(std::launch::async,
+                           [&] { return app::HandFilesToRunningCopy(socketPath, {trackPath}, 5000); });
+    QTest::qWait(400);
+    ASSERT_EQ(done.wait_for(0s), std::future_status::timeout);
+    app::FileHandoverServer server;
+    ASSERT_TRUE(server.Listen(socketPath));
+    QSignalSpy received(&server, &app::FileHandoverServer::FilesReceived);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.wait_for(0s) == std::future_status::ready; }, 10000));
+    EXPECT_TRUE(done.get());
+    EXPECT_TRUE(received.count() == 1 || received.wait(2000));
+}
+
 // Whatever else arrives is dropped with the connection; nothing is opened
 // and the next proper hand-over still works.
 TEST_F(FileHandover, BadMessagesChangeNothing)
