@@ -45,9 +45,11 @@ geodoc::ReaderResult ResultOfKmz(int unpacked)
     }
 }
 
+// Characters of a number in a coordinate list, the exponent letters included
+// ("8.5e0,4.73e1").
 bool IsNumberChar(char c)
 {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 // Blanks and control characters at both ends removed.

@@ -49,10 +49,11 @@ TEST(ReadGpiFile, SemicirclesToDegrees)
     ScratchDir dir;
     for (const auto& [semicircles, degrees] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target),
+        // As longitude: the whole range of semicircles is within -180..180.
+        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(k45, semicircles, "P")), target),
                   geodoc::ReaderResult::Ok);
         EXPECT_EQ(WithoutFileInfo(target),
-                  "GPS device [11]\n  Waypoints [0]\n    P [1] (" + std::string(degrees) + "|45|0)\n")
+                  "GPS device [11]\n  Waypoints [0]\n    P [1] (45|" + std::string(degrees) + "|0)\n")
             << semicircles;
     }
 }

@@ -32,7 +32,6 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
         "  Waypoints [0]\n"
         "    Summit & cross [1] (47.3|8.5|420) @2008-10-11T12:34:56.000/0 \"a description\\r\\na comment\"\n"
         "    noname [1] (47.4|8.6| 12.5 ) \"only a comment\"\n"
-        "    <noname> [1] (|8.7|0)\n"
         "  Routes [0]\n"
         "    Route A (2 points) [2]\n"
         "      First [4] (1|2|0) @2008-10-11T12:00:00.000/120\n"
@@ -49,6 +48,8 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
             FileInfoLines("full.gpx"));
     EXPECT_EQ(target.FileInfo.FormatName, "GPS exchange format");
     EXPECT_EQ(target.FileInfo.InternalType, "");
+    // The waypoint without latitude.
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{geodoc::SkippedPointsWarning(1)});
 }
 
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
@@ -156,7 +157,7 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
         std::ofstream out(path, std::ios::binary);
         out << "<gpx><trk><trkseg>";
         for (int i = 0; i < 30000; ++i) {
-            out << "<trkpt lat=\"" << i
+            out << "<trkpt lat=\"1." << i
                 << "\" lon=\"1\"><ele>2</ele><time>2008-10-11T00:00:00Z</time></trkpt>\n";
         }
         out << "</trkseg></trk><wpt lat=\"5\" lon=\"6\"/></gpx>";
@@ -167,7 +168,7 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
     const std::string dump = testing::Dump(streamed.ItemTree);
     EXPECT_EQ(dump, testing::Dump(whole.ItemTree));
     EXPECT_NE(dump.find("Segment 1 (30000 points)"), std::string::npos);
-    EXPECT_NE(dump.find("Point 30000 [4] (29999|1|2)"), std::string::npos);
+    EXPECT_NE(dump.find("Point 30000 [4] (1.29999|1|2)"), std::string::npos);
     std::filesystem::remove(path);
 }
 
