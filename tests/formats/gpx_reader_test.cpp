@@ -32,6 +32,7 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
         "  Waypoints [0]\n"
         "    Summit & cross [1] (47.3|8.5|420) @2008-10-11T12:34:56.000/0 \"a description\\r\\na comment\"\n"
         "    noname [1] (47.4|8.6| 12.5 ) \"only a comment\"\n"
+        "    <noname> [1] (47.5|8.7|0)\n"
         "  Routes [0]\n"
         "    Route A (2 points) [2]\n"
         "      First [4] (1|2|0) @2008-10-11T12:00:00.000/120\n"
@@ -48,8 +49,7 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
             FileInfoLines("full.gpx"));
     EXPECT_EQ(target.FileInfo.FormatName, "GPS exchange format");
     EXPECT_EQ(target.FileInfo.InternalType, "");
-    // The waypoint without latitude.
-    EXPECT_EQ(target.Warnings, std::vector<std::string>{geodoc::SkippedPointsWarning(1)});
+    EXPECT_TRUE(target.Warnings.empty());
 }
 
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
