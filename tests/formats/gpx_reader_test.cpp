@@ -52,6 +52,27 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
     EXPECT_TRUE(target.Warnings.empty());
 }
 
+// Ill-formed UTF-8 in names and descriptions (a Latin-1 byte, a cut
+// sequence, an overlong form, a surrogate) arrives as U+FFFD.
+TEST(ReadGpxFile, IllFormedUtf8IsRepaired)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpxFile(kDir + "bad_utf8.gpx", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Z" +
+                  r + "rich [1] (47.3|8.5|0) \"ok " + r + r + " end\\r\\na" + r +
+                  "\"\n"
+                  "  Routes [0]\n"
+                  "    " +
+                  r + r + r +
+                  " route (1 point) [2]\n"
+                  "      \xE2\x82\xAC fine [4] (1|2|0)\n" +
+                  FileInfoLines("bad_utf8.gpx"));
+}
+
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
 {
     geodoc::ReadTarget target;

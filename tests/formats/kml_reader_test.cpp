@@ -299,6 +299,20 @@ TEST(ReadKmlFile, CoordinateNumbers)
     EXPECT_TRUE(target.Warnings.empty());
 }
 
+// Ill-formed UTF-8 in names and descriptions arrives as U+FFFD, also in a
+// text split by a comment.
+TEST(ReadKmlFile, IllFormedUtf8IsRepaired)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(Read(kDir + "bad_utf8.kml"), "Z" + r +
+                                               "rich [10]\n"
+                                               "  a" +
+                                               r + " [1] (47.3|8.5|0) \"x" + r + r + r + r +
+                                               "\"\n"
+                                               "  \xE2\x82\xAC " +
+                                               r + " [0]\n" + FileInfoLines("bad_utf8.kml"));
+}
+
 TEST(NormalizeCoordinateList, BlanksAndJunk)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
