@@ -9,6 +9,7 @@
 
 #include "formats/gpx_reader_stream.h"
 #include "formats/kml_reader_xml.h"
+#include "formats/read_budget.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/xml_text.h"
 
@@ -373,6 +374,9 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
         if (parsing == GpxParsing::kStreamOnly)
             return geodoc::ReaderResult::Corrupt;
     }
+    // The file is held and parsed whole from here on.
+    if (!FitsWholeDocument(static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)))))
+        return geodoc::ReaderResult::TooLarge;
     // A fresh module, so that nothing of a partial stream reading remains.
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
