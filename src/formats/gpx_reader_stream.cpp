@@ -163,6 +163,32 @@ std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
     return npos;
 }
 
+// The parser skips a document type declaration and expands no entity it
+// declares, so one without an internal subset changes nothing and is stepped
+// over here. One with a subset ("[...]") is left to the whole reading.
+std::size_t XmlSubtreeStream::SkipDoctype(std::size_t at)
+{
+    // Declarations are short; a longer one is no reason to hold the file.
+    constexpr std::size_t kLongest = std::size_t{64} << 10;
+    char quote = 0;
+    for (std::size_t i = at + 9;; ++i) {
+        const int c = i - at < kLongest ? At(i) : -1;
+        if (c < 0)
+            return npos;
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = static_cast<char>(c);
+        } else if (c == '[') {
+            return npos;
+        } else if (c == '>') {
+            const std::string_view doctype = std::string_view(buf_).substr(at, i + 1 - at);
+            return ParserAccepts(doctype, true) ? i + 1 : npos;
+        }
+    }
+}
+
 bool XmlSubtreeStream::ReadProlog()
 {
     // UTF-16 and UTF-32 files start with a zero byte or a FE/FF mark.
@@ -229,6 +255,14 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
             return Event::kFail;
         }
         const int next = At(lt + 1);
+        if (open_.empty() && !rootDone_ && !doctypeDone_ && Matches(lt, "<!DOCTYPE")) {
+            const std::size_t after = SkipDoctype(lt);
+            if (after == npos)
+                return Event::kFail;
+            doctypeDone_ = true;
+            pos_ = after;
+            continue;
+        }
         if (next == '!' || next == '?') {
             if (open_.empty() && !Matches(lt, "<!--"))
                 return Event::kFail;

@@ -8,9 +8,9 @@
 // The scanner only finds element boundaries; it does not judge names,
 // attributes or text: pugixml does when parsing a batch or a start tag.
 // Whenever the file holds something the scanner does not handle plainly (a
-// DOCTYPE, a non-UTF-8 declaration, text outside the root, a zero byte, a
-// malformed tag), it fails, and the caller falls back to parsing the whole
-// file, which then decides what the file is.
+// DOCTYPE with an internal subset, a non-UTF-8 declaration, text outside the
+// root, a zero byte, a malformed tag), it fails, and the caller falls back to
+// parsing the whole file, which then decides what the file is.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -57,6 +57,7 @@ private:
     bool Matches(std::size_t at, std::string_view text);
     std::size_t TagEnd(std::size_t from);
     std::size_t SkipMarkup(std::size_t at);
+    std::size_t SkipDoctype(std::size_t at);
     bool ReadProlog();
     void Compact();
     Event NextEvent();
@@ -70,6 +71,7 @@ private:
     bool sawZero_ = false;
     bool prologDone_ = false;
     bool rootDone_ = false;
+    bool doctypeDone_ = false;
     std::vector<std::string> open_;  // names of the open containers
     std::string childName_;
     std::string startTag_;

@@ -61,7 +61,12 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest)
         {"mismatched container end", "<gpx><trk></trkseg></gpx>", "[]gpx( []trk( FAIL"},
         {"truncated subtree", "<gpx><w><n>", "[]gpx( FAIL"},
         {"truncated container", "<gpx><trk>", "[]gpx( []trk( FAIL"},
-        {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "FAIL"},
+        {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "[]gpx/ DONE"},
+        {"DOCTYPE with ids", "<!DOCTYPE gpx SYSTEM 'a[>]'><gpx/>", "[]gpx/ DONE"},
+        {"DOCTYPE with subset", "<!DOCTYPE gpx [<!ENTITY e 'x'>]><gpx/>", "FAIL"},
+        {"DOCTYPE unclosed", "<!DOCTYPE gpx 'x><gpx/>", "FAIL"},
+        {"second DOCTYPE", "<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "FAIL"},
+        {"DOCTYPE after the root", "<gpx/><!DOCTYPE gpx>", "[]gpx/ FAIL"},
         // The parser stops at a zero byte: such files are left to it.
         {"zero byte in the declaration", std::string("<?xml version=\"1.0\"\0?><gpx/>", 26), "FAIL"},
         {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "FAIL"},

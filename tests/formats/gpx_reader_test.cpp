@@ -163,11 +163,17 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         EXPECT_EQ(streamedResult, wholeResult) << name;
         EXPECT_EQ(testing::Dump(streamed.ItemTree), testing::Dump(whole.ItemTree)) << name;
     }
-    for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx"}) {
+    // A document type declaration without internal subset is stepped over.
+    for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
             << plain;
     }
+    // One with an internal subset is left to the whole reading.
+    geodoc::ReadTarget subset;
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset, GpxParsing::kStreamOnly),
+              geodoc::ReaderResult::Corrupt);
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset), geodoc::ReaderResult::Ok);
 }
 
 TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)

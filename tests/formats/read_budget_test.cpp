@@ -89,9 +89,10 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     std::string points;
     for (int i = 0; i < 40; ++i)
         points += "<trkpt lat=\"47.3\" lon=\"8.5\"><ele>420</ele></trkpt>\n";
-    // A DOCTYPE takes the GPX off the streamed path; the plain one stays on it.
+    // Text after the root takes the GPX off the streamed path; the plain one
+    // stays on it.
     const std::string track = "<gpx><trk><trkseg>" + points + "</trkseg></trk></gpx>";
-    const std::string doctype = "<!DOCTYPE gpx>" + track;
+    const std::string trailing = track + "\ntrailing text\n";
     const struct {
         const char* name;
         std::string bytes;
@@ -99,7 +100,7 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     } files[] = {
         {"big.kml", kml, true},
         {"big.kmz", testzip::Builder().Add({"doc.kml", kml}).Build(), true},
-        {"doctype.gpx", doctype, true},
+        {"trailing.gpx", trailing, true},
         {"streamed.gpx", track, false},
     };
     for (const auto& f : files) {
