@@ -216,7 +216,10 @@ geodoc::ReaderResult ReadWholeDocument(const std::string& path, GpxBuilder& buil
 // reference reading to decide what it is.
 class StreamedGpx {
 public:
-    StreamedGpx(std::istream& in, GpxBuilder& builder) : stream_(in), builder_(builder) {}
+    StreamedGpx(std::istream& in, GpxBuilder& builder, bool transcoded)
+        : stream_(in, transcoded), builder_(builder)
+    {
+    }
 
     bool Read()
     {
@@ -358,9 +361,20 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
         geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = kFormatName;
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream file(path, std::ios::binary);
+        // A declared encoding other than UTF-8 is transcoded on the way, as
+        // the whole reading would transcode the whole text.
+        std::string head(1024, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(file.gcount()));
+        file.clear();
+        file.seekg(0);
+        const std::optional<std::string> encoding = geodoc::TranscodedEncoding(head);
+        std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
+            encoding ? geodoc::Utf8TranscodingBuffer::Open(file, *encoding) : nullptr;
+        std::istream in(transcoding ? static_cast<std::streambuf*>(transcoding.get()) : file.rdbuf());
         GpxBuilder builder(mod);
-        StreamedGpx streamed(in, builder);
+        StreamedGpx streamed(in, builder, transcoding != nullptr);
         bool done = false;
         try {
             done = streamed.Read();

@@ -58,7 +58,7 @@ bool ParserAccepts(std::string_view markup, bool document)
 
 }  // namespace
 
-XmlSubtreeStream::XmlSubtreeStream(std::istream& in) : in_(in) {}
+XmlSubtreeStream::XmlSubtreeStream(std::istream& in, bool transcoded) : in_(in), transcoded_(transcoded) {}
 
 bool XmlSubtreeStream::Fill()
 {
@@ -205,7 +205,7 @@ bool XmlSubtreeStream::ReadProlog()
         // Anything but UTF-8 (an empty name included) is transcoded by the
         // whole-file reading.
         const auto encoding = DeclaredEncoding(decl);
-        if (encoding && *encoding != "utf-8" && *encoding != "utf8")
+        if (encoding && *encoding != "utf-8" && *encoding != "utf8" && !transcoded_)
             return false;
         if (!ParserAccepts(decl, true))
             return false;

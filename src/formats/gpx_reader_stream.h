@@ -28,7 +28,9 @@ public:
         kFail,   // not handled here; parse the whole file instead
     };
 
-    explicit XmlSubtreeStream(std::istream& in);
+    // `transcoded`: `in` gives UTF-8 converted from the encoding the XML
+    // declaration names, which is then no reason to fail.
+    explicit XmlSubtreeStream(std::istream& in, bool transcoded = false);
 
     Event Next();
     std::string_view ChildName() const { return childName_; }
@@ -72,6 +74,7 @@ private:
     bool prologDone_ = false;
     bool rootDone_ = false;
     bool doctypeDone_ = false;
+    bool transcoded_ = false;
     std::vector<std::string> open_;  // names of the open containers
     std::string childName_;
     std::string startTag_;

@@ -164,7 +164,9 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         EXPECT_EQ(testing::Dump(streamed.ItemTree), testing::Dump(whole.ItemTree)) << name;
     }
     // A document type declaration without internal subset is stepped over.
-    for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx"}) {
+    // Declared single-byte encodings are transcoded on the way.
+    for (const char* plain :
+         {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "latin1.gpx", "cp1252.gpx"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
             << plain;
