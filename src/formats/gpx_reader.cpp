@@ -232,7 +232,23 @@ public:
         builder_.BeginDocument();
         if (!empty && !ReadChildren(Level::kGpx))
             return false;
-        return stream_.Next() == Event::kDone;
+        // What follows the root is not read, but must parse as it would in
+        // the whole document.
+        for (;;) {
+            const Event event = stream_.Next();
+            if (event == Event::kDone)
+                return true;
+            if (event != Event::kChild || !stream_.SkipChild())
+                return false;
+            const std::string_view pending = stream_.Pending();
+            pugi::xml_document ignored;
+            const bool parsed = static_cast<bool>(
+                ignored.load_buffer(pending.data(), pending.size(),
+                                    pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+            stream_.TakePending();
+            if (!parsed)
+                return false;
+        }
     }
 
 private:

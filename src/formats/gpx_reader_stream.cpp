@@ -189,6 +189,23 @@ std::size_t XmlSubtreeStream::SkipDoctype(std::size_t at)
     }
 }
 
+bool XmlSubtreeStream::SkipEpilogText()
+{
+    for (;;) {
+        const void* lt =
+            pos_ < buf_.size() ? std::memchr(buf_.data() + pos_, '<', buf_.size() - pos_) : nullptr;
+        if (lt) {
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lt) - buf_.data());
+            return true;
+        }
+        // Nothing pending after the root: the text read so far goes.
+        buf_.clear();
+        pos_ = pendingStart_ = pendingEnd_ = 0;
+        if (!Fill())
+            return false;
+    }
+}
+
 bool XmlSubtreeStream::ReadProlog()
 {
     // UTF-16 and UTF-32 files start with a zero byte or a FE/FF mark.
@@ -241,6 +258,8 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
     }
     Compact();
     for (;;) {
+        if (open_.empty() && rootDone_ && !SkipEpilogText())
+            return Event::kDone;
         const std::size_t lt = Find('<', pos_);
         if (open_.empty()) {
             // Outside the root only blanks and comments are taken plainly.
@@ -293,8 +312,8 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
                 rootDone_ = true;
             return Event::kEnd;
         }
-        if (open_.empty() && rootDone_)
-            return Event::kFail;  // a second root
+        // Elements after the root are passed on like any child: the parser
+        // has to accept them, though they are not read.
         std::size_t i = lt + 1;
         for (int c = At(i); c >= 0 && !IsBlank(c) && c != '/' && c != '>'; c = At(++i)) {
         }

@@ -8,7 +8,7 @@
 // The scanner only finds element boundaries; it does not judge names,
 // attributes or text: pugixml does when parsing a batch or a start tag.
 // Whenever the file holds something the scanner does not handle plainly (a
-// DOCTYPE with an internal subset, a non-UTF-8 declaration, text outside the
+// DOCTYPE with an internal subset, a non-UTF-8 declaration, text before the
 // root, a zero byte, a malformed tag), it fails, and the caller falls back to
 // parsing the whole file, which then decides what the file is.
 #include <cstddef>
@@ -24,7 +24,9 @@ public:
     enum class Event {
         kChild,  // a child element starts: ChildName(); SkipChild or EnterChild next
         kEnd,    // the current container's end tag was consumed
-        kDone,   // the document ended cleanly after the root element
+        kDone,   // the document ended cleanly after the root element (and
+                 // after text and elements following it; elements there are
+                 // reported as kChild, to be skipped and checked)
         kFail,   // not handled here; parse the whole file instead
     };
 
@@ -60,6 +62,9 @@ private:
     std::size_t TagEnd(std::size_t from);
     std::size_t SkipMarkup(std::size_t at);
     std::size_t SkipDoctype(std::size_t at);
+    // After the root the parser drops text, whatever it holds: it is stepped
+    // over up to the next "<" without being held. False at the end.
+    bool SkipEpilogText();
     bool ReadProlog();
     void Compact();
     Event NextEvent();

@@ -75,7 +75,11 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest)
         {"empty encoding name", "<?xml version='1.0' encoding=''?><gpx/>", "FAIL"},
         {"UTF-16", std::string("\xFF\xFE<\0g\0", 6), "FAIL"},
         {"text outside the root", "x<gpx/>", "FAIL"},
-        {"second root", "<gpx/><gpx/>", "[]gpx/ FAIL"},
+        // After the root, text is stepped over and elements are reported for
+        // the reader to check.
+        {"second root", "<gpx/><gpx/>", "[]gpx/ []gpx/ DONE"},
+        {"text after the root", "<gpx/>x & y > z<!-- c -->w", "[]gpx/ DONE"},
+        {"end tag after the root", "<gpx/>x</gpx>", "[]gpx/ FAIL"},
         {"no root", "<!-- only -->", "FAIL"},
         {"empty", "", "FAIL"},
     };

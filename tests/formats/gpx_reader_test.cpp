@@ -164,9 +164,10 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         EXPECT_EQ(testing::Dump(streamed.ItemTree), testing::Dump(whole.ItemTree)) << name;
     }
     // A document type declaration without internal subset is stepped over.
-    // Declared single-byte encodings are transcoded on the way.
+    // Declared single-byte encodings are transcoded on the way; text and
+    // elements after the root are stepped over.
     for (const char* plain :
-         {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "latin1.gpx", "cp1252.gpx"}) {
+         {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "latin1.gpx", "cp1252.gpx", "trailing.gpx"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
             << plain;
@@ -176,6 +177,13 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
     EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset, GpxParsing::kStreamOnly),
               geodoc::ReaderResult::Corrupt);
     EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset), geodoc::ReaderResult::Ok);
+    // What follows the root must parse: a stray end tag or a broken element
+    // there makes the file corrupt, as for the whole reading.
+    for (const char* bad : {"trailing_end_tag.gpx", "trailing_bad_element.gpx"}) {
+        EXPECT_EQ(ReadGpxFile(kDir + bad, subset, GpxParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
+            << bad;
+        EXPECT_EQ(ReadGpxFile(kDir + bad, subset), geodoc::ReaderResult::Corrupt) << bad;
+    }
 }
 
 TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)

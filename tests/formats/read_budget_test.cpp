@@ -89,10 +89,10 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     std::string points;
     for (int i = 0; i < 40; ++i)
         points += "<trkpt lat=\"47.3\" lon=\"8.5\"><ele>420</ele></trkpt>\n";
-    // Text after the root takes the GPX off the streamed path; the plain one
-    // stays on it.
+    // A DOCTYPE with an internal subset takes the GPX off the streamed path;
+    // the plain one stays on it.
     const std::string track = "<gpx><trk><trkseg>" + points + "</trkseg></trk></gpx>";
-    const std::string trailing = track + "\ntrailing text\n";
+    const std::string subset = "<!DOCTYPE gpx [<!ENTITY e 'x'>]>" + track;
     const struct {
         const char* name;
         std::string bytes;
@@ -100,7 +100,7 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     } files[] = {
         {"big.kml", kml, true},
         {"big.kmz", testzip::Builder().Add({"doc.kml", kml}).Build(), true},
-        {"trailing.gpx", trailing, true},
+        {"subset.gpx", subset, true},
         {"streamed.gpx", track, false},
     };
     for (const auto& f : files) {
