@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Peak memory of reads that cannot stream: GPX files with a DOCTYPE, a
-# declared ISO-8859-1 encoding or text after </gpx>, and a KML, each of N
-# track points, read with the default budget and with a budget given in
-# VELTRANO_READ_BUDGET (refused with "File too large" when holding the file
-# whole would pass it). Measured by /usr/bin/time -v.
+# Peak memory of reads of unusual files: GPX files with a DOCTYPE, with a
+# DOCTYPE holding an internal subset (parsed whole), a declared ISO-8859-1
+# encoding or text after </gpx>, and a KML (parsed whole), each of N track
+# points, read with the default budget and with a budget given in
+# VELTRANO_READ_BUDGET (files held whole are refused with "File too large"
+# when that would pass it). Measured by /usr/bin/time -v.
 #
 #   bench/readers/hostile_memory.sh [POINTS] [BUDGET]     (defaults 1000000 and 256M)
 #
@@ -34,7 +35,7 @@ peak_kib() {
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$WORK/time.txt"
 }
 
-for kind in gpx gpx-doctype gpx-latin1 gpx-trailing kml; do
+for kind in gpx gpx-doctype gpx-subset gpx-latin1 gpx-trailing kml; do
   file="$WORK/input.${kind%%-*}"
   "$BUILD/bin/bench_make_inputs" "$kind" "$file" "$POINTS"
   size=$(stat -c %s "$file")

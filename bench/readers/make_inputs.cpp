@@ -1,9 +1,10 @@
 // Writes the benchmark inputs: a GPX of one track and a KML of one
-// LineString, each with N points along a gently curving line. The GPX kinds
-// that cannot be streamed: "gpx-doctype" (a DOCTYPE before the root),
-// "gpx-latin1" (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>).
+// LineString, each with N points along a gently curving line. GPX kinds of
+// unusual shape: "gpx-doctype" (a DOCTYPE before the root), "gpx-subset"
+// (a DOCTYPE with an internal subset, which is parsed whole), "gpx-latin1"
+// (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>).
 //
-//   bench_make_inputs gpx|gpx-doctype|gpx-latin1|gpx-trailing|kml FILE N
+//   bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,8 @@ void WriteGpx(std::ofstream& out, long n, const std::string& kind)
                                  : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     if (kind == "gpx-doctype")
         out << "<!DOCTYPE gpx>\n";
+    if (kind == "gpx-subset")
+        out << "<!DOCTYPE gpx [ <!ENTITY bench \"veltrano\"> ]>\n";
     out << "<gpx version=\"1.1\" creator=\"veltrano bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
            "<trk><name>Long track</name><trkseg>\n";
     std::string line;
@@ -99,7 +102,8 @@ void WriteKml(std::ofstream& out, long n)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: bench_make_inputs gpx|gpx-doctype|gpx-latin1|gpx-trailing|kml FILE N\n";
+        std::cerr
+            << "usage: bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N\n";
         return 2;
     }
     const std::string kind = argv[1];
