@@ -239,11 +239,13 @@ TEST(ReadGpiFile, FileCutAnywhere)
         for (const auto& [end, name] : nameEnds)
             expected += size >= end ? 1 : 0;
         ASSERT_EQ(tree.ChildCount(group), expected) << size;
-        if (size == file.size())
+        if (size == file.size()) {
             EXPECT_TRUE(target.Warnings.empty());
-        if (insideAName(size))
+        }
+        if (insideAName(size)) {
             EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
                 << size;
+        }
     }
 }
 
