@@ -1,7 +1,10 @@
 // Writes the benchmark inputs: a GPX of one track and a KML of one
-// LineString, each with N points along a gently curving line.
+// LineString, each with N points along a gently curving line. GPX kinds of
+// unusual shape: "gpx-doctype" (a DOCTYPE before the root), "gpx-subset"
+// (a DOCTYPE with an internal subset, which is parsed whole), "gpx-latin1"
+// (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>).
 //
-//   bench_make_inputs gpx|kml FILE N
+//   bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +44,15 @@ Point PointAt(long i)
             static_cast<int>(i % 60)};
 }
 
-void WriteGpx(std::ofstream& out, long n)
+void WriteGpx(std::ofstream& out, long n, const std::string& kind)
 {
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<gpx version=\"1.1\" creator=\"veltrano bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+    out << (kind == "gpx-latin1" ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                 : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (kind == "gpx-doctype")
+        out << "<!DOCTYPE gpx>\n";
+    if (kind == "gpx-subset")
+        out << "<!DOCTYPE gpx [ <!ENTITY bench \"veltrano\"> ]>\n";
+    out << "<gpx version=\"1.1\" creator=\"veltrano bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
            "<trk><name>Long track</name><trkseg>\n";
     std::string line;
     for (long i = 0; i < n; ++i) {
@@ -65,6 +73,8 @@ void WriteGpx(std::ofstream& out, long n)
         out << line;
     }
     out << "</trkseg></trk>\n</gpx>\n";
+    if (kind == "gpx-trailing")
+        out << "trailing text\n";
 }
 
 void WriteKml(std::ofstream& out, long n)
@@ -92,18 +102,19 @@ void WriteKml(std::ofstream& out, long n)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: bench_make_inputs gpx|kml FILE N\n";
+        std::cerr
+            << "usage: bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N\n";
         return 2;
     }
     const std::string kind = argv[1];
     const long n = std::strtol(argv[3], nullptr, 10);
     std::ofstream out(argv[2], std::ios::binary);
-    if (!out || n <= 0 || (kind != "gpx" && kind != "kml")) {
+    if (!out || n <= 0 || (kind.rfind("gpx", 0) != 0 && kind != "kml")) {
         std::cerr << "bench_make_inputs: bad arguments\n";
         return 2;
     }
-    if (kind == "gpx") {
-        WriteGpx(out, n);
+    if (kind.rfind("gpx", 0) == 0) {
+        WriteGpx(out, n, kind);
     } else {
         WriteKml(out, n);
     }

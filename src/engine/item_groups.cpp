@@ -19,8 +19,8 @@ constexpr std::uint32_t MiddleColour = ColourOf(166, 202, 240);
 std::unique_ptr<WayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first, bool last)
 {
     auto point = std::make_unique<WayPoint>();
-    const std::optional<double> lat = util::ParseDouble(item->Coord.Lat.view());
-    const std::optional<double> lon = util::ParseDouble(item->Coord.Lon.view());
+    const std::optional<double> lat = util::ParseLatitude(item->Coord.Lat.view());
+    const std::optional<double> lon = util::ParseLongitude(item->Coord.Lon.view());
     const std::optional<double> alt = util::ParseDouble(item->Coord.Alt.view());
     // A position that does not read puts the point at 0, 0, 0 m.
     if (lat && lon && alt) {

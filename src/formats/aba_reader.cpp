@@ -83,7 +83,9 @@ std::optional<std::string> TextAfter(BinaryFile& file, std::uint64_t words)
     return file.PString();
 }
 
-void SkipHeader(BinaryFile& file)
+// False when the file ends inside the header: a read that fails leaves
+// the position at the end, so the last step tells.
+bool SkipHeader(BinaryFile& file)
 {
     file.PString();
     file.PString();
@@ -94,12 +96,13 @@ void SkipHeader(BinaryFile& file)
     }
     file.Skip(20);
     file.Skip(2 * std::uint64_t{file.U16().value_or(0)});
-    file.Skip(kWord);
+    return file.Skip(kWord);
 }
 
 struct AddressRecord {
     std::string Name;  // the first name candidate that is not empty
     std::optional<std::string> Coordinates;
+    bool Whole = false;  // the file did not end inside the record
 };
 
 AddressRecord ReadRecord(BinaryFile& file)
@@ -121,7 +124,7 @@ AddressRecord ReadRecord(BinaryFile& file)
     for (int i = 0; i < 2; ++i)
         TextAfter(file, 2);
     record.Coordinates = TextAfter(file, 2);
-    file.Skip(2 * kWord);
+    record.Whole = file.Skip(2 * kWord);
     return record;
 }
 
@@ -156,10 +159,11 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
     const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
-    SkipHeader(file);
+    bool whole = SkipHeader(file);
     // Records are numbered from 1, those without a position counted too.
-    for (int number = 1; !file.AtEnd(); ++number) {
+    for (int number = 1; whole && !file.AtEnd(); ++number) {
         const AddressRecord record = ReadRecord(file);
+        whole = record.Whole;
         if (!record.Coordinates)
             break;
         const std::string_view coordinates = TrimBlanks(*record.Coordinates);
@@ -176,6 +180,8 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
         made.item.Coord.Lon = util::FormatGeneral(position.Lon, buffer);
         made.item.Coord.Alt = "0";
     }
+    if (!whole)
+        mod.AddWarning(geodoc::kWarningEndedEarly);
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

@@ -11,8 +11,8 @@
 namespace formats {
 
 // 1 read (a record cut short gives a waypoint only when its coordinate text
-// was read in full); -1 no path or no such file; -3 no address-book
-// signature; 0 the file cannot be opened.
+// was read in full, and the read warns that the file ended early); -1 no path or no such file; -3 no
+// address-book signature; 0 the file cannot be opened.
 geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& target);
 
 struct AbaPosition {

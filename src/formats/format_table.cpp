@@ -256,6 +256,9 @@ std::string_view ReaderName(ReaderId reader)
 std::optional<std::string_view> ResultMessage(ReaderId reader, ReaderResult result,
                                               std::string_view lowerExtension)
 {
+    // Any reader may refuse a file that needs more memory than it may take.
+    if (result == ReaderResult::TooLarge)
+        return "File too large";
     switch (reader) {
         case ReaderId::Itinerary:
         case ReaderId::Delimited:

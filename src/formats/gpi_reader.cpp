@@ -59,7 +59,7 @@ bool RecordsChainToTheEnd(BinaryFile& file)
     return any;
 }
 
-void SkipHeader(BinaryFile& file);
+bool SkipHeader(BinaryFile& file);
 
 Signature CheckSignature(BinaryFile& file, geodoc::FileInfo& info)
 {
@@ -76,40 +76,44 @@ Signature CheckSignature(BinaryFile& file, geodoc::FileInfo& info)
     return Signature::kNone;
 }
 
-// The four header parts after the signature, field by field.
-void SkipHeader(BinaryFile& file)
+// The four header parts after the signature, field by field; false when
+// the file ends inside them.
+bool SkipHeader(BinaryFile& file)
 {
     file.Seek(kHeaderOffset);
-    file.Skip(4 + 2);
-    file.Skip(file.U16().value_or(0));
-    file.Skip(4);
-    file.Skip(file.U32().value_or(0));
-    file.Skip(2);
+    bool whole = file.Skip(4 + 2);
+    whole &= file.Skip(file.U16().value_or(0));
+    whole &= file.Skip(4);
+    whole &= file.Skip(file.U32().value_or(0));
+    whole &= file.Skip(2);
     const std::uint16_t flags = file.U16().value_or(0);
-    file.Skip(4 + 4 + (flags != 0 ? 4 : 0));
-    file.Skip(2);
-    file.Skip(file.U16().value_or(0));
+    whole &= file.Skip(4 + 4 + (flags != 0 ? 4 : 0));
+    whole &= file.Skip(2);
+    const auto length = file.U16();
+    return whole && length && file.Skip(*length);
 }
 
 // Steps into the leading area records: past their header and main part, to
-// their nested records.
-void EnterAreas(BinaryFile& file)
+// their nested records. False when the file ends inside them.
+bool EnterAreas(BinaryFile& file)
 {
     while (!file.AtEnd()) {
         const std::uint64_t start = file.Position();
         const auto tag = file.U16();
         if (!tag)
-            return;
+            return false;
         if (*tag != kAreaTag) {
             file.Seek(start);
-            return;
+            return true;
         }
         file.Skip(2 + 4);  // flags, total length
-        const std::uint32_t mainLength = file.U32().value_or(0);
-        file.Skip(kAreaBounds);
+        const auto mainLength = file.U32();
         // A main part shorter than the bounds has nothing more to skip.
-        file.Skip(mainLength > kAreaBounds ? mainLength - kAreaBounds : 0);
+        if (!mainLength || !file.Skip(kAreaBounds) ||
+            !file.Skip(*mainLength > kAreaBounds ? *mainLength - kAreaBounds : 0))
+            return false;
     }
+    return true;
 }
 
 double Degrees(std::int32_t semicircles)
@@ -130,8 +134,9 @@ std::optional<std::string> FirstListText(BinaryFile& file, std::uint64_t end)
 
 // A POI record after its total length; `end` is where its data ends. Its
 // sub-records (comment, address, phone, category and any other) follow the
-// main part, each stepped over by its own total length.
-void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
+// main part, each stepped over by its own total length. False when it gave
+// no waypoint.
+bool ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints, std::uint64_t end)
 {
     const auto mainLength = file.U32();
     const std::uint64_t mainStart = file.Position();
@@ -141,7 +146,7 @@ void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints
     const auto nameLength = file.U16();
     const auto name = file.Bytes(nameLength.value_or(0));
     if (!mainLength || !lat || !lon || !nameLength || !name)
-        return;
+        return false;
     // A name list with more than one language is longer than the name read.
     const std::uint64_t mainEnd = mainStart + *mainLength;
     if (mainEnd > file.Position() && mainEnd <= end)
@@ -152,12 +157,18 @@ void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints
         const auto tag = file.U16();
         file.Skip(2);  // flags
         const auto total = file.U32();
-        if (!tag || !total || *total > end - file.Position())
+        if (!tag || !total || *total > end - file.Position()) {
+            // Within the file: a length that runs past its POI.
+            if (end <= file.Size())
+                mod.AddWarning(geodoc::kWarningDamaged);
             break;
+        }
         const std::uint64_t subEnd = file.Position() + *total;
         if (*tag == kCommentTag) {
             if (const auto text = FirstListText(file, subEnd))
                 comment = *text;  // the last comment wins
+            else
+                mod.AddWarning(geodoc::kWarningDamaged);
         }
         file.Seek(subEnd);
     }
@@ -167,25 +178,36 @@ void ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints
     made.item.Coord.Lat = util::FormatGeneral(Degrees(*lat), buffer);
     made.item.Coord.Lon = util::FormatGeneral(Degrees(*lon), buffer);
     made.item.Coord.Alt = "0";
+    return true;
 }
 
 // Records to the end of the file. Records other than POIs are stepped over
 // by their own lengths; those with nested records are stepped into, so that
-// the POIs of later areas and groups are reached too.
+// the POIs of later areas and groups are reached too. A record that claims
+// more than the file holds, or is cut short, means the file ended early; a
+// POI that fits in the file but gives no waypoint, that it is damaged.
 void ReadRecords(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints)
 {
     while (!file.AtEnd()) {
         const auto tag = file.U16();
         const auto flags = file.U16();
         const auto total = file.U32();
-        if (!tag || !flags || !total)
+        if (!tag || !flags || !total) {
+            mod.AddWarning(geodoc::kWarningEndedEarly);
             return;
+        }
         const std::uint64_t end = file.Position() + *total;
+        const bool fits = end <= file.Size();
+        if (!fits)
+            mod.AddWarning(geodoc::kWarningEndedEarly);
         if (*tag == kPoiTag && *flags == kNestedFlag) {
-            ReadPoi(file, mod, waypoints, end);
+            if (!ReadPoi(file, mod, waypoints, end) && fits)
+                mod.AddWarning(geodoc::kWarningDamaged);
             file.Seek(end);
         } else if (*flags == kNestedFlag) {
-            file.Skip(file.U32().value_or(0));  // the main part
+            const auto mainLength = file.U32();
+            if (!mainLength || !file.Skip(*mainLength))
+                mod.AddWarning(geodoc::kWarningEndedEarly);
         } else {
             file.Skip(*total);
         }
@@ -217,8 +239,8 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
     const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
-    SkipHeader(file);
-    EnterAreas(file);
+    if (!SkipHeader(file) || !EnterAreas(file))
+        mod.AddWarning(geodoc::kWarningEndedEarly);
     ReadRecords(file, mod, waypoints);
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();

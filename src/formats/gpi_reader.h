@@ -23,7 +23,9 @@
 namespace formats {
 
 // 1 read (a file that ends early ends the read there; a POI cut short
-// before the end of its name gives no waypoint); -1 no path or no such
+// before the end of its name gives no waypoint; the read warns that the file
+// ended early, or that it is damaged when a POI or its comment does not fit
+// in its record); -1 no path or no such
 // file; -3 no GPI signature; -20 an encrypted GPI; 0 the file cannot be
 // opened.
 geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& target);

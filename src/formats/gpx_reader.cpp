@@ -9,6 +9,7 @@
 
 #include "formats/gpx_reader_stream.h"
 #include "formats/kml_reader_xml.h"
+#include "formats/read_budget.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/xml_text.h"
 
@@ -215,7 +216,10 @@ geodoc::ReaderResult ReadWholeDocument(const std::string& path, GpxBuilder& buil
 // reference reading to decide what it is.
 class StreamedGpx {
 public:
-    StreamedGpx(std::istream& in, GpxBuilder& builder) : stream_(in), builder_(builder) {}
+    StreamedGpx(std::istream& in, GpxBuilder& builder, bool transcoded)
+        : stream_(in, transcoded), builder_(builder)
+    {
+    }
 
     bool Read()
     {
@@ -228,7 +232,23 @@ public:
         builder_.BeginDocument();
         if (!empty && !ReadChildren(Level::kGpx))
             return false;
-        return stream_.Next() == Event::kDone;
+        // What follows the root is not read, but must parse as it would in
+        // the whole document.
+        for (;;) {
+            const Event event = stream_.Next();
+            if (event == Event::kDone)
+                return true;
+            if (event != Event::kChild || !stream_.SkipChild())
+                return false;
+            const std::string_view pending = stream_.Pending();
+            pugi::xml_document ignored;
+            const bool parsed = static_cast<bool>(
+                ignored.load_buffer(pending.data(), pending.size(),
+                                    pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+            stream_.TakePending();
+            if (!parsed)
+                return false;
+        }
     }
 
 private:
@@ -357,9 +377,20 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
         geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = kFormatName;
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream file(path, std::ios::binary);
+        // A declared encoding other than UTF-8 is transcoded on the way, as
+        // the whole reading would transcode the whole text.
+        std::string head(1024, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(file.gcount()));
+        file.clear();
+        file.seekg(0);
+        const std::optional<std::string> encoding = geodoc::TranscodedEncoding(head);
+        std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
+            encoding ? geodoc::Utf8TranscodingBuffer::Open(file, *encoding) : nullptr;
+        std::istream in(transcoding ? static_cast<std::streambuf*>(transcoding.get()) : file.rdbuf());
         GpxBuilder builder(mod);
-        StreamedGpx streamed(in, builder);
+        StreamedGpx streamed(in, builder, transcoding != nullptr);
         bool done = false;
         try {
             done = streamed.Read();
@@ -373,6 +404,9 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
         if (parsing == GpxParsing::kStreamOnly)
             return geodoc::ReaderResult::Corrupt;
     }
+    // The file is held and parsed whole from here on.
+    if (!FitsWholeDocument(static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)))))
+        return geodoc::ReaderResult::TooLarge;
     // A fresh module, so that nothing of a partial stream reading remains.
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);

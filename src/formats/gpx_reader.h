@@ -8,7 +8,9 @@
 namespace formats {
 
 // 1 read; -1 no path or no such file; -2 the XML cannot be parsed or has no
-// root element; -3 the root element is not "gpx" (in any case). Throws
+// root element; -3 the root element is not "gpx" (in any case); -51 the
+// file cannot be streamed and is too large to parse whole within the memory
+// budget (formats/read_budget.h). Throws
 // XmlTextError when a text element read holds anything but one text.
 geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target);
 

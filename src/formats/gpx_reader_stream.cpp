@@ -58,7 +58,7 @@ bool ParserAccepts(std::string_view markup, bool document)
 
 }  // namespace
 
-XmlSubtreeStream::XmlSubtreeStream(std::istream& in) : in_(in) {}
+XmlSubtreeStream::XmlSubtreeStream(std::istream& in, bool transcoded) : in_(in), transcoded_(transcoded) {}
 
 bool XmlSubtreeStream::Fill()
 {
@@ -163,6 +163,49 @@ std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
     return npos;
 }
 
+// The parser skips a document type declaration and expands no entity it
+// declares, so one without an internal subset changes nothing and is stepped
+// over here. One with a subset ("[...]") is left to the whole reading.
+std::size_t XmlSubtreeStream::SkipDoctype(std::size_t at)
+{
+    // Declarations are short; a longer one is no reason to hold the file.
+    constexpr std::size_t kLongest = std::size_t{64} << 10;
+    char quote = 0;
+    for (std::size_t i = at + 9;; ++i) {
+        const int c = i - at < kLongest ? At(i) : -1;
+        if (c < 0)
+            return npos;
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = static_cast<char>(c);
+        } else if (c == '[') {
+            return npos;
+        } else if (c == '>') {
+            const std::string_view doctype = std::string_view(buf_).substr(at, i + 1 - at);
+            return ParserAccepts(doctype, true) ? i + 1 : npos;
+        }
+    }
+}
+
+bool XmlSubtreeStream::SkipEpilogText()
+{
+    for (;;) {
+        const void* lt =
+            pos_ < buf_.size() ? std::memchr(buf_.data() + pos_, '<', buf_.size() - pos_) : nullptr;
+        if (lt) {
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lt) - buf_.data());
+            return true;
+        }
+        // Nothing pending after the root: the text read so far goes.
+        buf_.clear();
+        pos_ = pendingStart_ = pendingEnd_ = 0;
+        if (!Fill())
+            return false;
+    }
+}
+
 bool XmlSubtreeStream::ReadProlog()
 {
     // UTF-16 and UTF-32 files start with a zero byte or a FE/FF mark.
@@ -179,7 +222,7 @@ bool XmlSubtreeStream::ReadProlog()
         // Anything but UTF-8 (an empty name included) is transcoded by the
         // whole-file reading.
         const auto encoding = DeclaredEncoding(decl);
-        if (encoding && *encoding != "utf-8" && *encoding != "utf8")
+        if (encoding && *encoding != "utf-8" && *encoding != "utf8" && !transcoded_)
             return false;
         if (!ParserAccepts(decl, true))
             return false;
@@ -215,6 +258,8 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
     }
     Compact();
     for (;;) {
+        if (open_.empty() && rootDone_ && !SkipEpilogText())
+            return Event::kDone;
         const std::size_t lt = Find('<', pos_);
         if (open_.empty()) {
             // Outside the root only blanks and comments are taken plainly.
@@ -229,6 +274,14 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
             return Event::kFail;
         }
         const int next = At(lt + 1);
+        if (open_.empty() && !rootDone_ && !doctypeDone_ && Matches(lt, "<!DOCTYPE")) {
+            const std::size_t after = SkipDoctype(lt);
+            if (after == npos)
+                return Event::kFail;
+            doctypeDone_ = true;
+            pos_ = after;
+            continue;
+        }
         if (next == '!' || next == '?') {
             if (open_.empty() && !Matches(lt, "<!--"))
                 return Event::kFail;
@@ -259,8 +312,8 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
                 rootDone_ = true;
             return Event::kEnd;
         }
-        if (open_.empty() && rootDone_)
-            return Event::kFail;  // a second root
+        // Elements after the root are passed on like any child: the parser
+        // has to accept them, though they are not read.
         std::size_t i = lt + 1;
         for (int c = At(i); c >= 0 && !IsBlank(c) && c != '/' && c != '>'; c = At(++i)) {
         }

@@ -8,9 +8,9 @@
 // The scanner only finds element boundaries; it does not judge names,
 // attributes or text: pugixml does when parsing a batch or a start tag.
 // Whenever the file holds something the scanner does not handle plainly (a
-// DOCTYPE, a non-UTF-8 declaration, text outside the root, a zero byte, a
-// malformed tag), it fails, and the caller falls back to parsing the whole
-// file, which then decides what the file is.
+// DOCTYPE with an internal subset, a non-UTF-8 declaration, text before the
+// root, a zero byte, a malformed tag), it fails, and the caller falls back to
+// parsing the whole file, which then decides what the file is.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -24,11 +24,15 @@ public:
     enum class Event {
         kChild,  // a child element starts: ChildName(); SkipChild or EnterChild next
         kEnd,    // the current container's end tag was consumed
-        kDone,   // the document ended cleanly after the root element
+        kDone,   // the document ended cleanly after the root element (and
+                 // after text and elements following it; elements there are
+                 // reported as kChild, to be skipped and checked)
         kFail,   // not handled here; parse the whole file instead
     };
 
-    explicit XmlSubtreeStream(std::istream& in);
+    // `transcoded`: `in` gives UTF-8 converted from the encoding the XML
+    // declaration names, which is then no reason to fail.
+    explicit XmlSubtreeStream(std::istream& in, bool transcoded = false);
 
     Event Next();
     std::string_view ChildName() const { return childName_; }
@@ -57,6 +61,10 @@ private:
     bool Matches(std::size_t at, std::string_view text);
     std::size_t TagEnd(std::size_t from);
     std::size_t SkipMarkup(std::size_t at);
+    std::size_t SkipDoctype(std::size_t at);
+    // After the root the parser drops text, whatever it holds: it is stepped
+    // over up to the next "<" without being held. False at the end.
+    bool SkipEpilogText();
     bool ReadProlog();
     void Compact();
     Event NextEvent();
@@ -70,6 +78,8 @@ private:
     bool sawZero_ = false;
     bool prologDone_ = false;
     bool rootDone_ = false;
+    bool doctypeDone_ = false;
+    bool transcoded_ = false;
     std::vector<std::string> open_;  // names of the open containers
     std::string childName_;
     std::string startTag_;

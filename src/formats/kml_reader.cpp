@@ -10,6 +10,7 @@
 #include "formats/format_table.h"
 #include "formats/kml_reader_xml.h"
 #include "formats/kmz.h"
+#include "formats/read_budget.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/html_text.h"
 #include "geodoc/xml_text.h"
@@ -40,14 +41,18 @@ geodoc::ReaderResult ResultOfKmz(int unpacked)
             return ReaderResult::ZipUnknownHeader;
         case kKmzDataError:
             return ReaderResult::ZipDataError;
+        case kKmzTooLarge:
+            return ReaderResult::TooLarge;
         default:
             return ReaderResult::ZipCrcError;
     }
 }
 
+// Characters of a number in a coordinate list, the exponent letters included
+// ("8.5e0,4.73e1").
 bool IsNumberChar(char c)
 {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 // Blanks and control characters at both ends removed.
@@ -490,13 +495,19 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
     const std::string extension = LowerExtension(path);
     geodoc::XmlText text;
     if (extension == ".kml") {
+        // The document is held and parsed whole.
+        if (!FitsWholeDocument(
+                static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)))))
+            return geodoc::ReaderResult::TooLarge;
         text = geodoc::ReadXmlText(path);
     } else if (extension == ".kmz") {
         // A file without read permission is no invalid archive.
         if (!std::ifstream(path, std::ios::binary))
             return geodoc::ReaderResult::CannotOpen;
         std::string kml;
-        const int unpacked = UnpackKmz(path, kml);
+        const int unpacked = UnpackKmz(
+            path, kml,
+            static_cast<std::size_t>(std::min<std::uint64_t>(kMaxKmlBytes, LargestWholeDocument())));
         if (unpacked != kKmzOk)
             return ResultOfKmz(unpacked);
         text = geodoc::DecodeXmlBytes(kml);

@@ -1,6 +1,9 @@
 #include "formats/kml_reader_xml.h"
 
 #include <algorithm>
+#include <string>
+
+#include "util/utf8_text.h"
 
 namespace formats {
 namespace {
@@ -24,8 +27,16 @@ std::string_view ElementText(pugi::xml_node element)
     };
     if (!isText(first))
         throw XmlTextError();
-    if (!first.next_sibling())
-        return first.value();
+    if (!first.next_sibling()) {
+        const std::string_view value = first.value();
+        if (util::IsValidUtf8(value))
+            return value;
+        // Repaired once in the node, so a second read finds it sound.
+        pugi::xml_node text = first;
+        const std::string repaired = util::RepairUtf8(value);
+        text.set_value(repaired.data(), repaired.size());
+        return std::string_view(text.value(), repaired.size());
+    }
     // A comment, a processing instruction or a CDATA section splits a text
     // into several nodes (the parser drops the comments and instructions
     // themselves). Joined once into the first node, so a second read is
@@ -36,11 +47,13 @@ std::string_view ElementText(pugi::xml_node element)
             throw XmlTextError();
         joined += part.value();
     }
+    if (!util::IsValidUtf8(joined))
+        joined = util::RepairUtf8(joined);
     while (first.next_sibling())
         element.remove_child(first.next_sibling());
     pugi::xml_node text = first;
-    text.set_value(joined.c_str());
-    return text.value();
+    text.set_value(joined.data(), joined.size());
+    return std::string_view(text.value(), joined.size());
 }
 
 std::string_view ChildText(pugi::xml_node element, const char* name)

@@ -17,7 +17,8 @@ public:
 
 // The element's text: empty without children, else its text and CDATA
 // children joined (comments and processing instructions between them do
-// not count). Throws XmlTextError when a child is an element.
+// not count), with ill-formed UTF-8 repaired (util::RepairUtf8). Throws
+// XmlTextError when a child is an element.
 std::string_view ElementText(pugi::xml_node element);
 
 // The text of the first direct child named exactly `name`; empty when there

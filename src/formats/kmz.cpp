@@ -284,9 +284,11 @@ int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& com
     }
 }
 
-bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit)
+bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit, bool* overLimit)
 {
     out.clear();
+    if (overLimit)
+        *overLimit = false;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
@@ -306,6 +308,8 @@ bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_
         }
         if (produced > limit - out.size()) {
             ok = false;
+            if (overLimit)
+                *overLimit = true;
             break;
         }
         out.append(chunk.data(), produced);
@@ -359,8 +363,9 @@ int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit)
             return kKmzNoLocalHeader;
     }
 
-    if (!InflateRawDeflate(compressed, kml, limit))
-        return kKmzDataError;
+    bool overLimit = false;
+    if (!InflateRawDeflate(compressed, kml, limit, &overLimit))
+        return overLimit ? kKmzTooLarge : kKmzDataError;
     if (Crc32Of(kml) != expectedCrc) {
         kml.clear();
         return kKmzCrcError;
@@ -368,14 +373,14 @@ int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit)
     return kKmzOk;
 }
 
-int UnpackKmz(const std::string& path, std::string& kml)
+int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit)
 {
     std::ifstream zip(path, std::ios::binary);
     if (!zip) {
         kml.clear();
         return kKmzNoEntries;
     }
-    return UnpackKmz(zip, kml, kMaxKmlBytes);
+    return UnpackKmz(zip, kml, limit);
 }
 
 }  // namespace formats

@@ -20,6 +20,7 @@ enum KmzResult : int {
     kKmzUnknownHeader = -5,  // unknown record signature before the entry
     kKmzDataError = -6,      // inflating failed, or the document is too large
     kKmzCrcError = -7,
+    kKmzTooLarge = -8,  // the document would pass the given size limit
 };
 
 // Inflated KML documents larger than this are refused as corrupt, so that a
@@ -55,15 +56,18 @@ int ListZipEntries(std::istream& zip, std::vector<ZipFileInfo>& entries);
 int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& compressed, std::uint32_t& crc);
 
 // Inflates raw deflate data (no zlib header or trailer). Fails on corrupt or
-// truncated data and when the output would exceed `limit` bytes.
-bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit = kMaxKmlBytes);
+// truncated data and when the output would exceed `limit` bytes; then
+// `overLimit`, when given, tells the second from the first.
+bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit = kMaxKmlBytes,
+                       bool* overLimit = nullptr);
 
 // ZIP/zlib CRC-32.
 std::uint32_t Crc32Of(std::string_view bytes);
 
 // Finds the first KML document at the top of the archive, inflates it and
 // checks its CRC-32. On kKmzOk `kml` holds the document's bytes.
+// A document larger than `limit` gives kKmzTooLarge.
 int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit = kMaxKmlBytes);
-int UnpackKmz(const std::string& path, std::string& kml);
+int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit = kMaxKmlBytes);
 
 }  // namespace formats

@@ -61,11 +61,18 @@ void SetPosition(GeoItem& item, double lat, double lon, std::string_view alt)
     item.Coord.Alt = alt;
 }
 
-void ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
+// Each reader below returns false when the file ends before the records its
+// counts announce are complete.
+bool ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
 {
-    std::int32_t count = file.I32().value_or(0);
+    // No count at all is no waypoints or routes; part of one is a cut.
+    const bool none = file.AtEnd();
+    const std::optional<std::int32_t> countRead = file.I32();
+    if (!countRead)
+        return none;
+    std::int32_t count = *countRead;
     if (count == 0)
-        return;
+        return true;
     const geodoc::Element group = mod.EnsureGroup(ElementName::waypoints);
     for (; count > 0 && !file.AtEnd(); --count) {
         const auto name = file.PString();
@@ -75,14 +82,15 @@ void ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
         const auto lon = file.F64();
         const auto lat = file.F64();
         if (!name || !comment || !alt || !lon || !lat)
-            return;
+            return false;
         auto made = mod.AddItemElement(group, ElementName::wpt, Text(*name));
         made.item.Description = Text(*comment);
         SetPosition(made.item, *lat, *lon, Number(*alt));
     }
+    return count <= 0;
 }
 
-void ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element route, GeoItem& routeItem,
+bool ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element route, GeoItem& routeItem,
                      std::int32_t count)
 {
     for (; count > 0 && !file.AtEnd(); --count) {
@@ -91,33 +99,42 @@ void ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element r
         const auto lon = file.F64();
         const auto lat = file.F64();
         if (!name || !lon || !lat)
-            return;
-        file.Skip(1);
+            return false;
         auto made = mod.AddItemElement(route, ElementName::rtewpt, Text(*name));
         SetPosition(made.item, *lat, *lon, "0");
         routeItem.AddChild(made.item);
+        if (!file.Skip(1))
+            return false;
     }
+    return count <= 0;
 }
 
-void ReadRoutes(BinaryFile& file, geodoc::GeoXmlMod& mod)
+bool ReadRoutes(BinaryFile& file, geodoc::GeoXmlMod& mod)
 {
-    std::int32_t count = file.I32().value_or(0);
+    // No count at all is no waypoints or routes; part of one is a cut.
+    const bool none = file.AtEnd();
+    const std::optional<std::int32_t> countRead = file.I32();
+    if (!countRead)
+        return none;
+    std::int32_t count = *countRead;
     if (count == 0)
-        return;
+        return true;
     const geodoc::Element group = mod.EnsureGroup(ElementName::routes);
     for (; count > 0 && !file.AtEnd(); --count) {
         const auto name = file.PString();
         file.Skip(4);
         const auto points = file.I32();
         if (!name || !points)
-            return;
+            return false;
         auto made = mod.AddItemElement(group, ElementName::rte, Text(*name));
         made.item.EnsureChildren();
-        ReadRoutePoints(file, mod, made.element, made.item, *points);
+        if (!ReadRoutePoints(file, mod, made.element, made.item, *points))
+            return false;
     }
+    return count <= 0;
 }
 
-void ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
+bool ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
 {
     const std::string name = file.PString().value_or("");
     const geodoc::Element group = mod.EnsureGroup(ElementName::tracks);
@@ -125,7 +142,9 @@ void ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
     auto segment = mod.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
     track.item.AddChild(segment.item);
     segment.item.EnsureChildren();
-    file.Skip(4);  // the point count: points are read up to the end of the file
+    // The point count: points are read up to the end of the file.
+    if (!file.Skip(4))
+        return false;
 
     // Points are named by record number, invalid records counted too.
     for (int record = 1; !file.AtEnd(); ++record) {
@@ -142,16 +161,19 @@ void ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
         const auto time = file.I32();
         const auto validity = file.I32();
         if (!lon || !lat || !alt || !time || !validity)
-            return;
-        file.Skip(1);
-        if (*validity != 1)
-            continue;
-        auto made =
-            mod.AddItemElement(segment.element, ElementName::trkwpt, "Point " + std::to_string(record));
-        SetPosition(made.item, *lat, *lon, *alt);
-        made.item.Time = {UnixTimeToDateTime(*time), 0, 1};
-        segment.item.AddChild(made.item);
+            return false;
+        const bool whole = file.Skip(1);
+        if (*validity == 1) {
+            auto made =
+                mod.AddItemElement(segment.element, ElementName::trkwpt, "Point " + std::to_string(record));
+            SetPosition(made.item, *lat, *lon, *alt);
+            made.item.Time = {UnixTimeToDateTime(*time), 0, 1};
+            segment.item.AddChild(made.item);
+        }
+        if (!whole)
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -188,12 +210,10 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
 
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
-    if (expected == kWaypointFile) {
-        ReadWaypoints(file, mod);
-        ReadRoutes(file, mod);
-    } else {
-        ReadTrack(file, mod, version);
-    }
+    const bool whole = expected == kWaypointFile ? ReadWaypoints(file, mod) && ReadRoutes(file, mod)
+                                                 : ReadTrack(file, mod, version);
+    if (!whole)
+        mod.AddWarning(geodoc::kWarningEndedEarly);
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

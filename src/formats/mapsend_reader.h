@@ -8,8 +8,9 @@
 
 namespace formats {
 
-// 1 read (a body that ends early ends the read there; a record cut short
-// gives no item); -1 no path or no such file; -2 the header ends before the
+// 1 read (a body that ends early, or before the records its counts
+// announce, ends the read there with the warning that the file ended early;
+// a record cut short gives no item); -1 no path or no such file; -2 the header ends before the
 // file type; -3 the extension is neither ".wpt" nor ".trk"; -20, -21 above;
 // 0 the file cannot be opened.
 geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget& target);

@@ -41,17 +41,21 @@ std::optional<std::string_view> TakeBracketGroup(std::string_view line, std::siz
     return line.substr(open + 1, close - open - 1);
 }
 
+bool IsNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
 // The number at `from` (blanks before it skipped): the longest run of
-// "+-.0123456789"; `from` is left behind it.
+// "+-.0123456789eE"; `from` is left behind it. Whether it is a number at all
+// is for the geo-document to judge, which drops the point if not.
 std::string_view TakeNumber(std::string_view line, std::size_t& from)
 {
     while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
         ++from;
     const std::size_t start = from;
-    while (from < line.size() && (line[from] == '+' || line[from] == '-' || line[from] == '.' ||
-                                  (line[from] >= '0' && line[from] <= '9'))) {
+    while (from < line.size() && IsNumberChar(line[from]))
         ++from;
-    }
     return line.substr(start, from - start);
 }
 

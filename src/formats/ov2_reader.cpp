@@ -42,12 +42,12 @@ Step ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints
     const auto name = file.Bytes(static_cast<std::uint64_t>(*length - kPoiFixed));
     if (!name)
         return Step::kEnd;
-    file.Skip(1);  // the terminating zero byte
     auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
     made.item.Coord.Lat = Ov2DegreesText(*lat);
     made.item.Coord.Lon = Ov2DegreesText(*lon);
     made.item.Coord.Alt = "0";
-    return Step::kNext;
+    // The terminating zero byte: without it the point is whole, the file not.
+    return file.Skip(1) ? Step::kNext : Step::kEnd;
 }
 
 Step SkipRecord(BinaryFile& file)
@@ -57,8 +57,7 @@ Step SkipRecord(BinaryFile& file)
         return Step::kEnd;
     if (*length < kSkippedFixed)
         return Step::kCorrupt;
-    file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed));
-    return Step::kNext;
+    return file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed)) ? Step::kNext : Step::kEnd;
 }
 
 }  // namespace
@@ -104,6 +103,7 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
     const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
 
     Step step = Step::kNext;
+    bool anyRecord = false;
     while (step == Step::kNext && !file.AtEnd()) {
         switch (*file.U8()) {
             case kDeleted:
@@ -112,7 +112,7 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
                 break;
             case kSkipper:
                 // Stepped over by its fixed size, whatever its first value says.
-                file.Skip(kSkipperSize - 1);
+                step = file.Skip(kSkipperSize - 1) ? Step::kNext : Step::kEnd;
                 break;
             case kPoi:
             case kExtendedPoi:
@@ -121,9 +121,16 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
             default:
                 step = Step::kCorrupt;
         }
+        anyRecord |= step == Step::kNext;
     }
-    if (step == Step::kCorrupt)
+    // A file that is no overlay from its first record on is refused; one
+    // that breaks later keeps the points read before.
+    if (step == Step::kCorrupt && !anyRecord)
         return geodoc::ReaderResult::Corrupt;
+    if (step == Step::kCorrupt)
+        mod.AddWarning(geodoc::kWarningDamaged);
+    else if (step == Step::kEnd)
+        mod.AddWarning(geodoc::kWarningEndedEarly);
     mod.DocumentIcon = geodoc::kIconDocument;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

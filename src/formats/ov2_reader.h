@@ -8,10 +8,11 @@
 
 namespace formats {
 
-// 1 read (a file that ends inside a record ends the read there; a record
-// cut short gives no waypoint); -1 no path or no such file; -2 a record of
-// unknown type, or a record whose length is smaller than its fixed part;
-// 0 the file cannot be opened.
+// 1 read (a file that ends inside a record ends the read there, a record
+// cut short gives no waypoint, and the read warns that the file ended early;
+// a record of unknown type or too small a length after records read whole
+// ends the read with the warning that the file is damaged); -1 no path or no
+// such file; -2 such a broken record first; 0 the file cannot be opened.
 geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& target);
 
 // A coordinate stored in 1/100000 degrees as decimal text: the text that

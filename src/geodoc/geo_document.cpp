@@ -1,11 +1,14 @@
 #include "geodoc/geo_document.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "geodoc/date_time.h"
+#include "util/number_text.h"
 
 namespace geodoc {
 namespace {
@@ -57,9 +60,22 @@ std::string_view ElementNameText(ElementName name)
     return VocabularyOf(name).text;
 }
 
+std::string SkippedPointsWarning(std::size_t count)
+{
+    return (count == 1 ? std::string("1 point was") : std::to_string(count) + " points were") +
+           " skipped: coordinates that are no numbers within -90..90 latitude and -180..180 longitude.";
+}
+
 GeoXmlMod::GeoXmlMod(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
 {
     target_.FileInfo = geodoc::FileInfo{};
+    target_.Warnings.clear();
+}
+
+void GeoXmlMod::AddWarning(std::string_view text)
+{
+    if (std::find(target_.Warnings.begin(), target_.Warnings.end(), text) == target_.Warnings.end())
+        target_.Warnings.emplace_back(text);
 }
 
 GeoXmlMod::~GeoXmlMod() = default;
@@ -189,10 +205,40 @@ void GeoXmlMod::ThrowNoSuchElement()
     throw std::out_of_range("no such element");
 }
 
+std::size_t GeoXmlMod::DropInvalidPoints(std::vector<bool>& dropped)
+{
+    dropped.assign(elements_.size(), false);
+    std::unordered_set<const GeoItem*> droppedItems;
+    for (std::size_t e = 0; e < elements_.size(); ++e) {
+        const GeoItem* item = store_->Find(elements_[e].item);
+        if (item && item->Kind == kKindPoint &&
+            !util::IsValidPosition(item->Coord.Lat.view(), item->Coord.Lon.view())) {
+            dropped[e] = true;
+            droppedItems.insert(item);
+        }
+    }
+    if (droppedItems.empty())
+        return 0;
+    for (std::size_t e = 0; e < elements_.size(); ++e) {
+        GeoItem* item = store_->Find(elements_[e].item);
+        if (item && item->Children) {
+            std::vector<GeoItem*>& children = *item->Children;
+            children.erase(
+                std::remove_if(children.begin(), children.end(),
+                               [&](const GeoItem* child) { return droppedItems.count(child) != 0; }),
+                children.end());
+        }
+    }
+    return droppedItems.size();
+}
+
 void GeoXmlMod::FillItemTree()
 {
     if (!active_)
         return;
+    std::vector<bool> dropped;
+    if (const std::size_t count = DropInvalidPoints(dropped))
+        AddWarning(SkippedPointsWarning(count));
     ItemTree& tree = target_.ItemTree;
     tree.ClearItemTree();
     ItemTreeBuilder builder(tree, store_, elements_.size() + 6);
@@ -205,9 +251,12 @@ void GeoXmlMod::FillItemTree()
     Element element = elements_[0].firstChild;
     while (element != Element::None) {
         const ElementRecord& record = elements_[Index(element)];
-        const ItemTree::NodeId node = builder.AddItemNode(record.item, record.name == ElementName::document,
-                                                          DocumentIcon, parentNodes.back());
-        if (record.firstChild != Element::None) {
+        const bool skip = dropped[Index(element)];
+        const ItemTree::NodeId node =
+            skip ? ItemTree::kNoNode
+                 : builder.AddItemNode(record.item, record.name == ElementName::document, DocumentIcon,
+                                       parentNodes.back());
+        if (!skip && record.firstChild != Element::None) {
             parentNodes.push_back(node == ItemTree::kNoNode ? ItemTree::kInvisibleRoot : node);
             element = record.firstChild;
             continue;

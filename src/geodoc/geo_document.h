@@ -45,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "geodoc/file_info.h"
 #include "geodoc/geo_item.h"
@@ -76,17 +77,29 @@ std::string_view ElementNameText(ElementName name);
 // Handle of an element of the current geo-document.
 enum class Element : std::uint32_t { None = 0xFFFFFFFF };
 
-// Where a read leaves its results: the open-file window's item tree and the
-// description of the file last read.
+// Where a read leaves its results: the open-file window's item tree, the
+// description of the file last read and what a successful read has to tell
+// besides its items (a file that ended early, points skipped), one sentence
+// each.
 struct ReadTarget {
     geodoc::ItemTree ItemTree;
     geodoc::FileInfo FileInfo;
+    std::vector<std::string> Warnings;
 };
+
+// The warnings readers give.
+inline constexpr std::string_view kWarningEndedEarly =
+    "The file ended early: only the items read before its end are shown.";
+inline constexpr std::string_view kWarningDamaged =
+    "The file is damaged: only the items read before the damage are shown.";
+// "3 points were skipped: ..." for points whose coordinates are no numbers
+// within -90..90 latitude and -180..180 longitude.
+std::string SkippedPointsWarning(std::size_t count);
 
 // The data module of one read.
 class GeoXmlMod {
 public:
-    // Resets target.FileInfo to its values before a read.
+    // Resets target.FileInfo to its values before a read, and target.Warnings.
     explicit GeoXmlMod(ReadTarget& target);
     GeoXmlMod(const GeoXmlMod&) = delete;
     GeoXmlMod& operator=(const GeoXmlMod&) = delete;
@@ -132,11 +145,16 @@ public:
     // its item ("Waypoints", "Routes", "Tracks"; no Children) the first time.
     Element EnsureGroup(ElementName group);
 
+    // Adds a sentence to target.Warnings, once.
+    void AddWarning(std::string_view text);
+
     // Icon of "document" elements in the tree.
     int DocumentIcon = kIconDocument;
 
     // Replaces the target's item tree with one node per element that has an
-    // item, in document order and shape, plus "File information". Does
+    // item, in document order and shape, plus "File information". A point
+    // whose latitude or longitude does not read (util::IsValidPosition) gets
+    // no node and leaves the Children lists; their number is a warning. Does
     // nothing while no document is active.
     void FillItemTree();
 
@@ -162,6 +180,9 @@ private:
         return const_cast<ElementRecord&>(std::as_const(*this).Record(element));
     }
     [[noreturn]] static void ThrowNoSuchElement();
+    // Marks the points without a valid position and drops them from the
+    // Children lists; how many there were.
+    std::size_t DropInvalidPoints(std::vector<bool>& dropped);
     // Appends an element below a parent already checked.
     Element Link(Element parent, ElementName name, ItemHandle item);
 

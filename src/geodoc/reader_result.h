@@ -38,6 +38,7 @@ enum class ReaderResult : int {
     CannotConvertAnsi = -49,
 
     CannotOpen = -50,  // the file exists but cannot be opened or read
+    TooLarge = -51,    // reading it would pass the memory budget (formats/read_budget.h)
 };
 
 // The number as dumps and scripts show it.

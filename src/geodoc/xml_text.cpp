@@ -177,6 +177,97 @@ std::string FromDeclaredEncoding(std::string bytes)
     return std::move(*utf8);
 }
 
+}  // namespace
+
+std::optional<std::string> TranscodedEncoding(std::string_view head)
+{
+    const auto b = [&](std::size_t i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : -1; };
+    // The marks and the UTF-16 pattern that Decode looks for first.
+    if ((b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) || b(0) == 0xFE || b(0) == 0xFF || b(0) == 0 ||
+        (head.size() >= 4 && b(1) == 0 && b(3) == 0))
+        return std::nullopt;
+    const auto declared = FindDeclaredEncoding(head);
+    if (!declared)
+        return std::nullopt;
+    std::string encoding(head.substr(declared->start, declared->length));
+    if (!IsEncodingName(encoding) || LeaveUnchanged(encoding))
+        return std::nullopt;
+    const iconv_t probe = iconv_open("UTF-8", encoding.c_str());
+    if (probe == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv_close(probe);
+    return encoding;
+}
+
+std::unique_ptr<Utf8TranscodingBuffer> Utf8TranscodingBuffer::Open(std::istream& source,
+                                                                   const std::string& encoding)
+{
+    const iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
+    return std::unique_ptr<Utf8TranscodingBuffer>(new Utf8TranscodingBuffer(source, cd));
+}
+
+Utf8TranscodingBuffer::Utf8TranscodingBuffer(std::istream& source, void* converter)
+    : source_(source), converter_(converter)
+{
+}
+
+Utf8TranscodingBuffer::~Utf8TranscodingBuffer()
+{
+    iconv_close(static_cast<iconv_t>(converter_));
+}
+
+Utf8TranscodingBuffer::int_type Utf8TranscodingBuffer::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    const auto cd = static_cast<iconv_t>(converter_);
+    for (;;) {
+        // Input left over (an incomplete sequence) moves to the front.
+        if (!sourceDone_ && inEnd_ - inStart_ < kChunk / 2) {
+            std::copy(in_.begin() + static_cast<std::ptrdiff_t>(inStart_),
+                      in_.begin() + static_cast<std::ptrdiff_t>(inEnd_), in_.begin());
+            inEnd_ -= inStart_;
+            inStart_ = 0;
+            source_.read(in_.data() + inEnd_, static_cast<std::streamsize>(kChunk - inEnd_));
+            const auto got = static_cast<std::size_t>(source_.gcount());
+            inEnd_ += got;
+            sourceDone_ = got == 0;
+        }
+        char* in = in_.data() + inStart_;
+        std::size_t inLeft = inEnd_ - inStart_;
+        char* out = out_.data();
+        std::size_t outLeft = out_.size();
+        while (inLeft > 0 && outLeft >= 3) {
+            const std::size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+            if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
+                break;
+            // An incomplete sequence waits for more input; at the end of the
+            // source it is undefined, like any other: one byte becomes U+FFFD,
+            // as in the whole-text conversion.
+            if (errno == EINVAL && !sourceDone_)
+                break;
+            if (outLeft < 3)
+                break;
+            std::copy_n("\xEF\xBF\xBD", 3, out);
+            out += 3;
+            outLeft -= 3;
+            ++in;
+            --inLeft;
+        }
+        inStart_ = static_cast<std::size_t>(in - in_.data());
+        if (out != out_.data()) {
+            setg(out_.data(), out_.data(), out);
+            return traits_type::to_int_type(*gptr());
+        }
+        if (sourceDone_ && inStart_ == inEnd_)
+            return traits_type::eof();
+    }
+}
+
+namespace {
+
 XmlText Success(int result, std::string text, const char* label)
 {
     return {result, std::move(text), label};

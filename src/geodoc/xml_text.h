@@ -7,6 +7,11 @@
 // declaration then names UTF-8). A file without mark and without such a
 // declaration is passed on unchanged, so the parser reads it as UTF-8.
 // Hand the text to pugixml with its default encoding detection.
+#include <array>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -40,6 +45,40 @@ XmlText ReadXmlText(const std::string& path);
 // The same for a source already in memory (a KML document inflated from a
 // KMZ archive); it cannot give the short-read and open failures.
 XmlText DecodeXmlBytes(std::string_view bytes);
+
+// The encoding a text without byte-order mark is transcoded from by
+// ReadXmlText and DecodeXmlBytes, judged from the start of the text (which
+// must hold the whole XML declaration): none when the text is taken as it is
+// or the encoding is unknown.
+std::optional<std::string> TranscodedEncoding(std::string_view head);
+
+// Reads a source piece by piece transcoded to UTF-8 exactly as the whole
+// text would be (bytes the encoding does not define become U+FFFD), so that
+// a large file in a declared encoding can be streamed. The declaration
+// itself is passed on as it stands.
+class Utf8TranscodingBuffer : public std::streambuf {
+public:
+    // Null when iconv does not know `encoding`.
+    static std::unique_ptr<Utf8TranscodingBuffer> Open(std::istream& source, const std::string& encoding);
+    ~Utf8TranscodingBuffer() override;
+    Utf8TranscodingBuffer(const Utf8TranscodingBuffer&) = delete;
+    Utf8TranscodingBuffer& operator=(const Utf8TranscodingBuffer&) = delete;
+
+protected:
+    int_type underflow() override;
+
+private:
+    Utf8TranscodingBuffer(std::istream& source, void* converter);
+
+    static constexpr std::size_t kChunk = 64 * 1024;
+    std::istream& source_;
+    void* converter_;  // iconv_t
+    std::array<char, kChunk> in_{};
+    std::size_t inStart_ = 0;
+    std::size_t inEnd_ = 0;
+    bool sourceDone_ = false;
+    std::array<char, 4 * kChunk> out_{};
+};
 
 // The KML reader's result for a failed ReadXmlText (CannotConvertUtf8 ..
 // CannotOpen); Ok for the results that succeed.

@@ -76,25 +76,131 @@ std::string FormatGeneral(double value, int precision)
     return std::string(FormatGeneral(value, buffer, precision));
 }
 
+namespace {
+
+bool IsXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The length of the digit run at `at`.
+std::size_t DigitRun(std::string_view text, std::size_t at)
+{
+    std::size_t n = at;
+    while (n < text.size() && IsDigit(text[n]))
+        ++n;
+    return n - at;
+}
+
+// True when `text` (blanks already trimmed) is a number in the XML Schema
+// double syntax without the NaN and infinity words.
+bool IsNumberSyntax(std::string_view text)
+{
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    const std::size_t whole = DigitRun(text, at);
+    at += whole;
+    std::size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        fraction = DigitRun(text, at);
+        at += fraction;
+    }
+    if (whole == 0 && fraction == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        const std::size_t exponent = DigitRun(text, at);
+        if (exponent == 0)
+            return false;
+        at += exponent;
+    }
+    return at == text.size();
+}
+
+// Roughly the power of ten of a number of valid syntax: positive for a
+// large magnitude, negative for a small one. Only its sign is used, to tell
+// overflow from underflow.
+long long DecimalOrder(std::string_view text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        const bool negative = digits.front() == '-';
+        if (digits.front() == '-' || digits.front() == '+')
+            digits.remove_prefix(1);
+        for (const char c : digits) {
+            exponent = std::min<long long>(exponent * 10 + (c - '0'), 1'000'000'000);
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return -1;  // zero
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const long long position =
+        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point) + 1;
+    return position + exponent;
+}
+
+std::optional<double> ParseInRange(std::string_view text, double limit)
+{
+    const std::optional<double> value = ParseDouble(text);
+    if (!value || *value < -limit || *value > limit)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 std::optional<double> ParseDouble(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && IsXmlBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    while (!text.empty() && IsXmlBlank(text.back()))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        // from_chars would take a second sign after the "+".
-        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-            return std::nullopt;
-    }
-    if (text.empty())
+    if (!IsNumberSyntax(text))
         return std::nullopt;
+    // from_chars takes no "+", and the syntax is checked already.
+    if (text.front() == '+')
+        text.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
+    if (ec == std::errc::result_out_of_range) {
+        // Too large is no number; too small is zero (of the written sign).
+        if (DecimalOrder(text) > 0)
+            return std::nullopt;
+        return text.front() == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> ParseLatitude(std::string_view text)
+{
+    return ParseInRange(text, 90);
+}
+
+std::optional<double> ParseLongitude(std::string_view text)
+{
+    return ParseInRange(text, 180);
+}
+
+bool IsValidPosition(std::string_view lat, std::string_view lon)
+{
+    return ParseLatitude(lat) && ParseLongitude(lon);
 }
 
 }  // namespace util

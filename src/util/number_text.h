@@ -19,8 +19,21 @@ std::string FormatGeneral(double value, int precision = 15);
 using GeneralText = std::array<char, 32>;
 std::string_view FormatGeneral(double value, GeneralText& buffer, int precision = 15);
 
-// Parses a whole decimal number ("-12.5", "3", "1e3") with "." as decimal
-// mark. Leading and trailing blanks are allowed; anything else is not.
+// Parses a whole number in the XML Schema double syntax: an optional sign,
+// digits with at most one "." (at least one digit on either side of it) and
+// an optional exponent "e" or "E" with optional sign and digits ("-12.5",
+// "+3", "1.", ".5", "4.73e1", "1E-05"). Blanks (space, tab, CR, LF) around it
+// are allowed; anything else is not. Only finite numbers are read: "NaN",
+// "INF" and values beyond the range of a double (1e400) give std::nullopt,
+// values too small for a double (1e-400) read as zero.
 std::optional<double> ParseDouble(std::string_view text);
+
+// A latitude or longitude in degrees in that syntax, within -90..90 or
+// -180..180 (ends included); anything else gives std::nullopt.
+std::optional<double> ParseLatitude(std::string_view text);
+std::optional<double> ParseLongitude(std::string_view text);
+
+// Both of a point's coordinates read (see ParseLatitude, ParseLongitude).
+bool IsValidPosition(std::string_view lat, std::string_view lon);
 
 }  // namespace util

@@ -372,6 +372,15 @@ void LoadForm::ReportFailure(const QString& message)
                         QString());
 }
 
+void LoadForm::ReportWarnings()
+{
+    QStringList lines;
+    for (const std::string& warning : target_.Warnings)
+        lines << QString::fromStdString(warning);
+    app::ShowMessageBox(this, Title(), QStringLiteral("The file was not read in full"), app::MbOk,
+                        app::IconWarning, lines.join(QChar(' ')));
+}
+
 void LoadForm::OpenFile(const QString& given)
 {
     OpenBt->setEnabled(false);
@@ -446,6 +455,12 @@ void LoadForm::OpenFile(const QString& given)
     EndWait();
     // Also after a failure: the previous tree stays, and so do its commands.
     RefreshItemInfo();
+    // The items that were read are in the tree before the notice asks for
+    // attention, so the user sees what the warning is about.
+    if (read && !target_.Warnings.empty()) {
+        QCoreApplication::processEvents();
+        ReportWarnings();
+    }
 }
 
 }  // namespace windows

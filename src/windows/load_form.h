@@ -130,6 +130,9 @@ private:
     void HideWaitOnIdle();
     void SelectionChanged();
     void ReportFailure(const QString& message);
+    // What a successful read had to tell (a file that ended early, points
+    // skipped), once its tree is shown.
+    void ReportWarnings();
     // The terrain engine once it has been placed at a position; null before.
     engine::Land* ReadyLand() const;
     bool TerrainReady() const;

@@ -60,8 +60,8 @@ struct Position {
 
 std::optional<Position> PositionOf(const GeoItem& point)
 {
-    const auto lat = util::ParseDouble(point.Coord.Lat.view());
-    const auto lon = util::ParseDouble(point.Coord.Lon.view());
+    const auto lat = util::ParseLatitude(point.Coord.Lat.view());
+    const auto lon = util::ParseLongitude(point.Coord.Lon.view());
     if (!lat || !lon)
         return std::nullopt;
     return Position{*lat, *lon};
@@ -214,8 +214,8 @@ bool LoadForm::ShowPointItem(ItemTree::NodeId node)
     const geodoc::ItemRef item = Tree().SharedItem(node);
     if (!land || !item || FindShownPoint(item.get()))
         return false;
-    const auto lat = util::ParseDouble(item->Coord.Lat.view());
-    const auto lon = util::ParseDouble(item->Coord.Lon.view());
+    const auto lat = util::ParseLatitude(item->Coord.Lat.view());
+    const auto lon = util::ParseLongitude(item->Coord.Lon.view());
     const auto alt = util::ParseDouble(item->Coord.Alt.view());
     if (!lat || !lon || !alt)
         return false;

@@ -127,6 +127,12 @@ TEST(ReadAbaFile, FileCutAnywhere)
         if (size >= secondDone)
             expected += "    Point2 [1] (0|45|0)\n";
         ASSERT_EQ(WithoutFileInfo(target), expected) << size;
+        // Only cuts between the header and the records go unnoticed.
+        const bool whole =
+            size == header.size() || size == header.size() + first.size() || size == file.size();
+        EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
+                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+            << size;
     }
 }
 

@@ -15,6 +15,7 @@ using namespace binlayout;
 struct Outcome {
     int result;
     std::optional<std::string_view> message;
+    std::vector<std::string> warnings;
 };
 
 Outcome Open(int index, const std::string& path)
@@ -28,7 +29,7 @@ Outcome Open(int index, const std::string& path)
     EXPECT_NE(reader, nullptr) << path;
     geodoc::ReadTarget target;
     const geodoc::ReaderResult result = reader(path, target);
-    return {geodoc::ResultCode(result), ResultMessage(format->Reader, result, extension)};
+    return {geodoc::ResultCode(result), ResultMessage(format->Reader, result, extension), target.Warnings};
 }
 
 TEST(BinaryFixtures, AreTheSamplesOfTheLayoutWriters)
@@ -49,6 +50,8 @@ TEST(BinaryReaders, DroppedFixturesChooseTheirReaderByExtension)
         } else {
             EXPECT_EQ(outcome.result, 1) << fixture.name;
             EXPECT_EQ(outcome.message, std::nullopt) << fixture.name;
+            // Cut and forged files are read up to the damage and say so.
+            EXPECT_EQ(outcome.warnings.empty(), !fixture.damaged) << fixture.name;
         }
     }
 }

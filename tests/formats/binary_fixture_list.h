@@ -10,7 +10,14 @@ namespace binlayout {
 struct Fixture {
     std::string name;  // relative to tests/fixtures
     std::string bytes;
+    bool damaged = false;  // cut or forged: read with a warning
 };
+
+// The sample without its last `bytes` bytes.
+inline std::string Cut(const std::string& sample, std::size_t bytes)
+{
+    return sample.substr(0, sample.size() - bytes);
+}
 
 inline std::vector<Fixture> Fixtures()
 {
@@ -24,6 +31,17 @@ inline std::vector<Fixture> Fixtures()
         {"gpi/sub_records.gpi", SampleGpiSubRecords()},
         {"gpi/grmrec01_plain.gpi", SampleGpiPlainRec01()},
         {"aba/book.aba", SampleAbaBook()},
+        // Files cut short or with a length that claims more than the file
+        // holds.
+        {"ov2/cut.ov2", Cut(SampleOv2(), 3), true},
+        {"ov2/forged_length.ov2",
+         Ov2Poi(100000, 200000, "Kept") + Bytes().U8(2).I32(0x7FFFFFF0).I32(0).I32(0).str(), true},
+        {"mapsend/cut.wpt", Cut(SampleMapSendWaypoints("34"), 5), true},
+        {"mapsend/cut.trk", Cut(SampleMapSendTrack(36), 5), true},
+        {"gpi/cut.gpi", Cut(SampleGpiAreas(), 5), true},
+        {"gpi/forged_length.gpi",
+         GpiHeader() + GpiPoi(0, 0, "Kept") + Bytes().U16(9).U16(0).U32(0xFFFFFFFF).str(), true},
+        {"aba/cut.aba", Cut(SampleAbaBook(), 7), true},
     };
 }
 

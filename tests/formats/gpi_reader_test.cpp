@@ -49,10 +49,11 @@ TEST(ReadGpiFile, SemicirclesToDegrees)
     ScratchDir dir;
     for (const auto& [semicircles, degrees] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(semicircles, k45, "P")), target),
+        // As longitude: the whole range of semicircles is within -180..180.
+        ASSERT_EQ(ReadGpiFile(dir.Write("one.gpi", GpiHeader() + GpiPoi(k45, semicircles, "P")), target),
                   geodoc::ReaderResult::Ok);
         EXPECT_EQ(WithoutFileInfo(target),
-                  "GPS device [11]\n  Waypoints [0]\n    P [1] (" + std::string(degrees) + "|45|0)\n")
+                  "GPS device [11]\n  Waypoints [0]\n    P [1] (45|" + std::string(degrees) + "|0)\n")
             << semicircles;
     }
 }
@@ -108,6 +109,7 @@ TEST(ReadGpiFile, FileWithoutPoisGivesAnEmptyWaypointGroup)
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadGpiFile(dir.Write("none.gpi", bytes), target), geodoc::ReaderResult::Ok) << what;
         EXPECT_EQ(WithoutFileInfo(target), "GPS device [11]\n  Waypoints [0]\n") << what;
+        EXPECT_TRUE(target.Warnings.empty()) << what;
     }
 }
 
@@ -125,6 +127,7 @@ TEST(ReadGpiFile, SubRecordsOfRealFilesBetweenPois)
               "    Bakery [1] (44.9999161809683|22.5|0)\n"
               "    Bridge [1] (14.9999999441206|8.99999996647239|0) \"Old\"\n"
               "    Lake [1] (-45|-45|0) \"Swimming\"\n");
+    EXPECT_TRUE(target.Warnings.empty());
 }
 
 // A sub-record whose length runs past its POI ends that POI's sub-records;
@@ -138,6 +141,7 @@ TEST(ReadGpiFile, ForgedSubRecordLengthStopsAtThePoi)
               geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
               "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0)\n    Next [1] (0|0|0)\n");
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningDamaged)});
 }
 
 TEST(ReadGpiFile, Rec01WithPlainRecordsIsRead)
@@ -199,6 +203,11 @@ TEST(ReadGpiFile, LengthsBeyondTheirBounds)
                   std::string("GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") +
                       (second ? "    Second [1] (0|0|0)\n    Hidden [1] (0|0|0)\n" : ""))
             << what;
+        // The first ends the file as far as the reader can tell; the other
+        // two are damage inside a record that fits in the file.
+        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(second ? geodoc::kWarningDamaged
+                                                                               : geodoc::kWarningEndedEarly)})
+            << what;
     }
 }
 
@@ -211,6 +220,14 @@ TEST(ReadGpiFile, FileCutAnywhere)
     for (const char* name : {"Caf\xE9", "Bare", "Later"}) {
         nameEnds.emplace_back(file.find(name) + std::string_view(name).size(), name);
     }
+    // A cut inside a name, or its length field, is inside a record.
+    const auto insideAName = [&](std::size_t size) {
+        for (const auto& [end, name] : nameEnds) {
+            if (size + name.size() + 2 > end && size < end)
+                return true;
+        }
+        return false;
+    };
     ScratchDir dir;
     for (std::size_t size = 16; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
@@ -222,6 +239,13 @@ TEST(ReadGpiFile, FileCutAnywhere)
         for (const auto& [end, name] : nameEnds)
             expected += size >= end ? 1 : 0;
         ASSERT_EQ(tree.ChildCount(group), expected) << size;
+        if (size == file.size()) {
+            EXPECT_TRUE(target.Warnings.empty());
+        }
+        if (insideAName(size)) {
+            EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+                << size;
+        }
     }
 }
 

@@ -61,7 +61,12 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest)
         {"mismatched container end", "<gpx><trk></trkseg></gpx>", "[]gpx( []trk( FAIL"},
         {"truncated subtree", "<gpx><w><n>", "[]gpx( FAIL"},
         {"truncated container", "<gpx><trk>", "[]gpx( []trk( FAIL"},
-        {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "FAIL"},
+        {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "[]gpx/ DONE"},
+        {"DOCTYPE with ids", "<!DOCTYPE gpx SYSTEM 'a[>]'><gpx/>", "[]gpx/ DONE"},
+        {"DOCTYPE with subset", "<!DOCTYPE gpx [<!ENTITY e 'x'>]><gpx/>", "FAIL"},
+        {"DOCTYPE unclosed", "<!DOCTYPE gpx 'x><gpx/>", "FAIL"},
+        {"second DOCTYPE", "<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "FAIL"},
+        {"DOCTYPE after the root", "<gpx/><!DOCTYPE gpx>", "[]gpx/ FAIL"},
         // The parser stops at a zero byte: such files are left to it.
         {"zero byte in the declaration", std::string("<?xml version=\"1.0\"\0?><gpx/>", 26), "FAIL"},
         {"zero byte in a comment", std::string("<gpx/><!--\0-->", 15), "FAIL"},
@@ -70,7 +75,11 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest)
         {"empty encoding name", "<?xml version='1.0' encoding=''?><gpx/>", "FAIL"},
         {"UTF-16", std::string("\xFF\xFE<\0g\0", 6), "FAIL"},
         {"text outside the root", "x<gpx/>", "FAIL"},
-        {"second root", "<gpx/><gpx/>", "[]gpx/ FAIL"},
+        // After the root, text is stepped over and elements are reported for
+        // the reader to check.
+        {"second root", "<gpx/><gpx/>", "[]gpx/ []gpx/ DONE"},
+        {"text after the root", "<gpx/>x & y > z<!-- c -->w", "[]gpx/ DONE"},
+        {"end tag after the root", "<gpx/>x</gpx>", "[]gpx/ FAIL"},
         {"no root", "<!-- only -->", "FAIL"},
         {"empty", "", "FAIL"},
     };

@@ -32,7 +32,7 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
         "  Waypoints [0]\n"
         "    Summit & cross [1] (47.3|8.5|420) @2008-10-11T12:34:56.000/0 \"a description\\r\\na comment\"\n"
         "    noname [1] (47.4|8.6| 12.5 ) \"only a comment\"\n"
-        "    <noname> [1] (|8.7|0)\n"
+        "    <noname> [1] (47.5|8.7|0)\n"
         "  Routes [0]\n"
         "    Route A (2 points) [2]\n"
         "      First [4] (1|2|0) @2008-10-11T12:00:00.000/120\n"
@@ -49,6 +49,28 @@ TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
             FileInfoLines("full.gpx"));
     EXPECT_EQ(target.FileInfo.FormatName, "GPS exchange format");
     EXPECT_EQ(target.FileInfo.InternalType, "");
+    EXPECT_TRUE(target.Warnings.empty());
+}
+
+// Ill-formed UTF-8 in names and descriptions (a Latin-1 byte, a cut
+// sequence, an overlong form, a surrogate) arrives as U+FFFD.
+TEST(ReadGpxFile, IllFormedUtf8IsRepaired)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadGpxFile(kDir + "bad_utf8.gpx", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Z" +
+                  r + "rich [1] (47.3|8.5|0) \"ok " + r + r + " end\\r\\na" + r +
+                  "\"\n"
+                  "  Routes [0]\n"
+                  "    " +
+                  r + r + r +
+                  " route (1 point) [2]\n"
+                  "      \xE2\x82\xAC fine [4] (1|2|0)\n" +
+                  FileInfoLines("bad_utf8.gpx"));
 }
 
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
@@ -141,10 +163,26 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         EXPECT_EQ(streamedResult, wholeResult) << name;
         EXPECT_EQ(testing::Dump(streamed.ItemTree), testing::Dump(whole.ItemTree)) << name;
     }
-    for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx"}) {
+    // A document type declaration without internal subset is stepped over.
+    // Declared single-byte encodings are transcoded on the way; text and
+    // elements after the root are stepped over.
+    for (const char* plain :
+         {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "latin1.gpx", "cp1252.gpx", "trailing.gpx"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
             << plain;
+    }
+    // One with an internal subset is left to the whole reading.
+    geodoc::ReadTarget subset;
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset, GpxParsing::kStreamOnly),
+              geodoc::ReaderResult::Corrupt);
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset), geodoc::ReaderResult::Ok);
+    // What follows the root must parse: a stray end tag or a broken element
+    // there makes the file corrupt, as for the whole reading.
+    for (const char* bad : {"trailing_end_tag.gpx", "trailing_bad_element.gpx"}) {
+        EXPECT_EQ(ReadGpxFile(kDir + bad, subset, GpxParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
+            << bad;
+        EXPECT_EQ(ReadGpxFile(kDir + bad, subset), geodoc::ReaderResult::Corrupt) << bad;
     }
 }
 
@@ -156,7 +194,7 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
         std::ofstream out(path, std::ios::binary);
         out << "<gpx><trk><trkseg>";
         for (int i = 0; i < 30000; ++i) {
-            out << "<trkpt lat=\"" << i
+            out << "<trkpt lat=\"1." << i
                 << "\" lon=\"1\"><ele>2</ele><time>2008-10-11T00:00:00Z</time></trkpt>\n";
         }
         out << "</trkseg></trk><wpt lat=\"5\" lon=\"6\"/></gpx>";
@@ -167,7 +205,7 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
     const std::string dump = testing::Dump(streamed.ItemTree);
     EXPECT_EQ(dump, testing::Dump(whole.ItemTree));
     EXPECT_NE(dump.find("Segment 1 (30000 points)"), std::string::npos);
-    EXPECT_NE(dump.find("Point 30000 [4] (29999|1|2)"), std::string::npos);
+    EXPECT_NE(dump.find("Point 30000 [4] (1.29999|1|2)"), std::string::npos);
     std::filesystem::remove(path);
 }
 

@@ -252,6 +252,8 @@ TEST(TakeCoordinateTuple, WalksTheWholeList)
         {"1,2;3", {"1|2|", "3||0"}},  // neither blank nor comma: no altitude
         {"a,b,c", {"||0"}},
         {"-1,-2,-3 -4,-5,-6", {"-1|-2|-3", "-4|-5|-6"}},
+        // Exponents belong to their number.
+        {"8.5e0,4.73e1 1e-05,-1E+1,2e2", {"8.5e0|4.73e1|0", "1e-05|-1E+1|2e2"}},
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -264,6 +266,51 @@ TEST(TakeCoordinateTuple, WalksTheWholeList)
         }
         EXPECT_EQ(tuples, c.tuples) << c.raw;
     }
+}
+
+// Coordinates in any form of the XML number syntax are read; points whose
+// coordinates are no numbers or lie beyond the poles or the date line are
+// left out of the tree and counted.
+TEST(ReadKmlFile, CoordinateNumbers)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadKmlFile(kDir + "numbers.kml", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "Numbers [10]\n"
+              "  exponents [1] (4.73e1|8.5e0|4.2E2)\n"
+              "  tiny [1] (-1E-05|1e-05|0)\n"
+              "  pole [1] (90|-180|0)\n"
+              "  line (3 points) [2]\n"
+              "    Point 1 [4] (4.73e1|8.5e0|1e2)\n"
+              "    Point 2 [4] (4.74E+1|8.6|0)\n"
+              "    Point 4 [4] (-9e1|-1.8e2|0)\n"
+              "  track (1 segment) [3]\n"
+              "    Segment 1 (2 points) [5]\n"
+              "      Point 1 [4] (4.73e1|8.5e0|4.2e2)\n"
+              "      Point 3 [4] (4.74e1|8.6|1E1)\n" +
+                  FileInfoLines("numbers.kml"));
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{geodoc::SkippedPointsWarning(7)});
+    EXPECT_EQ(geodoc::SkippedPointsWarning(7),
+              "7 points were skipped: coordinates that are no numbers within -90..90 latitude and "
+              "-180..180 longitude.");
+
+    // A sound file has no warnings, and a new read forgets those of the last.
+    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), geodoc::ReaderResult::Ok);
+    EXPECT_TRUE(target.Warnings.empty());
+}
+
+// Ill-formed UTF-8 in names and descriptions arrives as U+FFFD, also in a
+// text split by a comment.
+TEST(ReadKmlFile, IllFormedUtf8IsRepaired)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(Read(kDir + "bad_utf8.kml"), "Z" + r +
+                                               "rich [10]\n"
+                                               "  a" +
+                                               r + " [1] (47.3|8.5|0) \"x" + r + r + r + r +
+                                               "\"\n"
+                                               "  \xE2\x82\xAC " +
+                                               r + " [0]\n" + FileInfoLines("bad_utf8.kml"));
 }
 
 TEST(NormalizeCoordinateList, BlanksAndJunk)

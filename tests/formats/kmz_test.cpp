@@ -132,7 +132,7 @@ TEST(UnpackKmz, RefusesDocumentsAboveTheLimit)
     const std::string doc(100000, '0');
     const std::string zip = testzip::Builder().Add({"doc.kml", doc}).Build();
     std::string kml;
-    EXPECT_EQ(Unpack(zip, kml, doc.size() - 1), kKmzDataError);
+    EXPECT_EQ(Unpack(zip, kml, doc.size() - 1), kKmzTooLarge);
     EXPECT_TRUE(kml.empty());
     EXPECT_EQ(Unpack(zip, kml, doc.size()), kKmzOk);
     EXPECT_EQ(kml, doc);
@@ -144,7 +144,9 @@ TEST(InflateRawDeflate, ZipBombStopsAtTheLimitWithoutGrowing)
     const std::string bomb = testzip::RawDeflate(std::string(std::size_t{64} << 20, '\0'), 9);
     ASSERT_LT(bomb.size(), std::size_t{200} << 10);
     std::string out;
-    EXPECT_FALSE(InflateRawDeflate(bomb, out, std::size_t{1} << 20));
+    bool overLimit = false;
+    EXPECT_FALSE(InflateRawDeflate(bomb, out, std::size_t{1} << 20, &overLimit));
+    EXPECT_TRUE(overLimit);
     EXPECT_TRUE(out.empty());
     EXPECT_LE(out.capacity(), std::size_t{2} << 20);
 }

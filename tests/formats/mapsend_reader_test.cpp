@@ -224,6 +224,13 @@ TEST(ReadMapSendFile, WaypointFileCutAnywhere)
                 expected += "      P [4] (3|3|0)\n";
         }
         EXPECT_EQ(WithoutFileInfo(target), expected) << size;
+        // Only the cuts between the parts of the file go unnoticed; the file
+        // announces three routes and holds one, so it is never whole after
+        // its route count.
+        const bool whole = size == header.size() || size == afterSecond;
+        EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
+                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+            << size;
     }
 }
 
@@ -245,6 +252,10 @@ TEST(ReadMapSendFile, TrackFileCutAnywhere)
         const geodoc::ItemTree& tree = target.ItemTree;
         const auto segment = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
         EXPECT_EQ(tree.ChildCount(segment), points) << size;
+        const bool whole = size >= head.size() && (size - head.size()) % point.size() == 0;
+        EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
+                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+            << size;
     }
 }
 

@@ -37,6 +37,21 @@ TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
                   FileInfoLines("MN6", "mn6.rte"));
 }
 
+// Coordinates in exponent form read whole; signs alone, several points and
+// longitudes beyond 180 are no coordinates: those waypoints are skipped.
+TEST(ReadNavigonMN6File, CoordinateNumbers)
+{
+    geodoc::ReadTarget target;
+    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6_numbers.rte", target), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(testing::Dump(target.ItemTree),
+              "GPS device [11]\n"
+              "  Waypoints [0]\n"
+              "    Exp [1] (4.73e1|8.5e0|0)\n"
+              "    Tiny [1] (-1E-05|1e-05|0)\n" +
+                  FileInfoLines("MN6", "mn6_numbers.rte"));
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{geodoc::SkippedPointsWarning(3)});
+}
+
 TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
 {
     geodoc::ReadTarget target;

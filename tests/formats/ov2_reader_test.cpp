@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/binary_samples.h"
 #include "formats/item_dump.h"
 #include "util/number_text.h"
@@ -70,27 +72,36 @@ TEST(ReadOv2File, NamesAreTakenAsTheyStandFromWindows1252)
 }
 
 // Records that would end before their fixed part, or move the reading
-// backwards, and records of unknown type make the file corrupt; the tree of
-// the previous read stays.
-TEST(ReadOv2File, CorruptRecordsKeepThePreviousTree)
+// backwards, and records of unknown type: a file that has them from its first
+// record on is corrupt and the tree of the previous read stays; after
+// records read whole, the file is damaged and those records are kept.
+TEST(ReadOv2File, CorruptRecords)
 {
     ScratchDir dir;
     geodoc::ReadTarget target;
     ASSERT_EQ(ReadOv2File(dir.Write("good.ov2", Ov2Poi(100000, 200000, "Kept")), target),
               geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
-    const std::string good = Ov2Poi(0, 0, "First");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"unknown type 4", good + Bytes().U8(4).I32(14).str()},
-        {"unknown type 255", good + Bytes().U8(255).str()},
-        {"point length 13", good + Bytes().U8(2).I32(13).I32(0).I32(0).U8(0).str()},
-        {"point length -1", good + Bytes().U8(3).I32(-1).Zeros(20).str()},
-        {"deleted length 4", good + Ov2Skipped(0, 4, "")},
-        {"extension length -100", Ov2Skipped(100, -100, std::string(200, 'x')) + good},
+    const std::vector<std::pair<std::string, std::string>> corrupt = {
+        {"unknown type 4", Bytes().U8(4).I32(14).str()},
+        {"unknown type 255", Bytes().U8(255).str()},
+        {"point length 13", Bytes().U8(2).I32(13).I32(0).I32(0).U8(0).str()},
+        {"point length -1", Bytes().U8(3).I32(-1).Zeros(20).str()},
+        {"deleted length 4", Ov2Skipped(0, 4, "")},
+        {"extension length -100", Ov2Skipped(100, -100, std::string(200, 'x'))},
     };
-    for (const auto& [what, bytes] : cases) {
-        EXPECT_EQ(ReadOv2File(dir.Write("bad.ov2", bytes), target), geodoc::ReaderResult::Corrupt) << what;
+    const std::string good = Ov2Poi(0, 0, "First");
+    for (const auto& [what, bytes] : corrupt) {
+        EXPECT_EQ(ReadOv2File(dir.Write("bad.ov2", bytes + good), target), geodoc::ReaderResult::Corrupt)
+            << what;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << what;
+    }
+    for (const auto& [what, bytes] : corrupt) {
+        ASSERT_EQ(ReadOv2File(dir.Write("damaged.ov2", good + bytes + good), target),
+                  geodoc::ReaderResult::Ok)
+            << what;
+        EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") << what;
+        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningDamaged)}) << what;
     }
 }
 
@@ -121,10 +132,19 @@ TEST(ReadOv2File, FileCutAnywhereReadsTheCompleteRecords)
             pointsComplete.emplace_back(file.size() - 1, record.substr(13, record.size() - 14));
         }
     }
+    std::vector<std::size_t> recordEnds = {0};
+    for (const std::string& record : records)
+        recordEnds.push_back(recordEnds.back() + record.size());
     ScratchDir dir;
     for (std::size_t size = 0; size <= file.size(); ++size) {
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadOv2File(dir.Write("cut.ov2", file.substr(0, size)), target), geodoc::ReaderResult::Ok)
+            << size;
+        // A cut inside a record is told; one between records cannot be.
+        const bool betweenRecords = std::count(recordEnds.begin(), recordEnds.end(), size) != 0;
+        EXPECT_EQ(target.Warnings, betweenRecords
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
             << size;
         std::string expected = "GPS device [11]\n  Waypoints [0]\n";
         for (const auto& [complete, name] : pointsComplete) {
@@ -145,6 +165,7 @@ TEST(ReadOv2File, SkippedRecordLongerThanTheFileEndsTheRead)
         "long.ov2", Ov2Poi(0, 0, "Before") + Ov2Skipped(100, 0x7FFFFFFF, "") + Ov2Poi(0, 0, "Hidden"));
     ASSERT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    Before [1] (0|0|0)\n");
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)});
 }
 
 TEST(Ov2DegreesText, Examples)

@@ -36,6 +36,15 @@ struct Read {
     Element root;
 };
 
+// A point element with a position, as readers make them: points without
+// one are left out of the tree.
+GeoXmlMod::NewElement AddPoint(GeoXmlMod& mod, Element parent, ElementName name, std::string_view itemName)
+{
+    GeoXmlMod::NewElement made = mod.AddItemElement(parent, name, itemName);
+    made.item.Coord = {"47.3", "8.5", "0"};
+    return made;
+}
+
 TEST(GeoXmlMod, ResetsAndSetsTheFileInfo)
 {
     ReadTarget target;
@@ -160,9 +169,8 @@ TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
         track.AddChild(segment);
         std::vector<Element> elements;
         for (int i = 1; i <= kPoints; ++i) {
-            auto [pt, point] =
-                read.mod.AddItemElement(seg, ElementName::trkwpt, "Point " + std::to_string(i));
-            point.Coord = {std::to_string(i), "8.5", "0"};
+            auto [pt, point] = AddPoint(read.mod, seg, ElementName::trkwpt, "Point " + std::to_string(i));
+            point.Coord = {"0." + std::to_string(i), "8.5", "0"};
             segment.AddChild(point);
             elements.push_back(pt);
         }
@@ -184,7 +192,7 @@ TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
     for (int i = 0; i < kPoints; ++i) {
         const ItemTree::NodeId node = tree.Child(segmentNode, i);
         ASSERT_EQ(tree.Item(node), points[i]) << i;
-        ASSERT_EQ(points[i]->Coord.Lat, std::to_string(i + 1)) << i;
+        ASSERT_EQ(points[i]->Coord.Lat, "0." + std::to_string(i + 1)) << i;
     }
     EXPECT_EQ(tree.Label(tree.Child(segmentNode, kPoints - 1)), "Point " + std::to_string(kPoints));
 }
@@ -203,12 +211,12 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
     Read read(target);
     GeoXmlMod& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
-    mod.AddItemElement(wpts, ElementName::wpt, "Summit");
-    mod.AddItemElement(wpts, ElementName::wpt, "");        // shown as "<noname>"
-    mod.AddItemElement(wpts, ElementName::wpt, "noname");  // shown as it is
+    AddPoint(mod, wpts, ElementName::wpt, "Summit");
+    AddPoint(mod, wpts, ElementName::wpt, "");        // shown as "<noname>"
+    AddPoint(mod, wpts, ElementName::wpt, "noname");  // shown as it is
     const Element rtes = mod.EnsureGroup(ElementName::routes);
     auto [rte, route] = mod.AddItemElement(rtes, ElementName::rte, "Lake loop");
-    auto [rtewpt, point] = mod.AddItemElement(rte, ElementName::rtewpt, "Start");
+    auto [rtewpt, point] = AddPoint(mod, rte, ElementName::rtewpt, "Start");
     route.AddChild(point);
     auto [empty, emptyRoute] = mod.AddItemElement(rtes, ElementName::rte, "No points");
     emptyRoute.EnsureChildren();
@@ -218,8 +226,8 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
         auto [seg, segment] =
             mod.AddItemElement(trk, ElementName::trkseg, "Segment " + std::to_string(track.ChildCount() + 1));
         for (int p = 0; p < (s == 2 ? 1 : 2); ++p) {
-            auto [pt, trackPoint] = mod.AddItemElement(seg, ElementName::trkwpt,
-                                                       "Point " + std::to_string(segment.ChildCount() + 1));
+            auto [pt, trackPoint] =
+                AddPoint(mod, seg, ElementName::trkwpt, "Point " + std::to_string(segment.ChildCount() + 1));
             segment.AddChild(trackPoint);
         }
         track.AddChild(segment);
@@ -257,9 +265,9 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
     auto [folder, folderItem] = mod.AddItemElement(read.root, ElementName::fol, "Folder");
     auto [nested, nestedItem] = mod.AddItemElement(folder, ElementName::document, "Inner");
     mod.AddItemElement(nested, ElementName::ukn, "Overlay");
-    mod.AddItemElement(nested, ElementName::wpt, "Pin");
+    AddPoint(mod, nested, ElementName::wpt, "Pin");
     // Pairs outside the table get icon 6.
-    auto [odd, oddItem] = mod.AddItemElement(folder, ElementName::wpt, "Odd point");
+    auto [odd, oddItem] = AddPoint(mod, folder, ElementName::wpt, "Odd point");
     oddItem.ItemType = 7;
     auto [odd2, oddItem2] = mod.AddItemElement(folder, ElementName::rte, "Odd container");
     oddItem2.ItemType = 9;
@@ -298,8 +306,8 @@ TEST(FillItemTree, ElementsWithoutItemGetNoNode)
     mod.FileInfo().FormatName = "Test format";
     const Element root = mod.NewGeoDocument();  // the root keeps no item
     const Element bare = mod.AddElement(root, ElementName::fol);
-    mod.AddItemElement(bare, ElementName::wpt, "Orphan");
-    mod.AddItemElement(root, ElementName::wpt, "Kept");
+    AddPoint(mod, bare, ElementName::wpt, "Orphan");
+    AddPoint(mod, root, ElementName::wpt, "Kept");
     mod.FillItemTree();
     // The child of the element without node has no parent node: top level.
     EXPECT_EQ(Outline(target.ItemTree),
@@ -309,13 +317,64 @@ TEST(FillItemTree, ElementsWithoutItemGetNoNode)
     EXPECT_EQ(tree.Item(tree.FirstNode()), nullptr);
 }
 
+// Points whose coordinates do not read get no node and leave the Children
+// lists of their route or segment; the read says how many there were.
+TEST(FillItemTree, PointsWithoutAValidPositionAreSkippedAndCounted)
+{
+    ReadTarget target;
+    target.Warnings = {"left from an earlier read"};
+    Read read(target);
+    EXPECT_TRUE(target.Warnings.empty());
+    GeoXmlMod& mod = read.mod;
+    const Element wpts = mod.EnsureGroup(ElementName::waypoints);
+    const struct {
+        const char* lat;
+        const char* lon;
+        bool kept;
+    } points[] = {
+        {"47.3", "8.5", true},   {"4.73e1", "8.5E0", true}, {"-90", "180", true},  {"", "8.5", false},
+        {"91", "8.5", false},    {"47.3", "-180.5", false}, {"nan", "8.5", false}, {"47.3", "inf", false},
+        {"1.2.3", "8.5", false}, {"-", "+", false},
+    };
+    for (const auto& p : points)
+        mod.AddItemElement(wpts, ElementName::wpt, std::string(p.lat) + "/" + p.lon).item.Coord = {
+            p.lat, p.lon, "0"};
+    const Element rtes = mod.EnsureGroup(ElementName::routes);
+    auto [rte, route] = mod.AddItemElement(rtes, ElementName::rte, "Route");
+    for (const char* lat : {"1", "x", "2", "y"}) {
+        auto made = mod.AddItemElement(rte, ElementName::rtewpt, lat);
+        made.item.Coord = {lat, "3", "0"};
+        route.AddChild(made.item);
+    }
+    mod.FillItemTree();
+    EXPECT_EQ(Outline(target.ItemTree), std::string("GPS device [11]\n"
+                                                    "  Waypoints [0]\n"
+                                                    "    47.3/8.5 [1]\n"
+                                                    "    4.73e1/8.5E0 [1]\n"
+                                                    "    -90/180 [1]\n"
+                                                    "  Routes [0]\n"
+                                                    "    Route (2 points) [2]\n"
+                                                    "      1 [4]\n"
+                                                    "      2 [4]\n") +
+                                            kInfoBranch);
+    ASSERT_EQ(route.ChildCount(), 2u);
+    EXPECT_EQ((*route.Children)[1]->Name, "2");
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{SkippedPointsWarning(9)});
+
+    // A warning is given once however often it is added.
+    mod.AddWarning(kWarningEndedEarly);
+    mod.AddWarning(kWarningEndedEarly);
+    EXPECT_EQ(target.Warnings.size(), 2u);
+    EXPECT_EQ(SkippedPointsWarning(1).rfind("1 point was skipped: ", 0), 0u);
+}
+
 TEST(FillItemTree, NodeLookupsAgree)
 {
     ReadTarget target;
     Read read(target);
     const Element wpts = read.mod.EnsureGroup(ElementName::waypoints);
     for (int i = 0; i < 5; ++i)
-        read.mod.AddItemElement(wpts, ElementName::wpt, "W" + std::to_string(i));
+        AddPoint(read.mod, wpts, ElementName::wpt, "W" + std::to_string(i));
     read.mod.FillItemTree();
     const ItemTree& tree = target.ItemTree;
     const ItemTree::NodeId group = tree.Child(tree.FirstNode(), 0);
@@ -335,7 +394,7 @@ TEST(FillItemTree, FailedOrUnstartedReadsLeaveThePreviousTree)
     ReadTarget target;
     {
         Read read(target);
-        read.mod.AddItemElement(read.root, ElementName::wpt, "First file");
+        AddPoint(read.mod, read.root, ElementName::wpt, "First file");
         read.mod.FillItemTree();
     }
     const std::string before = Outline(target.ItemTree);
@@ -345,7 +404,7 @@ TEST(FillItemTree, FailedOrUnstartedReadsLeaveThePreviousTree)
     }
     {
         Read read(target);  // a reader that builds but fails before filling
-        read.mod.AddItemElement(read.root, ElementName::wpt, "Second file");
+        AddPoint(read.mod, read.root, ElementName::wpt, "Second file");
     }
     EXPECT_EQ(Outline(target.ItemTree), before);
     EXPECT_NE(before.find("First file"), std::string::npos);
@@ -360,7 +419,7 @@ TEST(ItemTree, SharedItemsOutliveTheTreeAndWeakOnesExpire)
         Read read(target);
         auto [rte, routeItem] = read.mod.AddItemElement(read.root, ElementName::rte, "R");
         for (int i = 1; i <= 2; ++i) {
-            auto [p, point] = read.mod.AddItemElement(rte, ElementName::rtewpt, "P" + std::to_string(i));
+            auto [p, point] = AddPoint(read.mod, rte, ElementName::rtewpt, "P" + std::to_string(i));
             routeItem.AddChild(point);
         }
         read.mod.FillItemTree();

@@ -5,6 +5,9 @@
 #include <pugixml.hpp>
 
 #include <clocale>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace geodoc {
@@ -162,6 +165,66 @@ TEST(KmlResultOfXmlText, MapsFailuresToReaderCodes)
     };
     for (const auto& [xml, kml] : cases)
         EXPECT_EQ(ResultCode(KmlResultOfXmlText(xml)), kml) << xml;
+}
+
+}  // namespace
+}  // namespace geodoc
+
+namespace geodoc {
+namespace {
+
+// Read piece by piece, a declared multibyte encoding gives the same text as
+// the whole conversion, also where a character, an undefined byte or a cut
+// last character falls across the pieces.
+TEST(Utf8TranscodingBuffer, AgreesWithTheWholeConversion)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?>";
+    std::string body = "<gpx>";
+    for (int i = 0; i < 50000; ++i) {
+        body += "\x93\xfa\x96\x7b";  // two Shift_JIS characters
+        if (i % 997 == 0)
+            body += "\x80";  // undefined in Shift_JIS
+        if (i % 1009 == 0)
+            body += "a";  // shifts the characters against the pieces
+    }
+    body += "</gpx>\x93";  // a lead byte without its second byte
+    const std::string text = declaration + body;
+    ASSERT_EQ(TranscodedEncoding(text.substr(0, 100)), std::optional<std::string>("SHIFT_JIS"));
+
+    std::istringstream source(text);
+    const auto buffer = Utf8TranscodingBuffer::Open(source, "SHIFT_JIS");
+    ASSERT_NE(buffer, nullptr);
+    std::istream in(buffer.get());
+    const std::string streamed(std::istreambuf_iterator<char>(in), {});
+
+    const XmlText whole = DecodeXmlBytes(text);
+    ASSERT_EQ(whole.Result, kXmlAnsi);
+    const std::size_t body8 = whole.Text.find("?>") + 2;
+    ASSERT_EQ(streamed.substr(0, declaration.size()), declaration);
+    EXPECT_TRUE(streamed.substr(declaration.size()) == whole.Text.substr(body8));
+    EXPECT_NE(streamed.find("\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);  // the characters in UTF-8
+}
+
+TEST(TranscodedEncoding, OnlyWhatTheWholeReadingTranscodes)
+{
+    const struct {
+        const char* head;
+        std::optional<std::string> encoding;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx/>", "ISO-8859-1"},
+        {"<?xml version=\"1.0\" encoding='windows-1252'?>", "windows-1252"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", std::nullopt},
+        {"<?xml version=\"1.0\"?>", std::nullopt},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", std::nullopt},  // the mark wins
+        {"<?xml version=\"1.0\" encoding=\"no-such-encoding\"?>", std::nullopt},
+        {"<?xml version=\"1.0\" encoding=\"//TRANSLIT\"?>", std::nullopt},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"", std::nullopt},  // the declaration not complete
+        {"<gpx/>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        EXPECT_EQ(TranscodedEncoding(c.head), c.encoding);
+    }
 }
 
 }  // namespace

@@ -47,6 +47,21 @@ geodoc::ReaderResult BuildingReader(const std::string& path, geodoc::ReadTarget&
     return geodoc::ReaderResult::Ok;
 }
 
+// A file that ended after one sound and one unreadable waypoint.
+geodoc::ReaderResult CutReader(const std::string& path, geodoc::ReadTarget& target)
+{
+    geodoc::GeoXmlMod mod(target);
+    mod.SetFileInfo(path);
+    const geodoc::Element root = mod.NewGeoDocument();
+    mod.NewItemFor(root).Name = "GPS device";
+    const geodoc::Element wpts = mod.EnsureGroup(geodoc::ElementName::waypoints);
+    mod.AddItemElement(wpts, geodoc::ElementName::wpt, "whole").item.Coord = {"47.3", "8.5", "0"};
+    mod.AddItemElement(wpts, geodoc::ElementName::wpt, "cut").item.Coord = {"47.", "", "0"};
+    mod.AddWarning(geodoc::kWarningEndedEarly);
+    mod.FillItemTree();
+    return geodoc::ReaderResult::Ok;
+}
+
 geodoc::ReaderResult CorruptReader(const std::string& path, geodoc::ReadTarget& target)
 {
     geodoc::GeoXmlMod mod(target);
@@ -159,6 +174,24 @@ TEST(RunDump, PrintsTheTreeOfASuccessfulRead)
     EXPECT_EQ(Text(lines[3].toObject()["label"]), "Size: 29Bytes");
     EXPECT_EQ(lines[4].toObject()["icon"].toInt(), 8);
     EXPECT_FALSE(json.contains("otherTopLevelNodes"));
+}
+
+// Warnings come with a read that succeeded; a read without any has no list.
+TEST(RunDump, ListsTheWarningsOfARead)
+{
+    const DumpRun cut = RunWith({"--format", "5", kDir + "TRACK.GPX"}, CutReader);
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const QJsonArray warnings = cut.json["warnings"].toArray();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(Text(warnings[0]), geodoc::kWarningEndedEarly);
+    EXPECT_EQ(Text(warnings[1]), geodoc::SkippedPointsWarning(1));
+    EXPECT_EQ(cut.json["tree"].toObject()["children"].toArray()[0].toObject()["children"].toArray().size(),
+              1);
+    EXPECT_LT(cut.out.find("\"warnings\":"), cut.out.find("\"tree\":"));
+
+    const DumpRun sound = RunWith({"--format", "5", kDir + "TRACK.GPX"}, BuildingReader);
+    ASSERT_EQ(sound.status, 0) << sound.err;
+    EXPECT_FALSE(sound.json.contains("warnings"));
 }
 
 TEST(RunDump, ChoosesTheReaderLikeTheOpenFileWindow)

@@ -149,3 +149,83 @@ TEST(ParseDouble, AcceptsWholeNumbersOnly)
     EXPECT_FALSE(util::ParseDouble("+-5"));
     EXPECT_FALSE(util::ParseDouble("+"));
 }
+
+// The XML Schema double syntax, finite numbers only.
+TEST(ParseDouble, XmlSchemaDoubleSyntax)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"4.73e1", 47.3},
+        {"8.5e0", 8.5},
+        {"1e-05", 0.00001},
+        {"1E+2", 100},
+        {"-1.5E-1", -0.15},
+        {"+.5", 0.5},
+        {"1.", 1},
+        {"-0", 0},
+        {"007.50", 7.5},
+        {"\r\n\t 12 \n", 12},
+        {"1e-400", 0},
+        {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         0},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"9999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "9999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "9999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999.5",
+         std::nullopt},
+        {"NaN", std::nullopt},
+        {"nan", std::nullopt},
+        {"INF", std::nullopt},
+        {"-inf", std::nullopt},
+        {"infinity", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"e5", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"1.2.3.4", std::nullopt},
+        {"1 2", std::nullopt},
+        {"--1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"47.3 N", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> value = util::ParseDouble(c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value);
+        }
+    }
+}
+
+TEST(ParseLatitudeLongitude, RangesIncludeTheirEnds)
+{
+    const struct {
+        const char* text;
+        bool latitude;
+        bool longitude;
+    } cases[] = {
+        {"90", true, true},     {"-90", true, true},   {"90.000001", false, true}, {"-9.1e1", false, true},
+        {"180", false, true},   {"-180", false, true}, {"180.0001", false, false}, {"1.81e2", false, false},
+        {"1e30", false, false}, {"nan", false, false}, {"4.73e1", true, true},     {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(util::ParseLatitude(c.text).has_value(), c.latitude);
+        EXPECT_EQ(util::ParseLongitude(c.text).has_value(), c.longitude);
+    }
+    EXPECT_TRUE(util::IsValidPosition("47.3", "-179.5"));
+    EXPECT_FALSE(util::IsValidPosition("91", "8.5"));
+    EXPECT_FALSE(util::IsValidPosition("47.3", "inf"));
+}

@@ -316,6 +316,44 @@ TEST_F(LoadFormTest, FailedReadKeepsThePreviousTree)
     EXPECT_EQ(FormatLine(), "Format: GPS exchange format");
 }
 
+// A file cut inside its second record: the first point is shown in the tree,
+// and the notice comes once the tree holds it (the previous tree is replaced
+// as for any read).
+TEST_F(LoadFormTest, CutFileShowsItsTreeThenTheNotice)
+{
+    Choose(Fixture("gpx/upper.gpx"), 5);
+    ASSERT_TRUE(boxes.boxes.empty());
+    // Type 2, length 17, longitude 8.5, latitude 47.3, "Hut", zero byte;
+    // then a record cut after its length.
+    QByteArray bytes("\x02\x11\x00\x00\x00", 5);
+    bytes += QByteArray("\x50\xF8\x0C\x00\x90\x2C\x48\x00Hut\x00", 12);
+    bytes += QByteArray("\x02\x40\x00\x00\x00\x01\x02", 7);
+    const QString path = Make("cut.ov2", bytes);
+    std::vector<std::string> treeAtNotice;
+    std::vector<bool> expandedAtNotice;
+    app::ScopedMessageBoxHook hook([&](QMessageBox& box) -> QAbstractButton* {
+        boxes.boxes.push_back(
+            {box.windowTitle(), box.text(), box.informativeText(), box.icon(), box.standardButtons()});
+        const auto& tree = form->Tree();
+        const auto group = tree.Child(tree.FirstNode(), 0);
+        treeAtNotice.push_back(tree.ChildCount(group) == 1 ? tree.Label(tree.Child(group, 0)) : "");
+        expandedAtNotice.push_back(form->TreeView->isExpanded(form->Model->index(0, 0)));
+        return box.button(QMessageBox::Ok);
+    });
+    Choose(path, 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(Plain(boxes.boxes[0].text), "The file was not read in full");
+    EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), geodoc::kWarningEndedEarly);
+    EXPECT_EQ(treeAtNotice, std::vector<std::string>{"Hut"});
+    EXPECT_EQ(expandedAtNotice, std::vector<bool>{true});
+    EXPECT_EQ(FormatLine(), "Format: TomTom Navigator overlay");
+
+    // A sound read afterwards shows no notice.
+    Choose(Fixture("gpx/upper.gpx"), 5);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
 TEST_F(LoadFormTest, OnlyTheFirstOfSeveralDroppedFilesIsRead)
 {
     form->Readers = [](formats::ReaderId) { return &FakeReader; };

@@ -103,7 +103,19 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
     AppendJsonString(head, info.InternalType);
     head += ",\"name\":";
     AppendJsonString(head, info.FileName);
-    head += ",\"size\":" + std::to_string(info.FileSize) + "},\"tree\":";
+    head += ",\"size\":" + std::to_string(info.FileSize) + "}";
+    // Only a read with something to tell has the list, so that the dumps of
+    // sound files stay as they were.
+    if (!target.Warnings.empty()) {
+        head += ",\"warnings\":[";
+        for (std::size_t i = 0; i < target.Warnings.size(); ++i) {
+            if (i > 0)
+                head += ',';
+            AppendJsonString(head, target.Warnings[i]);
+        }
+        head += ']';
+    }
+    head += ",\"tree\":";
     out << head;
     const geodoc::ItemTree& tree = target.ItemTree;
     if (tree.Empty()) {

@@ -3,7 +3,11 @@
 // would run for FILE and prints one JSON object:
 //   {"result": <reader result or null>, "message": <text or null>,
 //    "fileInfo": {"format", "internalType", "name", "size"},
+//    "warnings": [<text>, ...]   (only when the read has any)
 //    "tree": <root node or null>}
+// Warnings come with a successful read: a file that ended early or is
+// damaged (the items read before that are in the tree), points skipped for
+// their coordinates.
 // N is the 1-based entry of the format table; without it the file is treated
 // like a dropped file (entry 1, the reader chosen by the extension).
 // With N the file is read by that reader whatever its extension.
