@@ -1,5 +1,6 @@
-// The terrain engine over the built-in world, drawn at 640 x 480 under the
-// frame loop's 25 ms tick:
+// The terrain engine over the built-in world under the frame loop's 25 ms
+// tick, in a window of 640 x 480 and one of 1920 x 1080 (full HD, where a
+// software renderer spends most of a frame filling pixels):
 // - time from a move until all nine cells around the eye are drawn textured
 //   (the first move of a run also prepares the world's elevation grid and
 //   image; a later move to a new place does not);
@@ -9,6 +10,9 @@
 //   cells are built;
 // - memory per loaded cell (heap in use, which includes llvmpipe's display
 //   lists and textures).
+// Every benchmark runs once per window size, named .../640x480 and
+// .../1920x1080; --window=WxH runs one size only (its own first move then
+// prepares the world).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,8 +21,11 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "land_harness.h"
@@ -29,11 +36,21 @@ using enginetest::LandHarness;
 
 constexpr int TickMs = 25;
 
-// Made in main, after the application object, and freed before it.
-LandHarness* harness = nullptr;
+struct WindowSize {
+    int Width;
+    int Height;
+};
 
-LandHarness& Harness()
+// Made after the application object, again whenever a benchmark wants
+// another window size, and freed before the application object.
+std::unique_ptr<LandHarness> harness;
+
+LandHarness& Harness(WindowSize size)
 {
+    if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
+        harness.reset();
+        harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
+    }
     return *harness;
 }
 
@@ -123,9 +140,9 @@ double Percentile(std::vector<double> v, double p)
     return v[static_cast<std::size_t>(p * (v.size() - 1))];
 }
 
-void MoveUntilDrawn(benchmark::State& state, double lon, double lat)
+void MoveUntilDrawn(benchmark::State& state, WindowSize size, double lon, double lat)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -141,24 +158,22 @@ void MoveUntilDrawn(benchmark::State& state, double lon, double lat)
     }
 }
 
-void BM_FirstMoveUntilNineCellsDrawn(benchmark::State& state)
+void BM_FirstMoveUntilNineCellsDrawn(benchmark::State& state, WindowSize size)
 {
-    MoveUntilDrawn(state, -69.5, -18.25);
+    MoveUntilDrawn(state, size, -69.5, -18.25);
 }
-BENCHMARK(BM_FirstMoveUntilNineCellsDrawn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MoveUntilNineCellsDrawn(benchmark::State& state)
+void BM_MoveUntilNineCellsDrawn(benchmark::State& state, WindowSize size)
 {
-    // A different place each time: nothing of it is loaded.
+    // A different place each time, at either size: nothing of it is loaded.
     static int place = 0;
     ++place;
-    MoveUntilDrawn(state, 10.5 + 4 * place, 45.5);
+    MoveUntilDrawn(state, size, 10.5 + 4 * place, 45.5);
 }
-BENCHMARK(BM_MoveUntilNineCellsDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_FlyingFrames(benchmark::State& state)
+void BM_FlyingFrames(benchmark::State& state, WindowSize size)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         h.Land().MoveTo(-69.5, -18.25);
         QElapsedTimer pace;
@@ -203,11 +218,9 @@ void BM_FlyingFrames(benchmark::State& state)
         state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;
     }
 }
-BENCHMARK(BM_FlyingFrames)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_MemoryPerCell(benchmark::State& state)
+void BM_MemoryPerCell(benchmark::State& state, WindowSize size)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         // Nothing loaded, then one place settled: its cells hold meshes,
         // images, display lists and textures.
@@ -222,7 +235,50 @@ void BM_MemoryPerCell(benchmark::State& state)
         state.SetIterationTime(1);
     }
 }
-BENCHMARK(BM_MemoryPerCell)->UseManualTime()->Iterations(1);
+void RegisterAt(WindowSize size)
+{
+    const std::string suffix = "/" + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+    benchmark::RegisterBenchmark(("BM_FirstMoveUntilNineCellsDrawn" + suffix).c_str(),
+                                 BM_FirstMoveUntilNineCellsDrawn, size)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_MoveUntilNineCellsDrawn" + suffix).c_str(), BM_MoveUntilNineCellsDrawn,
+                                 size)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_FlyingFrames" + suffix).c_str(), BM_FlyingFrames, size)
+        ->Arg(4000)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_MemoryPerCell" + suffix).c_str(), BM_MemoryPerCell, size)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+
+// Takes --window=WxH out of the arguments; false when it is malformed.
+bool TakeWindowOption(int& argc, char** argv, std::vector<WindowSize>& sizes)
+{
+    constexpr const char* option = "--window=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], option, std::strlen(option)) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        WindowSize size{};
+        char tail = 0;
+        if (std::sscanf(argv[i] + std::strlen(option), "%dx%d%c", &size.Width, &size.Height, &tail) != 2 ||
+            size.Width <= 0 || size.Height <= 0)
+            return false;
+        sizes = {size};
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return true;
+}
 
 }  // namespace
 
@@ -231,11 +287,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QStandardPaths::setTestModeEnabled(true);
+    std::vector<WindowSize> sizes{{640, 480}, {1920, 1080}};
+    if (!TakeWindowOption(argc, argv, sizes)) {
+        std::fprintf(stderr, "usage: bench_land [--window=WIDTHxHEIGHT] [benchmark options]\n");
+        return 2;
+    }
+    for (const WindowSize& size : sizes)
+        RegisterAt(size);
     benchmark::Initialize(&argc, argv);
-    auto owned = std::make_unique<LandHarness>();
-    harness = owned.get();
     benchmark::RunSpecifiedBenchmarks();
-    owned.reset();
+    harness.reset();
     benchmark::Shutdown();
     return 0;
 }
