@@ -12,7 +12,7 @@
 //   lists and textures).
 // Every benchmark runs once per window size, named .../640x480 and
 // .../1920x1080; --window=WxH runs one size only (its own first move then
-// prepares the world).
+// prepares the world); --frames=N flies N frames instead of 4,000.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -235,7 +235,7 @@ void BM_MemoryPerCell(benchmark::State& state, WindowSize size)
         state.SetIterationTime(1);
     }
 }
-void RegisterAt(WindowSize size)
+void RegisterAt(WindowSize size, int frames)
 {
     const std::string suffix = "/" + std::to_string(size.Width) + "x" + std::to_string(size.Height);
     benchmark::RegisterBenchmark(("BM_FirstMoveUntilNineCellsDrawn" + suffix).c_str(),
@@ -249,7 +249,7 @@ void RegisterAt(WindowSize size)
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_FlyingFrames" + suffix).c_str(), BM_FlyingFrames, size)
-        ->Arg(4000)
+        ->Arg(frames)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -258,22 +258,28 @@ void RegisterAt(WindowSize size)
         ->Iterations(1);
 }
 
-// Takes --window=WxH out of the arguments; false when it is malformed.
-bool TakeWindowOption(int& argc, char** argv, std::vector<WindowSize>& sizes)
+// Takes --window=WxH and --frames=N out of the arguments; false when one is
+// malformed.
+bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames)
 {
-    constexpr const char* option = "--window=";
+    constexpr const char* window = "--window=";
+    constexpr const char* count = "--frames=";
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], option, std::strlen(option)) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        WindowSize size{};
         char tail = 0;
-        if (std::sscanf(argv[i] + std::strlen(option), "%dx%d%c", &size.Width, &size.Height, &tail) != 2 ||
-            size.Width <= 0 || size.Height <= 0)
-            return false;
-        sizes = {size};
+        if (std::strncmp(argv[i], window, std::strlen(window)) == 0) {
+            WindowSize size{};
+            if (std::sscanf(argv[i] + std::strlen(window), "%dx%d%c", &size.Width, &size.Height, &tail) !=
+                    2 ||
+                size.Width <= 0 || size.Height <= 0)
+                return false;
+            sizes = {size};
+        } else if (std::strncmp(argv[i], count, std::strlen(count)) == 0) {
+            if (std::sscanf(argv[i] + std::strlen(count), "%d%c", &frames, &tail) != 1 || frames <= 0)
+                return false;
+        } else {
+            argv[kept++] = argv[i];
+        }
     }
     argc = kept;
     argv[argc] = nullptr;
@@ -288,12 +294,13 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QStandardPaths::setTestModeEnabled(true);
     std::vector<WindowSize> sizes{{640, 480}, {1920, 1080}};
-    if (!TakeWindowOption(argc, argv, sizes)) {
-        std::fprintf(stderr, "usage: bench_land [--window=WIDTHxHEIGHT] [benchmark options]\n");
+    int frames = 4000;
+    if (!TakeOptions(argc, argv, sizes, frames)) {
+        std::fprintf(stderr, "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [benchmark options]\n");
         return 2;
     }
     for (const WindowSize& size : sizes)
-        RegisterAt(size);
+        RegisterAt(size, frames);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     harness.reset();
