@@ -13,6 +13,9 @@
 // Every benchmark runs once per window size, named .../640x480 and
 // .../1920x1080; --window=WxH runs one size only (its own first move then
 // prepares the world); --frames=N flies N frames instead of 4,000.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -44,12 +47,15 @@ struct WindowSize {
 // Made after the application object, again whenever a benchmark wants
 // another window size, and freed before the application object.
 std::unique_ptr<LandHarness> harness;
+// Counts the fragments of a frame, in the harness's context.
+GLuint fragmentQuery = 0;
 
 LandHarness& Harness(WindowSize size)
 {
     if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
         harness.reset();
         harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
+        glGenQueries(1, &fragmentQuery);
     }
     return *harness;
 }
@@ -100,6 +106,7 @@ double ProcessCpuMs()
 
 struct Tick {
     double UpdateDrawMs = 0;  // Update and Draw
+    double Fragments = 0;     // fragments that passed the depth test, the renderer's shading work
     double UpdateDrawCpuMs = 0;
     double UpdateMs = 0;
     double BusyMs = 0;      // the whole tick: hand-overs taken, Update, Draw
@@ -122,10 +129,15 @@ Tick RunTick(LandHarness& h, QElapsedTimer& pace)
     h.Camera().Step();
     h.Land().Update();
     tick.UpdateMs = work.nsecsElapsed() / 1e6;
+    glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
     h.Draw();
+    glEndQuery(GL_SAMPLES_PASSED);
     tick.UpdateDrawMs = work.nsecsElapsed() / 1e6;
     tick.UpdateDrawCpuMs = ProcessCpuMs() - cpu;
     tick.BusyMs = busy.nsecsElapsed() / 1e6;
+    GLuint fragments = 0;
+    glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT, &fragments);
+    tick.Fragments = fragments;
     while (pace.elapsed() < TickMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(TickMs - pace.elapsed()));
     pace.restart();
@@ -186,6 +198,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         std::vector<double> frames;
         std::vector<double> cpuFrames;
         std::vector<double> updates;
+        std::vector<double> fragments;
         double longestBuilding = 0;
         double longestTick = 0;
         const int count = static_cast<int>(state.range(0));
@@ -197,6 +210,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
             frames.push_back(tick.UpdateDrawMs);
             cpuFrames.push_back(tick.UpdateDrawCpuMs);
             updates.push_back(tick.UpdateMs);
+            fragments.push_back(tick.Fragments);
             longestTick = std::max(longestTick, tick.BusyMs);
             if (tick.Building)
                 longestBuilding = std::max(longestBuilding, tick.BusyMs);
@@ -209,6 +223,9 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
         state.counters["median_update_ms"] = Percentile(updates, 0.5);
         state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
+        // Per pixel of the window, so that both sizes read alike.
+        state.counters["median_fragments_per_pixel"] =
+            Percentile(fragments, 0.5) / (static_cast<double>(size.Width) * size.Height);
         state.counters["longest_tick_building_ms"] = longestBuilding;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["cells_crossed"] =
