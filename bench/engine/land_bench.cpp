@@ -1,5 +1,6 @@
-// The terrain engine over the built-in world, drawn at 640 x 480 under the
-// frame loop's 25 ms tick:
+// The terrain engine over the built-in world under the frame loop's 25 ms
+// tick, in a window of 640 x 480 and one of 1920 x 1080 (full HD, where a
+// software renderer spends most of a frame filling pixels):
 // - time from a move until all nine cells around the eye are drawn textured
 //   (the first move of a run also prepares the world's elevation grid and
 //   image; a later move to a new place does not);
@@ -9,6 +10,12 @@
 //   cells are built;
 // - memory per loaded cell (heap in use, which includes llvmpipe's display
 //   lists and textures).
+// Every benchmark runs once per window size, named .../640x480 and
+// .../1920x1080; --window=WxH runs one size only (its own first move then
+// prepares the world); --frames=N flies N frames instead of 4,000.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,8 +24,11 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "land_harness.h"
@@ -29,11 +39,24 @@ using enginetest::LandHarness;
 
 constexpr int TickMs = 25;
 
-// Made in main, after the application object, and freed before it.
-LandHarness* harness = nullptr;
+struct WindowSize {
+    int Width;
+    int Height;
+};
 
-LandHarness& Harness()
+// Made after the application object, again whenever a benchmark wants
+// another window size, and freed before the application object.
+std::unique_ptr<LandHarness> harness;
+// Counts the fragments of a frame, in the harness's context.
+GLuint fragmentQuery = 0;
+
+LandHarness& Harness(WindowSize size)
 {
+    if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
+        harness.reset();
+        harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
+        glGenQueries(1, &fragmentQuery);
+    }
     return *harness;
 }
 
@@ -83,6 +106,7 @@ double ProcessCpuMs()
 
 struct Tick {
     double UpdateDrawMs = 0;  // Update and Draw
+    double Fragments = 0;     // fragments that passed the depth test, the renderer's shading work
     double UpdateDrawCpuMs = 0;
     double UpdateMs = 0;
     double BusyMs = 0;      // the whole tick: hand-overs taken, Update, Draw
@@ -105,10 +129,15 @@ Tick RunTick(LandHarness& h, QElapsedTimer& pace)
     h.Camera().Step();
     h.Land().Update();
     tick.UpdateMs = work.nsecsElapsed() / 1e6;
+    glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
     h.Draw();
+    glEndQuery(GL_SAMPLES_PASSED);
     tick.UpdateDrawMs = work.nsecsElapsed() / 1e6;
     tick.UpdateDrawCpuMs = ProcessCpuMs() - cpu;
     tick.BusyMs = busy.nsecsElapsed() / 1e6;
+    GLuint fragments = 0;
+    glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT, &fragments);
+    tick.Fragments = fragments;
     while (pace.elapsed() < TickMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(TickMs - pace.elapsed()));
     pace.restart();
@@ -123,9 +152,9 @@ double Percentile(std::vector<double> v, double p)
     return v[static_cast<std::size_t>(p * (v.size() - 1))];
 }
 
-void MoveUntilDrawn(benchmark::State& state, double lon, double lat)
+void MoveUntilDrawn(benchmark::State& state, WindowSize size, double lon, double lat)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -141,24 +170,22 @@ void MoveUntilDrawn(benchmark::State& state, double lon, double lat)
     }
 }
 
-void BM_FirstMoveUntilNineCellsDrawn(benchmark::State& state)
+void BM_FirstMoveUntilNineCellsDrawn(benchmark::State& state, WindowSize size)
 {
-    MoveUntilDrawn(state, -69.5, -18.25);
+    MoveUntilDrawn(state, size, -69.5, -18.25);
 }
-BENCHMARK(BM_FirstMoveUntilNineCellsDrawn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MoveUntilNineCellsDrawn(benchmark::State& state)
+void BM_MoveUntilNineCellsDrawn(benchmark::State& state, WindowSize size)
 {
-    // A different place each time: nothing of it is loaded.
+    // A different place each time, at either size: nothing of it is loaded.
     static int place = 0;
     ++place;
-    MoveUntilDrawn(state, 10.5 + 4 * place, 45.5);
+    MoveUntilDrawn(state, size, 10.5 + 4 * place, 45.5);
 }
-BENCHMARK(BM_MoveUntilNineCellsDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_FlyingFrames(benchmark::State& state)
+void BM_FlyingFrames(benchmark::State& state, WindowSize size)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         h.Land().MoveTo(-69.5, -18.25);
         QElapsedTimer pace;
@@ -171,6 +198,7 @@ void BM_FlyingFrames(benchmark::State& state)
         std::vector<double> frames;
         std::vector<double> cpuFrames;
         std::vector<double> updates;
+        std::vector<double> fragments;
         double longestBuilding = 0;
         double longestTick = 0;
         const int count = static_cast<int>(state.range(0));
@@ -182,6 +210,7 @@ void BM_FlyingFrames(benchmark::State& state)
             frames.push_back(tick.UpdateDrawMs);
             cpuFrames.push_back(tick.UpdateDrawCpuMs);
             updates.push_back(tick.UpdateMs);
+            fragments.push_back(tick.Fragments);
             longestTick = std::max(longestTick, tick.BusyMs);
             if (tick.Building)
                 longestBuilding = std::max(longestBuilding, tick.BusyMs);
@@ -194,6 +223,9 @@ void BM_FlyingFrames(benchmark::State& state)
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
         state.counters["median_update_ms"] = Percentile(updates, 0.5);
         state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
+        // Per pixel of the window, so that both sizes read alike.
+        state.counters["median_fragments_per_pixel"] =
+            Percentile(fragments, 0.5) / (static_cast<double>(size.Width) * size.Height);
         state.counters["longest_tick_building_ms"] = longestBuilding;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["cells_crossed"] =
@@ -203,11 +235,9 @@ void BM_FlyingFrames(benchmark::State& state)
         state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;
     }
 }
-BENCHMARK(BM_FlyingFrames)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_MemoryPerCell(benchmark::State& state)
+void BM_MemoryPerCell(benchmark::State& state, WindowSize size)
 {
-    LandHarness& h = Harness();
+    LandHarness& h = Harness(size);
     for (auto _ : state) {
         // Nothing loaded, then one place settled: its cells hold meshes,
         // images, display lists and textures.
@@ -222,7 +252,56 @@ void BM_MemoryPerCell(benchmark::State& state)
         state.SetIterationTime(1);
     }
 }
-BENCHMARK(BM_MemoryPerCell)->UseManualTime()->Iterations(1);
+void RegisterAt(WindowSize size, int frames)
+{
+    const std::string suffix = "/" + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+    benchmark::RegisterBenchmark(("BM_FirstMoveUntilNineCellsDrawn" + suffix).c_str(),
+                                 BM_FirstMoveUntilNineCellsDrawn, size)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_MoveUntilNineCellsDrawn" + suffix).c_str(), BM_MoveUntilNineCellsDrawn,
+                                 size)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_FlyingFrames" + suffix).c_str(), BM_FlyingFrames, size)
+        ->Arg(frames)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_MemoryPerCell" + suffix).c_str(), BM_MemoryPerCell, size)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+
+// Takes --window=WxH and --frames=N out of the arguments; false when one is
+// malformed.
+bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames)
+{
+    constexpr const char* window = "--window=";
+    constexpr const char* count = "--frames=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        char tail = 0;
+        if (std::strncmp(argv[i], window, std::strlen(window)) == 0) {
+            WindowSize size{};
+            if (std::sscanf(argv[i] + std::strlen(window), "%dx%d%c", &size.Width, &size.Height, &tail) !=
+                    2 ||
+                size.Width <= 0 || size.Height <= 0)
+                return false;
+            sizes = {size};
+        } else if (std::strncmp(argv[i], count, std::strlen(count)) == 0) {
+            if (std::sscanf(argv[i] + std::strlen(count), "%d%c", &frames, &tail) != 1 || frames <= 0)
+                return false;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return true;
+}
 
 }  // namespace
 
@@ -231,11 +310,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QStandardPaths::setTestModeEnabled(true);
+    std::vector<WindowSize> sizes{{640, 480}, {1920, 1080}};
+    int frames = 4000;
+    if (!TakeOptions(argc, argv, sizes, frames)) {
+        std::fprintf(stderr, "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [benchmark options]\n");
+        return 2;
+    }
+    for (const WindowSize& size : sizes)
+        RegisterAt(size, frames);
     benchmark::Initialize(&argc, argv);
-    auto owned = std::make_unique<LandHarness>();
-    harness = owned.get();
     benchmark::RunSpecifiedBenchmarks();
-    owned.reset();
+    harness.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@ target_link_libraries(veltrano_gl_text PUBLIC OpenGL::GL PRIVATE Qt6::Gui veltra
 # The terrain engine: cell table, tile loader thread, meshes, levels of
 # detail, moves, drawing of terrain, points and lines, and the overlay.
 add_library(veltrano_land STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/frustum.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/item_groups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land.cpp

@@ -27,6 +27,14 @@ namespace engine {
 
 class LandThread;
 class LandHandOver;
+class Frustum;
+
+// What the last frame's terrain cost: display lists called and lists
+// skipped because they lie outside the view.
+struct DrawCounts {
+    int Lists = 0;
+    int Skipped = 0;
+};
 
 // What the overlay, the track recorder and the windows read about the eye.
 struct TerrainReadout {
@@ -158,6 +166,7 @@ public:
     std::vector<std::unique_ptr<ItemGroup>> ItemGroups;
     engine::TerrainReadout TerrainReadout;
     bool Recording = false;  // the track recorder runs: the overlay says so
+    DrawCounts LastDrawCounts;
     PlaceNames* Places = nullptr;
     ::Camera& Camera;
 
@@ -191,6 +200,7 @@ private:
 
     // Drawing (land_draw.cpp, overlay.cpp, points.cpp).
     void DrawTerrain();
+    void CallPatchLists(const WorldUnit& cell, const Frustum& view);
     void DrawCornerMarker(double z, double y, double x);
     void DrawGroundMarker();
     void DrawLoadingOutlines();

@@ -4,8 +4,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "camera/camera.h"
+#include "engine/frustum.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
@@ -21,22 +25,49 @@ constexpr int OutlineRadius = 5;
 constexpr float OutlineHeight = 10;
 constexpr double CornerLabelHeight = 150;
 
-void CallPatchLists(const WorldUnit& cell)
+double Squared(double x)
 {
-    for (int k = 0; k < PatchCount; ++k) {
-        const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
-        if (patch.TargetDist == PatchDistUnset) {
-            glCallList(cell.CoarseList);
+    return x * x;
+}
+
+}  // namespace
+
+void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
+{
+    if (cell.Patches[0].TargetDist == PatchDistUnset) {
+        if (view.Rejects(cell.CoarseBounds)) {
+            ++LastDrawCounts.Skipped;
             return;
         }
+        ++LastDrawCounts.Lists;
+        glCallList(cell.CoarseList);
+        return;
+    }
+    // Nearest patch first: the depth test then turns hidden pixels away
+    // before they are shaded instead of shading them and painting over
+    // them. Hidden surfaces lose to nearer ones whatever the order, so the
+    // picture is the same.
+    std::array<std::pair<double, int>, PatchCount> order;
+    const CameraPoint3& eye = Camera.Eye;
+    for (int k = 0; k < PatchCount; ++k) {
+        const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
+        order[static_cast<std::size_t>(k)] = {Squared(patch.CentreX - eye.X) + Squared(patch.CentreZ - eye.Z),
+                                              k};
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [distance, k] : order) {
+        const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
+        if (view.Rejects(patch.Bounds)) {
+            ++LastDrawCounts.Skipped;
+            continue;
+        }
+        ++LastDrawCounts.Lists;
         if (patch.Fine && patch.TargetDist != PatchDistMedium)
             glCallList(cell.FineLists + k);
         else
             glCallList(cell.MediumLists + k);
     }
 }
-
-}  // namespace
 
 void Land::Draw()
 {
@@ -70,35 +101,58 @@ void Land::Draw()
 
 void Land::DrawTerrain()
 {
+    struct Block {
+        WorldUnit* Cell;
+        int Row, Col;
+        bool Textured;
+        double Distance;  // squared, from the eye to the cell's centre
+    };
+    std::vector<Block> blocks;
+    blocks.reserve(9);
+    const double degree = Frame.UnitsPerDegree;
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = CurrentRow + dr, col = CurrentCol + dc;
             if (!IsCellInGrid(row, col))
                 continue;
-            WorldUnit* cell;
-            bool textured;
-            {
-                std::lock_guard lock(CellLock);
-                cell = CellAt(row, col);
-                if (!cell || cell->MeshState != 5)
-                    continue;
-                textured = cell->TextureState == 5;
-            }
-            if (textured)
-                glEnable(GL_TEXTURE_2D);
-            CallPatchLists(*cell);
-            if (textured)
-                glDisable(GL_TEXTURE_2D);
-            if (cell->Grid.empty())
+            std::lock_guard lock(CellLock);
+            WorldUnit* cell = CellAt(row, col);
+            if (!cell || cell->MeshState != 5)
                 continue;
-            const double degree = Frame.UnitsPerDegree;
-            const int last = CellSamples - 1;
-            DrawCornerMarker(cell->WestZ, cell->Vertex(0, 0).Y, cell->NorthX);
-            if (col == CurrentCol + 1)
-                DrawCornerMarker(cell->WestZ + degree, cell->Vertex(0, last).Y, cell->NorthX);
-            if (row == CurrentRow + 1)
-                DrawCornerMarker(cell->WestZ, cell->Vertex(last, 0).Y, cell->NorthX - degree);
+            const double distance = Squared(cell->NorthX - degree / 2 - Camera.Eye.X) +
+                                    Squared(cell->WestZ + degree / 2 - Camera.Eye.Z);
+            blocks.push_back({cell, row, col, cell->TextureState == 5, distance});
         }
+    }
+
+    // Cells nearest the eye first, for the same reason as their patches.
+    std::vector<const Block*> nearFirst;
+    for (const Block& block : blocks)
+        nearFirst.push_back(&block);
+    std::stable_sort(nearFirst.begin(), nearFirst.end(),
+                     [](const Block* a, const Block* b) { return a->Distance < b->Distance; });
+    const Frustum view = Frustum::FromGL();
+    LastDrawCounts = {};
+    for (const Block* block : nearFirst) {
+        if (block->Textured)
+            glEnable(GL_TEXTURE_2D);
+        CallPatchLists(*block->Cell, view);
+        if (block->Textured)
+            glDisable(GL_TEXTURE_2D);
+    }
+
+    // The markers blend into what lies behind them, so they come after all
+    // of the terrain.
+    const int last = CellSamples - 1;
+    for (const Block& block : blocks) {
+        const WorldUnit* cell = block.Cell;
+        if (cell->Grid.empty())
+            continue;
+        DrawCornerMarker(cell->WestZ, cell->Vertex(0, 0).Y, cell->NorthX);
+        if (block.Col == CurrentCol + 1)
+            DrawCornerMarker(cell->WestZ + degree, cell->Vertex(0, last).Y, cell->NorthX);
+        if (block.Row == CurrentRow + 1)
+            DrawCornerMarker(cell->WestZ, cell->Vertex(last, 0).Y, cell->NorthX - degree);
     }
 }
 

@@ -73,6 +73,28 @@ public:
         glEnd();
     }
 
+    // The box around the samples of rows `top`..`bottom` and columns
+    // `left`..`right` and the skirt hanging from their outline.
+    SceneBox Bounds(int top, int bottom, int left, int right) const
+    {
+        const GridVertex& first = cell_.Vertex(top, left);
+        SceneBox box{first.X, first.Y, first.Z, first.X, first.Y, first.Z};
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                const GridVertex& v = cell_.Vertex(r, c);
+                box.MinX = std::min(box.MinX, v.X);
+                box.MaxX = std::max(box.MaxX, v.X);
+                box.MinY = std::min(box.MinY, v.Y);
+                box.MaxY = std::max(box.MaxY, v.Y);
+                box.MinZ = std::min(box.MinZ, v.Z);
+                box.MaxZ = std::max(box.MaxZ, v.Z);
+            }
+        }
+        box.MinY =
+            std::min(box.MinY, static_cast<double>(LowestNear(top, bottom, left, right) - SkirtMargin));
+        return box;
+    }
+
 private:
     float LowestNear(int top, int bottom, int left, int right) const
     {
@@ -157,6 +179,8 @@ void BuildCellLists(WorldUnit& cell)
     cell.FineLists = glGenLists(PatchCount);
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
+            cell.Patches[static_cast<std::size_t>(PatchesPerSide * k + l)].Bounds = writer.Bounds(
+                PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1));
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
             writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
                           PatchSamples * (l + 1));
@@ -176,6 +200,7 @@ void BuildCellLists(WorldUnit& cell)
             glEndList();
         }
     }
+    cell.CoarseBounds = writer.Bounds(0, LastSample, 0, LastSample);
     cell.CoarseList = glGenLists(1);
     BeginList(cell.CoarseList, cell.Texture);
     writer.Strips(0, LastSample - CoarseStep, CoarseStep, 0, LastSample);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene_box.h"
 #include "engine/tile_grid.h"
 
 namespace engine {
@@ -37,6 +38,9 @@ struct PatchState {
     std::uint8_t Near = 0;
     double CentreX = 0;
     double CentreZ = 0;
+    // What the patch's fine and medium lists draw, skirts included; set
+    // when the lists are built.
+    SceneBox Bounds;
 };
 
 struct WayPoint;  // defined by the engine core
@@ -53,6 +57,7 @@ struct WorldUnit {
     unsigned int FineLists = 0;    // first of 100 GL display lists, 0 = none
     unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
     unsigned int CoarseList = 0;   // GL display list, 0 = none
+    SceneBox CoarseBounds;         // what the coarse list draws
     std::uint8_t TextureState = 1;
     unsigned int Texture = 0;  // GL texture, 0 = none
     // CellPixelBytes of RGB, rows from the south edge; empty when none.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/level_of_detail.h"
+#include "engine/mesh.h"
 #include "engine/user_wp_store.h"
 #include "fake_tiles.h"
 #include "land_harness.h"
@@ -313,6 +314,38 @@ TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
             EXPECT_EQ(reddish, 0);
         }
     }
+}
+
+TEST_F(LandFrames, TerrainListsOutsideTheViewAreSkipped)
+{
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    // Every list of the block is either called or skipped: a whole cell
+    // drawn coarse has one, the others one per patch.
+    int lists = 0;
+    {
+        std::lock_guard lock(land.CellLock);
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                ASSERT_NE(cell, nullptr);
+                ASSERT_EQ(cell->MeshState, 5);
+                lists += cell->Patches[0].TargetDist == engine::PatchDistUnset ? 1 : engine::PatchCount;
+            }
+    }
+    h.Draw();
+    const engine::DrawCounts ahead = land.LastDrawCounts;
+    EXPECT_EQ(ahead.Lists + ahead.Skipped, lists);
+    // Looking north over the block: what lies behind and beside the eye is
+    // not drawn, what lies ahead is.
+    EXPECT_GT(ahead.Skipped, lists / 3);
+    EXPECT_GT(ahead.Lists, 0);
+    const QImage image = h.Image();
+    EXPECT_GT(
+        CountPixels(image, 0, 0, h.Width() - 1, h.Height() / 3, [](QColor c) { return c.value() > 30; }),
+        h.Width() * h.Height() / 4);
 }
 
 TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)

@@ -21,3 +21,11 @@ if(TARGET veltrano_resources)
          OpenGL::GLU Qt6::Test
     GUI)
 endif()
+
+# Fixed views of the built-in world against pictures kept in the fixtures.
+if(TARGET veltrano_resources)
+  veltrano_add_test(picture_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_test.cpp
+    LIBS veltrano_place_names veltrano_gl_text veltrano_resources Qt6::Gui Qt6::OpenGL OpenGL::GLU
+    GUI)
+endif()
