@@ -40,9 +40,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 constexpr int VkEscape = 27;
+// Room kept at the right edge for the frame-time line, in pixels.
+constexpr int FrameTimeLineWidth = 190;
 
 // The virtual-key code of the keys the camera and the window react to;
 // 0 for all others.
@@ -375,6 +380,7 @@ void MainForm::SetViewport(int width, int height)
 
 void MainForm::OnRenderTick()
 {
+    const auto tickStart = app::FrameStats::Clock::now();
     if (TerrainReady()) {
         Camera->Step();
         if (Land)
@@ -390,6 +396,7 @@ void MainForm::OnRenderTick()
     }
     if (Land)
         Land->Recording = TrackRecorder.Recording();
+    tickMs_ = std::chrono::duration<double, std::milli>(app::FrameStats::Clock::now() - tickStart).count();
     OpenGLPanel->update();
 
     int top = MenuPanel->y();
@@ -400,6 +407,7 @@ void MainForm::OnRenderTick()
 
 void MainForm::DrawScene()
 {
+    const auto drawStart = app::FrameStats::Clock::now();
     if (TerrainReady()) {
         // Set before the view is loaded, so the eye position is taken
         // through the previous frame's view transform.
@@ -415,6 +423,36 @@ void MainForm::DrawScene()
     } else {
         app::DrawSplash(panelWidth_, panelHeight_, FadeCounter, LogoTexture);
     }
+    const auto drawEnd = app::FrameStats::Clock::now();
+    FrameStats.AddFrame(drawEnd,
+                        tickMs_ + std::chrono::duration<double, std::milli>(drawEnd - drawStart).count());
+    if (ShowFrameTime)
+        DrawFrameTime();
+}
+
+void MainForm::DrawFrameTime()
+{
+    const std::string line = FrameStats.Line(app::FrameStats::Clock::now());
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, panelWidth_, 0, panelHeight_, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(1, 1, 0);
+    // Bottom right, clear of the overlay's lines on the left.
+    engine::TextOut2D(std::max(0, panelWidth_ - FrameTimeLineWidth), 5, line);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
 }
 
 void MainForm::resizeEvent(QResizeEvent* event)
@@ -444,6 +482,11 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
 
 void MainForm::PressKey(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F3) {
+        if (!event->isAutoRepeat())
+            ShowFrameTime = !ShowFrameTime;
+        return;
+    }
     const int key = VirtualKeyOf(event->key());
     if (key == VkEscape && TrackRecorder.Recording())
         ToggleTrackRecording();

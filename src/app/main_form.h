@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include "app/frame_stats.h"
 #include "app/save_dialog.h"
 #include "app/track_recorder.h"
 
@@ -148,6 +149,9 @@ public:
     GLuint LogoTexture = 0;
     // Start-screen fade counter: raised by one per start-screen frame.
     int FadeCounter;
+    // The frame-time line (F3): frames per second and the median frame.
+    bool ShowFrameTime = false;
+    app::FrameStats FrameStats;
     // Slide state of MenuPanel (see menu_strip.h).
     int StripState;
     // Records the flight while the user wants; its recovery file keeps a
@@ -181,6 +185,7 @@ private:
     void InitOpenGL();
     void LoadLogo();
     void DrawScene();
+    void DrawFrameTime();
     void FreeGLObjects();
     void OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make);
     void SetToolWindowsVisible(bool visible);
@@ -198,4 +203,5 @@ private:
     int panelHeight_ = 1;
     // Light 0 follows the eye; set each frame before the view is loaded.
     std::array<GLfloat, 4> lightPosition_{};
+    double tickMs_ = 0;  // the last tick's own work, counted into its frame
 };

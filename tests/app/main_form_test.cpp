@@ -329,6 +329,38 @@ TEST_F(MainFormTest, KeysReachTheCameraWhateverHasTheFocus)
     EXPECT_EQ(form->Camera->LateralSpeed, 0);
 }
 
+TEST_F(MainFormTest, F3TogglesTheFrameTimeLine)
+{
+    // Yellow text pixels in the bottom right corner, where the line stands.
+    auto yellowInCorner = [&] {
+        const QImage frame = Frame();
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = frame.width() - 200; x < frame.width(); ++x) {
+                const QRgb p = At(frame, x, y);
+                count += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
+            }
+        return count;
+    };
+    QWindow* window = form->windowHandle();
+    Frames(3);
+    EXPECT_EQ(yellowInCorner(), 0);
+    QTest::keyPress(window, Qt::Key_F3);
+    EXPECT_TRUE(form->ShowFrameTime);
+    Frames(3);
+    EXPECT_GT(yellowInCorner(), 20);
+    // A held key's repeats do not switch it back and forth.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window, &repeat);
+    EXPECT_TRUE(form->ShowFrameTime);
+    QTest::keyPress(window, Qt::Key_F3);
+    Frames(3);
+    EXPECT_EQ(yellowInCorner(), 0);
+    // The key moves nothing.
+    form->Camera->Step();
+    EXPECT_EQ(form->Camera->ForwardSpeed, 0);
+}
+
 TEST_F(MainFormTest, MouseAndWheelReachTheCamera)
 {
     QTest::mousePress(form->OpenGLPanel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
