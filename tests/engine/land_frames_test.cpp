@@ -3,6 +3,7 @@
 // points set on the ground, and what the frames show.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -54,7 +55,19 @@ int CountPixels(const QImage& image, int x0, int y0, int x1, int y1, Test test)
 
 class LandFrames : public testing::Test {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    // Each test process keeps its user waypoint store in a folder of its
+    // own: ctest runs the cases side by side, and one case's store must not
+    // meet another's.
+    static void SetUpTestSuite()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(
+            QStringLiteral("land_frames_test-%1").arg(QCoreApplication::applicationPid()));
+    }
+    static void TearDownTestSuite()
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
     void SetUp() override { QFile::remove(engine::UserWpStorePath()); }
 
     // Puts the eye at a latitude and longitude, keeping height and view.
