@@ -88,12 +88,13 @@ TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
     EXPECT_GT(readout.GroundElevation, 3000);
     EXPECT_LT(readout.GroundElevation, 5000);
 
-    // Up arrow held: the eye goes north, terrain streams in.
+    // Up arrow held: the eye goes north, terrain streams in. The distance
+    // grows with the frames the timer gets, so a busy machine takes longer.
     const double startX = form->Camera->Eye.X;
     QTest::keyPress(form->windowHandle(), Qt::Key_Up);
-    QTest::qWait(2000);
+    const bool flown = QTest::qWaitFor([&] { return form->Camera->Eye.X > startX + 100; }, 15000);
     QTest::keyRelease(form->windowHandle(), Qt::Key_Up);
-    EXPECT_GT(form->Camera->Eye.X, startX + 100);
+    EXPECT_TRUE(flown) << "flown " << form->Camera->Eye.X - startX;
     Save(form->OpenGLPanel->grabFramebuffer(), "window_flown");
 }
 
