@@ -76,7 +76,8 @@ bool BlockTextured(engine::Land& land)
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
             const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-            if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
+            if (!cell || cell->MeshState != engine::CellStage::Ready ||
+                cell->TextureState != engine::CellStage::Ready)
                 return false;
         }
     return true;
@@ -89,7 +90,8 @@ int CellCount(engine::Land& land)
     for (int r = 0; r < engine::GridRows; ++r)
         for (int c = 0; c < engine::GridCols; ++c) {
             const engine::WorldUnit* cell = land.CellAt(r, c);
-            n += cell && cell->MeshState == 5 && cell->TextureState == 5;
+            n += cell && cell->MeshState == engine::CellStage::Ready &&
+                 cell->TextureState == engine::CellStage::Ready;
         }
     return n;
 }

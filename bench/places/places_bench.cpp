@@ -54,7 +54,7 @@ bool CentreMeshBuilt(placetest::PlaceHarness& h)
         return false;
     std::lock_guard lock(land.CellLock);
     const engine::WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
-    return cell && cell->MeshState == 5;
+    return cell && cell->MeshState == engine::CellStage::Ready;
 }
 
 // A fresh move to the site; the eye is then put 3,000 m above the ground
@@ -83,7 +83,9 @@ std::vector<engine::WorldUnit*> ReadyBlock(engine::Land& land)
                 continue;
             std::lock_guard lock(land.CellLock);
             engine::WorldUnit* cell = land.CellAt(row, col);
-            if (cell && cell->MeshState == 5 && cell->TextureState == 5 && cell->PlaceState == 5)
+            if (cell && cell->MeshState == engine::CellStage::Ready &&
+                cell->TextureState == engine::CellStage::Ready &&
+                cell->PlaceState == engine::PlaceStage::Ready)
                 cells.push_back(cell);
         }
     }
@@ -105,7 +107,11 @@ void LabelsAfterTerrain(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         const bool named = h.RunUntil(
-            [&h] { return h.PlaceStateOf(h.Land().CurrentRow, h.Land().CurrentCol) == 5; }, 120000);
+            [&h] {
+                return h.PlaceStateOf(h.Land().CurrentRow, h.Land().CurrentCol) ==
+                       static_cast<int>(engine::PlaceStage::Ready);
+            },
+            120000);
         if (!named) {
             state.SkipWithError("no place names");
             return;
@@ -133,7 +139,7 @@ void PlaceLoaderRun(benchmark::State& state)
         for (engine::WorldUnit* cell : ReadyBlock(land)) {
             std::lock_guard lock(land.CellLock);
             cell->Places.clear();
-            cell->PlaceState = 0;
+            cell->PlaceState = engine::PlaceStage::None;
         }
         state.ResumeTiming();
         QElapsedTimer clock;

@@ -30,7 +30,7 @@ constexpr int SizeStep = 8;
 
 bool Ready(const WorldUnit& cell)
 {
-    return cell.MeshState == 5 && cell.TextureState == 5;
+    return cell.MeshState == CellStage::Ready && cell.TextureState == CellStage::Ready;
 }
 
 template <typename T>
@@ -122,7 +122,7 @@ void Land::Update()
                     continue;
                 std::lock_guard lock(CellLock);
                 WorldUnit* cell = CellAt(row, col);
-                if (cell && (cell->MeshState == 5 || cell->TextureState == 5))
+                if (cell && (cell->MeshState == CellStage::Ready || cell->TextureState == CellStage::Ready))
                     SetCellCoarse(*cell);
             }
         }
@@ -186,7 +186,7 @@ void Land::UpdateReadout(double eyeX, double eyeZ, double eyeY)
     {
         std::lock_guard lock(CellLock);
         cell = CellAt(CurrentRow, CurrentCol);
-        meshReady = cell && cell->MeshState == 5;
+        meshReady = cell && cell->MeshState == CellStage::Ready;
     }
     if (!cell)
         return;
@@ -260,14 +260,14 @@ void Land::SmoothPointSizes()
 
 void Land::FreeCellMesh(WorldUnit& cell)
 {
-    cell.MeshState = 0;
+    cell.MeshState = CellStage::None;
     FreeVector(cell.Grid);
     DeleteCellLists(cell);
 }
 
 void Land::FreeCellImage(WorldUnit& cell)
 {
-    cell.TextureState = 0;
+    cell.TextureState = CellStage::None;
     DeleteCellTexture(cell);
     FreeVector(cell.Pixels);
 }
@@ -275,13 +275,14 @@ void Land::FreeCellImage(WorldUnit& cell)
 bool Land::FreeCellIfEmpty(int row, int col)
 {
     auto& slot = CellSlot(row, col);
-    if (!slot || slot->MeshState >= 2 || slot->TextureState >= 2)
+    if (!slot || slot->MeshState >= CellStage::Loaded || slot->TextureState >= CellStage::Loaded)
         return false;
     // A record is in a loader's hands while it runs: the tile loader fills
     // records it has claimed, the place loader appends to their places.
     if (LoaderBusy)
         return false;
-    if (PlaceLoaderBusy() && (slot->PlaceState == 1 || slot->PlaceState == 3))
+    if (PlaceLoaderBusy() &&
+        (slot->PlaceState == PlaceStage::CitiesClaimed || slot->PlaceState == PlaceStage::FeaturesClaimed))
         return false;
     slot.reset();
     return true;
@@ -299,9 +300,9 @@ void Land::EvictCells()
             if (!cell)
                 continue;
             const int rows = std::abs(row - CurrentRow), cols = std::abs(col - CurrentCol);
-            if (cell->MeshState >= 2 && (rows > MeshKeepRadius || cols > MeshKeepRadius))
+            if (cell->MeshState >= CellStage::Loaded && (rows > MeshKeepRadius || cols > MeshKeepRadius))
                 FreeCellMesh(*cell);
-            if (cell->TextureState >= 2 && (rows > ImageKeepRadius || cols > ImageKeepRadius))
+            if (cell->TextureState >= CellStage::Loaded && (rows > ImageKeepRadius || cols > ImageKeepRadius))
                 FreeCellImage(*cell);
             FreeCellIfEmpty(row, col);
         }
@@ -319,9 +320,9 @@ void Land::FreeAllCells()
             WorldUnit* cell = CellAt(row, col);
             if (!cell)
                 continue;
-            if (cell->MeshState >= 2)
+            if (cell->MeshState >= CellStage::Loaded)
                 FreeCellMesh(*cell);
-            if (cell->TextureState >= 2)
+            if (cell->TextureState >= CellStage::Loaded)
                 FreeCellImage(*cell);
             FreeCellIfEmpty(row, col);
         }
@@ -336,8 +337,8 @@ bool Land::BuildCells(int budgetMs)
     struct Candidate {
         WorldUnit* Cell;
         int Distance;  // rows or columns from the cell under the eye
-        std::uint8_t MeshState;
-        std::uint8_t TextureState;
+        CellStage MeshState;
+        CellStage TextureState;
     };
     std::vector<Candidate> candidates;
     {
@@ -345,7 +346,8 @@ bool Land::BuildCells(int budgetMs)
         for (int row = 0; row < GridRows; ++row) {
             for (int col = 0; col < GridCols; ++col) {
                 WorldUnit* cell = CellAt(row, col);
-                if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
+                if (!cell ||
+                    (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
                     continue;
                 const int distance = std::max(std::abs(row - CurrentRow), std::abs(col - CurrentCol));
                 candidates.push_back({cell, distance, cell->MeshState, cell->TextureState});
@@ -365,24 +367,24 @@ bool Land::BuildCells(int budgetMs)
             break;
         ++done;
         WorldUnit& cell = *c.Cell;
-        bool imageReady = c.TextureState == 5;
-        if (c.TextureState == 2) {
+        bool imageReady = c.TextureState == CellStage::Ready;
+        if (c.TextureState == CellStage::Loaded) {
             cell.Texture = CreateTexture(CellPixels, CellPixels, GL_RGB, cell.Pixels.data());
             imageReady = true;
         }
         // A mesh whose image is still loading waits for a later call.
-        const bool built = c.MeshState == 2 && imageReady;
+        const bool built = c.MeshState == CellStage::Loaded && imageReady;
         if (built)
             BuildCellLists(cell);
         std::lock_guard lock(CellLock);
         if (built)
-            cell.MeshState = 5;
+            cell.MeshState = CellStage::Ready;
         if (imageReady)
-            cell.TextureState = 5;
+            cell.TextureState = CellStage::Ready;
     }
     // Cells whose mesh waits for its image are no work for now.
     for (std::size_t i = done; i < candidates.size(); ++i)
-        if (candidates[i].TextureState == 2 || candidates[i].TextureState == 5)
+        if (candidates[i].TextureState == CellStage::Loaded || candidates[i].TextureState == CellStage::Ready)
             return true;
     return false;
 }

@@ -84,7 +84,8 @@ void Land::Draw()
                 {
                     std::lock_guard lock(CellLock);
                     cell = CellAt(row, col);
-                    if (cell && !(cell->MeshState == 5 && cell->TextureState == 5))
+                    if (cell &&
+                        !(cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready))
                         cell = nullptr;
                 }
                 if (cell)
@@ -117,11 +118,11 @@ void Land::DrawTerrain()
                 continue;
             std::lock_guard lock(CellLock);
             WorldUnit* cell = CellAt(row, col);
-            if (!cell || cell->MeshState != 5)
+            if (!cell || cell->MeshState != CellStage::Ready)
                 continue;
             const double distance = Squared(cell->NorthX - degree / 2 - Camera.Eye.X) +
                                     Squared(cell->WestZ + degree / 2 - Camera.Eye.Z);
-            blocks.push_back({cell, row, col, cell->TextureState == 5, distance});
+            blocks.push_back({cell, row, col, cell->TextureState == CellStage::Ready, distance});
         }
     }
 
@@ -195,7 +196,8 @@ void Land::DrawLoadingOutlines()
             {
                 std::lock_guard lock(CellLock);
                 const WorldUnit* cell = CellAt(row, col);
-                if (!cell || (cell->MeshState != 2 && cell->TextureState != 2))
+                if (!cell ||
+                    (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
                     continue;
                 north = static_cast<float>(cell->NorthX);
                 west = static_cast<float>(cell->WestZ);

@@ -97,9 +97,9 @@ WorldUnit* LandThread::ClaimMesh(int row, int col)
         return nullptr;
     std::lock_guard lock(land_.CellLock);
     WorldUnit* cell = land_.CellAt(row, col);
-    if (!cell || cell->MeshState >= 2)
+    if (!cell || cell->MeshState >= CellStage::Loaded)
         return nullptr;
-    cell->MeshState = 1;
+    cell->MeshState = CellStage::Claimed;
     return cell;
 }
 
@@ -109,9 +109,9 @@ WorldUnit* LandThread::ClaimImage(int row, int col)
         return nullptr;
     std::lock_guard lock(land_.CellLock);
     WorldUnit* cell = land_.CellAt(row, col);
-    if (!cell || cell->TextureState >= 2)
+    if (!cell || cell->TextureState >= CellStage::Loaded)
         return nullptr;
-    cell->TextureState = 1;
+    cell->TextureState = CellStage::Claimed;
     return cell;
 }
 
@@ -157,7 +157,7 @@ void LandThread::LoadElevation()
 void LandThread::SetMeshLoaded(WorldUnit& cell)
 {
     std::lock_guard lock(land_.CellLock);
-    cell.MeshState = 2;
+    cell.MeshState = CellStage::Loaded;
 }
 
 void LandThread::LoadImagery()
@@ -181,8 +181,8 @@ void LandThread::LoadImagery()
                         if (!IsCellInGrid(3 * tr + k, 3 * tc + l))
                             continue;
                         WorldUnit* cell = land_.CellAt(3 * tr + k, 3 * tc + l);
-                        if (cell && cell->TextureState < 2)
-                            cell->TextureState = 5;
+                        if (cell && cell->TextureState < CellStage::Loaded)
+                            cell->TextureState = CellStage::Ready;
                     }
                 }
                 continue;
@@ -198,7 +198,7 @@ void LandThread::LoadImagery()
                     for (std::uint8_t& byte : cell->Pixels)
                         byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
                     std::lock_guard lock(land_.CellLock);
-                    cell->TextureState = 2;
+                    cell->TextureState = CellStage::Loaded;
                 }
             }
         }

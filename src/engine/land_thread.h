@@ -28,7 +28,7 @@ private:
     void EnsureCell(int row, int col);
     void LoadElevation();
     void LoadImagery();
-    // Claims a cell's mesh or image (state below 2 becomes 1) and returns its
+    // Claims a cell's mesh or image (a stage before Loaded becomes Claimed) and returns its
     // record, or null when there is none or it is loaded already.
     WorldUnit* ClaimMesh(int row, int col);
     WorldUnit* ClaimImage(int row, int col);

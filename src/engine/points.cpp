@@ -151,7 +151,7 @@ void Land::ClampPoint(WayPoint& p)
     {
         std::lock_guard lock(CellLock);
         cell = CellAt(p.Row, p.Col);
-        if (!cell || cell->MeshState != 5)
+        if (!cell || cell->MeshState != CellStage::Ready)
             return;
     }
     const int last = CellPixels - 1;

@@ -30,6 +30,25 @@ struct GridVertex {
 // Marker distances of a patch (see the engine core).
 inline constexpr std::int32_t PatchDistUnset = -2;
 
+// How far a cell's mesh or image has come, changed under the engine's
+// CellLock. The order counts: a stage at or past Loaded holds data.
+enum class CellStage : std::uint8_t {
+    None = 0,     // nothing held: never loaded, or freed
+    Claimed = 1,  // the tile loader is reading it
+    Loaded = 2,   // read; the main thread builds its GL lists or texture
+    Ready = 5,    // GL lists or texture built (or none needed)
+};
+
+// How far a cell's place names have come: the place loader reads the city
+// tile, then the feature tile, of cells whose mesh is Ready.
+enum class PlaceStage : std::uint8_t {
+    None = 0,
+    CitiesClaimed = 1,    // the place loader reads its city tile
+    CitiesRead = 2,       // city tile read (or none)
+    FeaturesClaimed = 3,  // the place loader reads its feature tile
+    Ready = 5,            // Places may be read by the main thread
+};
+
 struct PatchState {
     std::int32_t TargetDist = PatchDistUnset;
     std::int32_t MidDist = 0;
@@ -46,11 +65,11 @@ struct PatchState {
 struct WayPoint;  // defined by the engine core
 
 struct WorldUnit {
-    // A new cell as a loader creates it: mesh and image claimed (state 1),
+    // A new cell as a loader creates it: mesh and image Claimed,
     // no places yet, patch centres laid out from the cell's edges.
     WorldUnit(int row, int col, const LandFrame& frame);
 
-    std::uint8_t MeshState = 1;
+    CellStage MeshState = CellStage::Claimed;
     // CellSamples x CellSamples vertices, row-major from the north-west
     // corner; empty until the elevation is loaded.
     std::vector<GridVertex> Grid;
@@ -58,11 +77,12 @@ struct WorldUnit {
     unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
     unsigned int CoarseList = 0;   // GL display list, 0 = none
     SceneBox CoarseBounds;         // what the coarse list draws
-    std::uint8_t TextureState = 1;
+    CellStage TextureState = CellStage::Claimed;
     unsigned int Texture = 0;  // GL texture, 0 = none
     // CellPixelBytes of RGB, rows from the south edge; empty when none.
     std::vector<std::uint8_t> Pixels;
-    std::uint8_t PlaceState = 0;
+    // Changed under CellLock; see the place loader for the protocol.
+    PlaceStage PlaceState = PlaceStage::None;
     // Shared pointers because WayPoint is incomplete here.
     std::vector<std::shared_ptr<WayPoint>> Places;
     // Index = 10 x patch row (from the north) + patch column.

@@ -6,8 +6,6 @@
 namespace places {
 namespace {
 
-constexpr std::uint8_t PlacesReady = 5;
-
 // Region codes the gazetteer leaves unknown.
 bool KnownCode(const std::string& code)
 {
@@ -63,7 +61,7 @@ void UpdateNearestRegions(engine::Land& land, RegionList& regions, NearestRegion
                 continue;
             std::lock_guard lock(land.CellLock);
             const engine::WorldUnit* cell = land.CellAt(row, col);
-            if (cell && cell->PlaceState == PlacesReady)
+            if (cell && cell->PlaceState == engine::PlaceStage::Ready)
                 cells.push_back(cell);
         }
     }

@@ -11,8 +11,6 @@
 namespace places {
 namespace {
 
-constexpr std::uint8_t PlacesReady = 5;
-
 }  // namespace
 
 void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell)
@@ -20,7 +18,7 @@ void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::Wo
     {
         // Until the loader is done with the cell its list may still grow.
         std::lock_guard lock(land.CellLock);
-        if (cell.PlaceState != PlacesReady)
+        if (cell.PlaceState != engine::PlaceStage::Ready)
             return;
     }
     const double lift = land.TerrainReadout.LabelLift;

@@ -12,7 +12,7 @@ struct FeatureFilter;
 
 // Main thread, with the camera's view loaded; `cell` is one of the block
 // around the eye whose mesh and image are built. Draws nothing until the
-// cell's place names are loaded (PlaceState 5). A place whose height is not
+// cell's place names are loaded (PlaceState Ready). A place whose height is not
 // yet known is set on the ground now and labelled from the next frame.
 void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell);
 

@@ -18,14 +18,6 @@ using engine::WorldUnit;
 
 // The block of cells a run looks at: one cell in every direction.
 constexpr int BlockRadius = 1;
-constexpr std::uint8_t MeshBuilt = 5;
-
-// Cities pass: 0 -> 1 -> 2; features pass: 2 -> 3 -> 5.
-constexpr std::uint8_t PlacesNone = 0;
-constexpr std::uint8_t CitiesClaimed = 1;
-constexpr std::uint8_t CitiesRead = 2;
-constexpr std::uint8_t FeaturesClaimed = 3;
-constexpr std::uint8_t PlacesReady = 5;
 
 // A record whose coordinates are not a place on the Earth (damaged data)
 // belongs to no cell.
@@ -66,16 +58,18 @@ void WptThread::run()
 
 bool WptThread::LoadCities()
 {
-    return LoadPass(cityPattern_, engine::KindCity, PlacesNone, CitiesClaimed, CitiesRead);
+    return LoadPass(cityPattern_, engine::KindCity, PlaceStage::None, PlaceStage::CitiesClaimed,
+                    PlaceStage::CitiesRead);
 }
 
 bool WptThread::LoadFeatures()
 {
-    return LoadPass(featurePattern_, engine::KindFeature, CitiesRead, FeaturesClaimed, PlacesReady);
+    return LoadPass(featurePattern_, engine::KindFeature, PlaceStage::CitiesRead, PlaceStage::FeaturesClaimed,
+                    PlaceStage::Ready);
 }
 
-bool WptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from,
-                         std::uint8_t claimed, std::uint8_t done)
+bool WptThread::LoadPass(const std::string& pattern, std::uint8_t kind, PlaceStage from, PlaceStage claimed,
+                         PlaceStage done)
 {
     for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
@@ -99,7 +93,7 @@ bool WptThread::LoadPass(const std::string& pattern, std::uint8_t kind, std::uin
     return true;
 }
 
-WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed)
+WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, PlaceStage from, PlaceStage claimed)
 {
     TileCells cells{};
     for (int i = 0; i <= 1; ++i) {
@@ -110,7 +104,7 @@ WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, std::uint8_t
                 continue;
             std::lock_guard lock(land_.CellLock);
             WorldUnit* cell = land_.CellAt(row, col);
-            if (cell && cell->MeshState == MeshBuilt && cell->PlaceState == from) {
+            if (cell && cell->MeshState == engine::CellStage::Ready && cell->PlaceState == from) {
                 cell->PlaceState = claimed;
                 cells[static_cast<std::size_t>(2 * i + j)] = cell;
             }
@@ -147,7 +141,7 @@ bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCo
     return true;
 }
 
-void WptThread::Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done)
+void WptThread::Release(const TileCells& cells, PlaceStage claimed, PlaceStage done)
 {
     for (WorldUnit* cell : cells) {
         if (!cell)

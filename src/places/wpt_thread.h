@@ -5,12 +5,13 @@
 //
 // The cells' PlaceState is the claim protocol shared with the main thread,
 // always changed under the engine's CellLock:
-//   0 -> 1  claimed for its city tile (only when MeshState is 5)
-//   1 -> 2  its city tile has been read (or does not exist)
-//   2 -> 3  claimed for its feature tile (only when MeshState is 5)
-//   3 -> 5  its feature tile has been read; the main thread may read Places
-// While a cell is in state 1 or 3 this thread appends to its Places without
-// the lock; nobody else touches that list then.
+//   None -> CitiesClaimed        claimed for its city tile (mesh Ready only)
+//   CitiesClaimed -> CitiesRead  its city tile has been read (or does not exist)
+//   CitiesRead -> FeaturesClaimed  claimed for its feature tile (mesh Ready only)
+//   FeaturesClaimed -> Ready     its feature tile has been read; the main
+//                                thread may read Places
+// While a cell is in a Claimed stage this thread appends to its Places
+// without the lock; nobody else touches that list then.
 #include <QThread>
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "engine/tile_grid.h"
 #include "engine/tile_source.h"
+#include "engine/tile_world_unit.h"
 
 namespace engine {
 class Land;
@@ -49,12 +51,13 @@ private:
     // One pass over the 3 x 3 block: claims built cells in state `from`
     // (setting `claimed`), reads each tile once for all the cells it
     // claimed, makes points of `kind` and moves the cells to `done`.
-    bool LoadPass(const std::string& pattern, std::uint8_t kind, std::uint8_t from, std::uint8_t claimed,
-                  std::uint8_t done);
-    TileCells ClaimTile(int tileRow, int tileCol, std::uint8_t from, std::uint8_t claimed);
+    using PlaceStage = engine::PlaceStage;
+    bool LoadPass(const std::string& pattern, std::uint8_t kind, PlaceStage from, PlaceStage claimed,
+                  PlaceStage done);
+    TileCells ClaimTile(int tileRow, int tileCol, PlaceStage from, PlaceStage claimed);
     bool ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
                       const TileCells& cells);
-    void Release(const TileCells& cells, std::uint8_t claimed, std::uint8_t done);
+    void Release(const TileCells& cells, PlaceStage claimed, PlaceStage done);
 
     engine::Land& land_;
     const engine::TileChain& tiles_;

@@ -44,7 +44,8 @@ protected:
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
                 const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-                if (!cell || cell->MeshState != 5 || cell->TextureState != 5)
+                if (!cell || cell->MeshState != engine::CellStage::Ready ||
+                    cell->TextureState != engine::CellStage::Ready)
                     return false;
             }
         return true;

@@ -28,7 +28,8 @@ bool IsReady(Land& land, int row, int col)
 {
     std::lock_guard lock(land.CellLock);
     const WorldUnit* cell = land.CellAt(row, col);
-    return cell && cell->MeshState == 5 && cell->TextureState == 5;
+    return cell && cell->MeshState == engine::CellStage::Ready &&
+           cell->TextureState == engine::CellStage::Ready;
 }
 
 int RecordCount(Land& land)
@@ -192,19 +193,21 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
                     continue;
                 ++records;
                 const int dr = std::abs(r - land.CurrentRow), dc = std::abs(c - land.CurrentCol);
-                if (cell->MeshState >= 2) {
+                if (cell->MeshState >= engine::CellStage::Loaded) {
                     EXPECT_LE(std::max(dr, dc), 2) << "mesh of " << r << "," << c;
                     EXPECT_FALSE(cell->Grid.empty());
                 } else {
                     EXPECT_TRUE(cell->Grid.empty()) << r << "," << c;
                     EXPECT_EQ(cell->FineLists, 0u);
                 }
-                if (cell->TextureState >= 2)
+                if (cell->TextureState >= engine::CellStage::Loaded)
                     EXPECT_LE(std::max(dr, dc), 3) << "image of " << r << "," << c;
                 else
                     EXPECT_EQ(cell->Texture, 0u);
                 // Records without mesh or image are freed.
-                EXPECT_TRUE(cell->MeshState >= 2 || cell->TextureState >= 2) << r << "," << c;
+                EXPECT_TRUE(cell->MeshState >= engine::CellStage::Loaded ||
+                            cell->TextureState >= engine::CellStage::Loaded)
+                    << r << "," << c;
             }
         }
         mostRecords = std::max(mostRecords, records);
@@ -305,7 +308,7 @@ TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
         if (!imagery) {
             std::lock_guard lock(land.CellLock);
             EXPECT_EQ(land.CellAt(108, 110)->Texture, 0u);
-            EXPECT_EQ(land.CellAt(108, 110)->TextureState, 5);
+            EXPECT_EQ(land.CellAt(108, 110)->TextureState, engine::CellStage::Ready);
         }
         h.Draw();
         h.SaveShot(imagery ? "made_up_textured" : "made_up_height_colours");
@@ -344,7 +347,7 @@ TEST_F(LandFrames, TerrainListsOutsideTheViewAreSkipped)
             for (int dc = -1; dc <= 1; ++dc) {
                 const WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
                 ASSERT_NE(cell, nullptr);
-                ASSERT_EQ(cell->MeshState, 5);
+                ASSERT_EQ(cell->MeshState, engine::CellStage::Ready);
                 lists += cell->Patches[0].TargetDist == engine::PatchDistUnset ? 1 : engine::PatchCount;
             }
     }

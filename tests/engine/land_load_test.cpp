@@ -28,7 +28,7 @@ States StatesOf(Land& land, int row, int col)
 {
     std::lock_guard lock(land.CellLock);
     const WorldUnit* cell = land.CellAt(row, col);
-    return cell ? States{cell->MeshState, cell->TextureState} : States{};
+    return cell ? States{static_cast<int>(cell->MeshState), static_cast<int>(cell->TextureState)} : States{};
 }
 
 class LandLoad : public testing::Test {
@@ -140,7 +140,7 @@ TEST_F(LandLoad, MissingElevationTileGivesFlatVoidMesh)
     std::lock_guard lock(land.CellLock);
     const WorldUnit* cell = land.CellAt(108, 110);
     ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(cell->MeshState, 5);
+    ASSERT_EQ(cell->MeshState, engine::CellStage::Ready);
     ASSERT_EQ(cell->Grid.size(), 241u * 241u);
     for (const engine::GridVertex& v : cell->Grid) {
         ASSERT_EQ(v.Height, 0);

@@ -164,9 +164,9 @@ TEST(WorldUnit, NewCellLayout)
 {
     const LandFrame frame = MakeLandFrame(-16.5, -68.15);
     const WorldUnit cell(107, 110, frame);
-    EXPECT_EQ(cell.MeshState, 1);
-    EXPECT_EQ(cell.TextureState, 1);
-    EXPECT_EQ(cell.PlaceState, 0);
+    EXPECT_EQ(cell.MeshState, engine::CellStage::Claimed);
+    EXPECT_EQ(cell.TextureState, engine::CellStage::Claimed);
+    EXPECT_EQ(cell.PlaceState, engine::PlaceStage::None);
     EXPECT_TRUE(cell.Grid.empty());
     EXPECT_TRUE(cell.Pixels.empty());
     EXPECT_TRUE(cell.Places.empty());

@@ -49,7 +49,7 @@ protected:
             for (int dc = -1; dc <= 1; ++dc) {
                 std::lock_guard lock(land.CellLock);
                 const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-                if (!cell || cell->PlaceState != 5)
+                if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                     continue;
                 for (const auto& p : cell->Places)
                     if (p->Name == name)

@@ -43,7 +43,7 @@ public:
         const engine::WorldUnit* cell = land_->CellAt(row, col);
         if (!cell)
             return std::nullopt;
-        return cell->PlaceState;
+        return static_cast<int>(cell->PlaceState);
     }
 
     // Runs frames until the engine is placed, no loader runs, nothing is
@@ -55,7 +55,9 @@ public:
             [this] {
                 const engine::Land& land = *land_;
                 return land.CurrentRow != engine::NoCell && !land.LoaderBusy && land.Requests.empty() &&
-                       !names_->PlaceLoaderBusy() && PlaceStateOf(land.CurrentRow, land.CurrentCol) == 5;
+                       !names_->PlaceLoaderBusy() &&
+                       PlaceStateOf(land.CurrentRow, land.CurrentCol) ==
+                           static_cast<int>(engine::PlaceStage::Ready);
             },
             ms);
     }

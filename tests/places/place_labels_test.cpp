@@ -94,7 +94,7 @@ protected:
                 {
                     std::lock_guard lock(Land().CellLock);
                     cell = Land().CellAt(row, col);
-                    if (!cell || cell->PlaceState != 5)
+                    if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                         continue;
                 }
                 for (const auto& p : cell->Places)

@@ -75,7 +75,7 @@ protected:
                 {
                     std::lock_guard lock(Land().CellLock);
                     cell = Land().CellAt(row, col);
-                    if (!cell || cell->PlaceState != 5)
+                    if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                         continue;
                 }
                 for (const auto& p : cell->Places) {
@@ -96,7 +96,7 @@ protected:
             for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
                 std::lock_guard lock(Land().CellLock);
                 engine::WorldUnit* cell = Land().CellAt(row, col);
-                if (!cell || cell->PlaceState != 5)
+                if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                     continue;
                 for (const auto& p : cell->Places)
                     if (p->Name == name)

@@ -48,13 +48,13 @@ protected:
     engine::Land& Land() { return harness_->Land(); }
     places::PlaceNames& Names() { return harness_->Names(); }
 
-    // A cell record whose mesh is built (state 5) or only loaded (2).
-    void MakeCell(int row, int col, std::uint8_t meshState = 5)
+    // A cell record whose mesh is built (Ready) or only loaded.
+    void MakeCell(int row, int col, engine::CellStage meshState = engine::CellStage::Ready)
     {
         std::lock_guard lock(Land().CellLock);
         auto cell = std::make_unique<engine::WorldUnit>(row, col, Land().Frame);
         cell->MeshState = meshState;
-        cell->TextureState = 5;
+        cell->TextureState = engine::CellStage::Ready;
         Land().CellSlot(row, col) = std::move(cell);
     }
 
@@ -65,7 +65,7 @@ protected:
                 MakeCell(row, col);
     }
 
-    void SetMeshState(int row, int col, std::uint8_t state)
+    void SetMeshState(int row, int col, engine::CellStage state)
     {
         std::lock_guard lock(Land().CellLock);
         Land().CellAt(row, col)->MeshState = state;
@@ -145,7 +145,7 @@ TEST_F(PlaceLoaderTest, ARunLoadsCitiesThenFeaturesIntoTheCellsThatHoldThem)
 TEST_F(PlaceLoaderTest, RecordsOfANeighbourWithoutTerrainWaitForALaterPass)
 {
     MakeBlock();
-    SetMeshState(107, 111, 2);  // loaded, not yet built
+    SetMeshState(107, 111, engine::CellStage::Loaded);  // loaded, not yet built
     world_.Add("CIT054056", City("Built", -16.5, -68.5));
     world_.Add("CIT054056", City("Waiting", -17.5, -68.5));
     world_.Add("POI054056", Feature("Waiting peak", -17.5, -68.6, "T"));
@@ -156,7 +156,7 @@ TEST_F(PlaceLoaderTest, RecordsOfANeighbourWithoutTerrainWaitForALaterPass)
     EXPECT_EQ(NamesIn(106, 111), Labels{"Built"});
     EXPECT_EQ(NamesIn(107, 111), Labels{});
 
-    SetMeshState(107, 111, 5);
+    SetMeshState(107, 111, engine::CellStage::Ready);
     RunLoader();
     EXPECT_EQ(State(107, 111), 5);
     EXPECT_EQ(NamesIn(107, 111), (Labels{"Waiting", "Waiting peak"}));
@@ -173,13 +173,13 @@ TEST_F(PlaceLoaderTest, CellsFromTheCityPassOnlyGetFeaturesWhenBuilt)
     world_.Add("POI054056", Feature("Peak", -16.5, -68.5, "T"));
     {
         std::lock_guard lock(Land().CellLock);
-        Land().CellAt(106, 111)->PlaceState = 2;
-        Land().CellAt(106, 111)->MeshState = 0;
+        Land().CellAt(106, 111)->PlaceState = engine::PlaceStage::CitiesRead;
+        Land().CellAt(106, 111)->MeshState = engine::CellStage::None;
     }
     RunLoader();
     EXPECT_EQ(State(106, 111), 2);
     EXPECT_EQ(NamesIn(106, 111), Labels{});
-    SetMeshState(106, 111, 5);
+    SetMeshState(106, 111, engine::CellStage::Ready);
     RunLoader();
     EXPECT_EQ(State(106, 111), 5);
     EXPECT_EQ(NamesIn(106, 111), Labels{"Peak"});
