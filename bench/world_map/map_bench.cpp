@@ -69,15 +69,7 @@ bool BlockReady(engine::Land& land)
 {
     if (land.CurrentRow == engine::NoCell || land.LoaderBusy || !land.Requests.empty())
         return false;
-    std::lock_guard lock(land.CellLock);
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-            const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-            if (!cell || cell->MeshState != engine::CellStage::Ready ||
-                cell->TextureState != engine::CellStage::Ready)
-                return false;
-        }
-    return true;
+    return land.BlockBuilt();
 }
 
 // Frames run at the program's own pace (one per 25 ms), each timed from the

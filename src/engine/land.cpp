@@ -77,6 +77,20 @@ void Land::MakeCurrent() const
         host_.MakeCurrent();
 }
 
+bool Land::BlockBuilt() const
+{
+    if (CurrentRow == NoCell)
+        return false;
+    std::lock_guard lock(CellLock);
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            const WorldUnit* cell = CellAt(CurrentRow + dr, CurrentCol + dc);
+            if (!cell || !Ready(*cell))
+                return false;
+        }
+    return true;
+}
+
 WorldUnit* Land::CellAt(int row, int col) const
 {
     return cells_[static_cast<std::size_t>(row) * GridCols + col].get();

@@ -146,6 +146,9 @@ public:
 
     // The record of a cell, or null; call with CellLock held.
     WorldUnit* CellAt(int row, int col) const;
+    // True when the 3 x 3 cells around the one under the eye have their
+    // meshes and images built; false before the first move. Takes CellLock.
+    bool BlockBuilt() const;
     std::unique_ptr<WorldUnit>& CellSlot(int row, int col);
 
     std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle

@@ -138,15 +138,7 @@ protected:
         engine::Land& land = *form->Land;
         if (land.CurrentRow == engine::NoCell || land.LoaderBusy)
             return false;
-        std::lock_guard lock(land.CellLock);
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-                if (!cell || cell->MeshState != engine::CellStage::Ready ||
-                    cell->TextureState != engine::CellStage::Ready)
-                    return false;
-            }
-        return true;
+        return land.BlockBuilt();
     }
 
     void GoAndWait()

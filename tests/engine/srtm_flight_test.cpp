@@ -17,15 +17,7 @@ using engine::Land;
 
 bool BlockReady(Land& land)
 {
-    std::lock_guard lock(land.CellLock);
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-            const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
-            if (!cell || cell->MeshState != engine::CellStage::Ready ||
-                cell->TextureState != engine::CellStage::Ready)
-                return false;
-        }
-    return true;
+    return land.BlockBuilt();
 }
 
 // Red pixels of the warning's triangle, drawn 50..60 pixels from the left
