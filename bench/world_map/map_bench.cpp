@@ -2,10 +2,9 @@
 //  - RenderMap: one composition of the back buffer (block copy of the image,
 //    area square and text, the dot, the pointer square and text) at a window
 //    size, the whole image in view or a part of it;
-//  - MainFrame: one frame of the main window over La Paz (camera step,
-//    engine update, drawing, events), with the map window closed or open;
-//    reported as the median frame time, since the map's 250 ms tick falls on
-//    one frame in ten.
+//  - MainFrame: frames of the main window over La Paz (camera step, engine
+//    update, drawing, events) with the map window closed and open; reports
+//    the median frame of each and the difference.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -73,10 +72,34 @@ bool BlockReady(engine::Land& land)
 }
 
 // Frames run at the program's own pace (one per 25 ms), each timed from the
-// tick to the end of its drawing and the events it caused.
+// tick to the end of its drawing and the events it caused. Rounds of frames
+// with the map window closed and open alternate, so that the engine's
+// background loading and the machine's other work weigh on both sides alike;
+// the map's 250 ms tick falls on one frame in ten.
+double RunFrame(MainForm& form)
+{
+    QElapsedTimer clock;
+    clock.start();
+    form.OnRenderTick();
+    form.OpenGLPanel->repaint();
+    QCoreApplication::processEvents();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, static_cast<int>((25 - ms) * 1000))));
+    return ms;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void MainFrame(benchmark::State& state)
 {
-    const bool withMap = state.range(0) != 0;
+    constexpr int Rounds = 16;
+    constexpr int FramesPerRound = 40;
     MainForm form;
     form.MakeMapForm = app::MakeMapForm;
     form.show();
@@ -93,33 +116,40 @@ void MainFrame(benchmark::State& state)
         form.OnRenderTick();
         QCoreApplication::processEvents();
     }
-    if (withMap) {
-        form.ShowMapForm();
-        auto* map = dynamic_cast<app::MapForm*>(form.MapForm.data());
-        if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
-            state.SkipWithError("map not loaded");
-            return;
+    std::vector<double> closed;
+    std::vector<double> open;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            const bool withMap = round % 2 == 1;
+            if (withMap) {
+                form.ShowMapForm();
+                auto* map = dynamic_cast<app::MapForm*>(form.MapForm.data());
+                if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
+                    state.SkipWithError("map not loaded");
+                    return;
+                }
+            } else if (form.MapForm) {
+                form.MapForm->close();
+                if (!QTest::qWaitFor([&] { return form.MapForm.isNull(); }, 5000)) {
+                    state.SkipWithError("map window did not close");
+                    return;
+                }
+            }
+            // A few frames settle the window change before timing.
+            for (int frame = 0; frame < 4; ++frame)
+                RunFrame(form);
+            for (int frame = 0; frame < FramesPerRound; ++frame)
+                (withMap ? open : closed).push_back(RunFrame(form));
         }
     }
-    std::vector<double> frames;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        form.OnRenderTick();
-        form.OpenGLPanel->repaint();
-        QCoreApplication::processEvents();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::max(0, static_cast<int>((25 - ms) * 1000))));
-    }
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["p90_ms"] = frames.empty() ? 0 : frames[frames.size() * 9 / 10];
+    const double withoutMs = Median(closed);
+    const double withMs = Median(open);
+    state.counters["closed_median_ms"] = withoutMs;
+    state.counters["open_median_ms"] = withMs;
+    state.counters["added_ms"] = withMs - withoutMs;
     form.close();
 }
-BENCHMARK(MainFrame)->Arg(0)->Arg(1)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MainFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
