@@ -94,11 +94,24 @@ int Open(const QString& path)
         window->TreeView->expand(*it);
     Settle(window);
 
+    // Besides the wall time, the CPU time and the page faults of the
+    // expansion: the view's record of a million rows is fresh memory.
     const QModelIndex big = window->Model->IndexOf(node);
+    rusage usageBefore{};
+    getrusage(RUSAGE_SELF, &usageBefore);
     auto t = Clock::now();
     window->TreeView->expand(big);
     Settle(window);
     const double expandMs = MsSince(t);
+    rusage usageAfter{};
+    getrusage(RUSAGE_SELF, &usageAfter);
+    const auto cpuMs = [](const timeval& a, const timeval& b) {
+        return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) / 1e3;
+    };
+    std::printf("expand_cpu_user_ms %.1f expand_cpu_sys_ms %.1f expand_page_faults %ld\n",
+                cpuMs(usageBefore.ru_utime, usageAfter.ru_utime),
+                cpuMs(usageBefore.ru_stime, usageAfter.ru_stime),
+                usageAfter.ru_minflt - usageBefore.ru_minflt);
 
     const QModelIndex last = window->Model->index(static_cast<int>(tree.ChildCount(node)) - 1, 0, big);
     t = Clock::now();
