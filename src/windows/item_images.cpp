@@ -9,6 +9,7 @@ namespace {
 
 constexpr int IconSize = 16;
 constexpr int GlyphSize = 18;
+constexpr int CursorSize = 32;
 
 QPixmap Blank(int size)
 {
@@ -167,6 +168,35 @@ QPixmap DrawGlyph(LoadGlyph glyph)
     return pixmap;
 }
 
+QPixmap DrawHandPin()
+{
+    QPixmap pixmap = Blank(CursorSize);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The needle ends at the centre, where the drag's hot spot is.
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.drawLine(QPointF(16, 16), QPointF(9, 9));
+    p.setPen(QColor(140, 20, 20));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QPointF(7, 7), 5, 5);
+    // The hand below and to the right, its thumb and finger on the needle.
+    QPainterPath hand;
+    hand.moveTo(13, 14);
+    hand.cubicTo(15, 11, 19, 12, 20, 16);
+    hand.lineTo(27, 17);
+    hand.cubicTo(31, 18, 31, 30, 24, 30);
+    hand.lineTo(17, 30);
+    hand.cubicTo(13, 30, 12, 24, 14, 21);
+    hand.cubicTo(11, 19, 11, 16, 13, 14);
+    hand.closeSubpath();
+    p.setPen(QPen(QColor(120, 70, 40), 1));
+    p.setBrush(QColor(245, 200, 160));
+    p.drawPath(hand);
+    p.drawLine(QPointF(20, 21), QPointF(28, 21));
+    p.drawLine(QPointF(19, 25), QPointF(28, 25));
+    return pixmap;
+}
+
 }  // namespace
 
 QIcon ItemImage(int index)
@@ -180,6 +210,11 @@ QIcon LoadGlyphIcon(LoadGlyph glyph)
 {
     // QIcon greys the picture itself for the disabled state.
     return QIcon(DrawGlyph(glyph));
+}
+
+QPixmap HandPinPicture()
+{
+    return DrawHandPin();
 }
 
 }  // namespace windows

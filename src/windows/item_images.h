@@ -1,7 +1,8 @@
 #pragma once
-// The pictures of the open-file window: the twelve icons of the item tree
-// and the glyphs of its six buttons.
+// The pictures of the open-file window: the twelve icons of the item tree,
+// the glyphs of its six buttons and the cursor of a dragged node.
 #include <QIcon>
+#include <QPixmap>
 
 namespace windows {
 
@@ -15,5 +16,9 @@ enum class LoadGlyph { Open, Show, Remove, GoTo, Ground, WaypointNames };
 
 // The glyph of a button, with a greyed picture for its disabled state.
 QIcon LoadGlyphIcon(LoadGlyph glyph);
+
+// The cursor shown while a node of the item tree is dragged: a hand holding
+// a pin whose point, the cursor's hot spot, is the picture's centre.
+QPixmap HandPinPicture();
 
 }  // namespace windows

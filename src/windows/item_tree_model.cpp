@@ -1,12 +1,15 @@
 #include "windows/item_tree_model.h"
 
 #include <QColor>
+#include <QMimeData>
 
 #include "windows/item_images.h"
 
 namespace windows {
 
 using geodoc::ItemTree;
+
+const QString ItemTreeModel::NodeMimeType = QStringLiteral("application/x-veltrano-item-node");
 
 ItemTreeModel::ItemTreeModel(ItemTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
 {
@@ -119,7 +122,27 @@ Qt::ItemFlags ItemTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList ItemTreeModel::mimeTypes() const
+{
+    return {NodeMimeType};
+}
+
+QMimeData* ItemTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList nodes;
+    for (const QModelIndex& index : indexes) {
+        const ItemTree::NodeId node = NodeOf(index);
+        if (node != ItemTree::kNoNode)
+            nodes << QString::number(node);
+    }
+    if (nodes.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(NodeMimeType, nodes.join(QChar(' ')).toUtf8());
+    return data;
 }
 
 }  // namespace windows

@@ -33,6 +33,11 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A dragged node carries its node number under NodeMimeType; no window
+    // of the program takes it.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    static const QString NodeMimeType;
 
     // The text colour of a node: black when its item is not on the map;
     // red for a shown waypoint, blue for a shown line, orange for a point

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -78,6 +79,7 @@ ItemTreeView::ItemTreeView(QWidget* parent) : QTreeView(parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    setDragEnabled(true);
 }
 
 void ItemTreeView::dragEnterEvent(QDragEnterEvent* event)
@@ -105,6 +107,21 @@ void ItemTreeView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (FilesDropped)
         FilesDropped(event->mimeData()->urls());
+}
+
+void ItemTreeView::startDrag(Qt::DropActions supportedActions)
+{
+    const QModelIndex node = currentIndex();
+    QMimeData* data = node.isValid() ? model()->mimeData({node}) : nullptr;
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // The same cursor whatever a window under the pointer would answer.
+    const QPixmap cursor = HandPinPicture();
+    for (const Qt::DropAction action : {Qt::IgnoreAction, Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+        drag->setDragCursor(cursor, action);
+    drag->exec(supportedActions);
 }
 
 void ItemTreeView::keyPressEvent(QKeyEvent* event)

@@ -33,8 +33,9 @@ namespace windows {
 
 class ItemTreeModel;
 
-// The item tree's view: takes dropped files and leaves the keys of the
-// window's commands to the window.
+// The item tree's view: takes dropped files, lets a node be dragged with
+// the hand-and-pin cursor (nothing takes the drop) and leaves the keys of
+// the window's commands to the window.
 class ItemTreeView : public QTreeView {
 public:
     explicit ItemTreeView(QWidget* parent);
@@ -47,6 +48,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -7,14 +7,19 @@
 #include "app/message_box_recorder.h"
 #include "app/track_recorder.h"
 #include "formats/format_table.h"
+#include "windows/item_images.h"
 #include "windows/item_tree_model.h"
 #include "windows/sample_file.h"
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
+#include <QDrag>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -28,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +291,74 @@ TEST_F(LoadFormTest, DroppedFileIsReadByItsLowerCaseExtensionAndItsRootExpanded)
     // The root does not collapse.
     form->TreeView->collapse(form->Model->index(0, 0));
     EXPECT_TRUE(form->TreeView->isExpanded(form->Model->index(0, 0)));
+}
+
+// A node dragged out of the tree carries its node number, shows the hand and
+// pin wherever the pointer goes, and is taken by nothing: not by the tree,
+// which takes only files.
+TEST_F(LoadFormTest, DraggedNodeShowsTheHandPinAndNothingTakesIt)
+{
+    QFile::copy(Fixture("gpx/full.gpx"), folder.filePath("track.gpx"));
+    Drop({QUrl::fromLocalFile(folder.filePath("track.gpx"))});
+    ASSERT_FALSE(form->Tree().Empty());
+    const QModelIndex node = form->Model->index(0, 0, form->Model->index(0, 0));
+    ASSERT_TRUE(node.isValid());
+    const geodoc::ItemTree::NodeId nodeId = form->Model->NodeOf(node);
+    const std::size_t nodesBefore = form->Tree().NodeCount();
+
+    QWidget* viewport = form->TreeView->viewport();
+    const QPoint start = form->TreeView->visualRect(node).center();
+    QImage cursorSeen;
+    QByteArray carried;
+    bool dragSeen = false;
+    // During the drag's own event loop: move the real pointer so the drag
+    // sets its cursor, wait for the cursor, look at it and end the drag.
+    QTimer watch;
+    watch.setInterval(50);
+    QElapsedTimer elapsed;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* drag = form->TreeView->findChild<QDrag*>();
+        if (drag && !dragSeen) {
+            dragSeen = true;
+            carried = drag->mimeData()->data(windows::ItemTreeModel::NodeMimeType);
+            QCursor::setPos(viewport->mapToGlobal(start + QPoint(40, 30)));
+        }
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (drag && cursor && !cursor->pixmap().isNull()) {
+            cursorSeen = cursor->pixmap().toImage();
+            QDrag::cancel();
+        } else if (elapsed.elapsed() > 10000) {
+            QDrag::cancel();
+        }
+    });
+    elapsed.start();
+    watch.start();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    // The first move with the button down arms the drag, the next one past
+    // the start distance starts it.
+    for (const QPoint step : {QPoint(2, 1), QPoint(30, 20)}) {
+        const QPointF at(start + step);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+
+    watch.stop();
+    EXPECT_TRUE(dragSeen);
+    EXPECT_EQ(carried, QByteArray::number(static_cast<qulonglong>(nodeId)));
+    const QImage handPin = windows::HandPinPicture().toImage();
+    EXPECT_FALSE(cursorSeen.isNull());
+    EXPECT_EQ(cursorSeen.convertToFormat(handPin.format()), handPin);
+    // Nothing was read, dropped or changed.
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(form->Tree().NodeCount(), nodesBefore);
+
+    // The tree refuses the node as it would be offered to it.
+    std::unique_ptr<QMimeData> mime(form->Model->mimeData({node}));
+    ASSERT_TRUE(mime);
+    QDragEnterEvent enter(start, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 TEST_F(LoadFormTest, ChosenEntryPicksTheReaderWhateverTheExtension)
