@@ -1,13 +1,42 @@
 // Feeds arbitrary bytes to the KML reader: as a ".kmz" archive when they
 // start like a ZIP file, else as a ".kml" file. Covers unpacking, encodings,
-// parsing, the feature and geometry walks, coordinate lists, descriptions.
+// parsing, the feature and geometry walks, coordinate lists, descriptions,
+// and checks that the streamed reading and parsing the whole document agree
+// on the result and on every item.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "formats/item_dump.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_reader_xml.h"
 #include "fuzz_file.h"
 #include "geodoc/html_text.h"
+
+namespace {
+
+std::string Outcome(const std::string& path, formats::KmlParsing parsing)
+{
+    geodoc::ReadTarget target;
+    std::string outcome;
+    try {
+        outcome = std::to_string(geodoc::ResultCode(formats::ReadKmlFile(path, target, parsing)));
+    } catch (const formats::XmlTextError& error) {
+        // mixed content in a text element: a documented way for a read to end
+        outcome = error.what();
+    } catch (const geodoc::XmlCharRefError& error) {
+        // an invalid character reference in a description: the same
+        outcome = error.what();
+    }
+    outcome += "\n" + formats::testing::Dump(target.ItemTree);
+    for (const std::string& warning : target.Warnings)
+        outcome += warning + "\n";
+    return outcome;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,13 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool zip = size >= 2 && data[0] == 'P' && data[1] == 'K';
     const std::string& path = zip ? kmz : kml;
     fuzzing::WriteInput(path, data, size);
-    geodoc::ReadTarget target;
-    try {
-        formats::ReadKmlFile(path, target);
-    } catch (const formats::XmlTextError&) {
-        // mixed content in a text element: a documented way for a read to end
-    } catch (const geodoc::XmlCharRefError&) {
-        // an invalid character reference in a description: the same
+    const std::string streamed = Outcome(path, formats::KmlParsing::kAuto);
+    const std::string whole = Outcome(path, formats::KmlParsing::kWholeDocument);
+    if (streamed != whole) {
+        std::fprintf(stderr, "streamed:\n%s\nwhole document:\n%s\n", streamed.c_str(), whole.c_str());
+        std::abort();
     }
     return 0;
 }

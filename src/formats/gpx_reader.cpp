@@ -232,23 +232,7 @@ public:
         builder_.BeginDocument();
         if (!empty && !ReadChildren(Level::kGpx))
             return false;
-        // What follows the root is not read, but must parse as it would in
-        // the whole document.
-        for (;;) {
-            const Event event = stream_.Next();
-            if (event == Event::kDone)
-                return true;
-            if (event != Event::kChild || !stream_.SkipChild())
-                return false;
-            const std::string_view pending = stream_.Pending();
-            pugi::xml_document ignored;
-            const bool parsed = static_cast<bool>(
-                ignored.load_buffer(pending.data(), pending.size(),
-                                    pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
-            stream_.TakePending();
-            if (!parsed)
-                return false;
-        }
+        return SkipCheckedEpilog(stream_);
     }
 
 private:
@@ -257,18 +241,7 @@ private:
     // Batches are parsed once this much content is pending.
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
-    // The start tag must parse as well; its attributes are not used.
-    bool Enter(bool& empty)
-    {
-        if (!stream_.EnterChild(empty))
-            return false;
-        std::string tag(stream_.StartTag());
-        if (!empty)
-            tag += "</" + std::string(stream_.ChildName()) + ">";
-        pugi::xml_document doc;
-        return static_cast<bool>(doc.load_buffer(
-            tag.data(), tag.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
-    }
+    bool Enter(bool& empty) { return EnterCheckedChild(stream_, empty); }
 
     // Reads the children of the current container up to its end tag.
     bool ReadChildren(Level level)

@@ -390,4 +390,34 @@ void XmlSubtreeStream::TakePending()
     pendingStart_ = pendingEnd_ = pos_;
 }
 
+bool EnterCheckedChild(XmlSubtreeStream& stream, bool& empty)
+{
+    if (!stream.EnterChild(empty))
+        return false;
+    std::string tag(stream.StartTag());
+    if (!empty)
+        tag += "</" + std::string(stream.ChildName()) + ">";
+    pugi::xml_document doc;
+    return static_cast<bool>(doc.load_buffer(
+        tag.data(), tag.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+}
+
+bool SkipCheckedEpilog(XmlSubtreeStream& stream)
+{
+    for (;;) {
+        const XmlSubtreeStream::Event event = stream.Next();
+        if (event == XmlSubtreeStream::Event::kDone)
+            return true;
+        if (event != XmlSubtreeStream::Event::kChild || !stream.SkipChild())
+            return false;
+        const std::string_view pending = stream.Pending();
+        pugi::xml_document ignored;
+        const bool parsed = static_cast<bool>(ignored.load_buffer(
+            pending.data(), pending.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+        stream.TakePending();
+        if (!parsed)
+            return false;
+    }
+}
+
 }  // namespace formats

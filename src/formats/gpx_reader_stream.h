@@ -85,4 +85,13 @@ private:
     std::string startTag_;
 };
 
+// EnterChild, and the start tag must parse as well (its attributes are not
+// used by the readers, but the whole reading would refuse a broken one).
+bool EnterCheckedChild(XmlSubtreeStream& stream, bool& empty);
+
+// After the root's end: what follows is not read, but its elements must
+// parse as they would in the whole document. True when the document ended
+// cleanly.
+bool SkipCheckedEpilog(XmlSubtreeStream& stream);
+
 }  // namespace formats

@@ -4,10 +4,14 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <streambuf>
 #include <utility>
 #include <vector>
 
 #include "formats/format_table.h"
+#include "formats/gpx_reader_stream.h"
 #include "formats/kml_reader_xml.h"
 #include "formats/kmz.h"
 #include "formats/read_budget.h"
@@ -75,26 +79,22 @@ class KmlWalker {
 public:
     explicit KmlWalker(geodoc::GeoXmlMod& mod) : mod_(mod) {}
 
-    // The features below the kml root, depth first. An explicit stack instead
-    // of recursion: nesting depth is up to the file.
-    void WalkFeatures(pugi::xml_node kmlRoot)
+    // `first` and its following siblings with the features below them, depth
+    // first. An explicit stack instead of recursion: nesting depth is up to
+    // the file.
+    void WalkFeatures(pugi::xml_node first)
     {
         struct Open {
             pugi::xml_node container;
             Element parentAfter;
         };
         std::vector<Open> open;
-        pugi::xml_node node = kmlRoot.first_child();
+        pugi::xml_node node = first;
         for (;;) {
             if (!node) {
                 if (open.empty())
                     return;
-                // A container left before the root was made, or the root document
-                // itself, has no parent to go back to: later features go below the
-                // root instead of nowhere.
-                parent_ = open.back().parentAfter;
-                if (parent_ == Element::None && rootMade_)
-                    parent_ = mod_.DocumentElement();
+                Leave(open.back().parentAfter);
                 node = open.back().container.next_sibling();
                 open.pop_back();
                 continue;
@@ -134,6 +134,56 @@ public:
             }
             node = node.next_sibling();
         }
+    }
+
+    // A Document or Folder whose children arrive in batches (StreamedKml):
+    // entering it makes its items as WalkFeatures does, with the default
+    // texts, since the elements that name, describe and date it may follow
+    // its features; leaving it fills them in from those elements.
+    struct StreamedContainer {
+        Element parentAfter = Element::None;
+        ItemHandle document = ItemHandle::None;  // the document item made from it
+        ItemHandle folder = ItemHandle::None;
+    };
+
+    StreamedContainer EnterDocument()
+    {
+        const Element document = MakeDocumentItem(pugi::xml_node());
+        return {mod_.Parent(document), mod_.ItemId(document), ItemHandle::None};
+    }
+
+    StreamedContainer EnterFolder()
+    {
+        StreamedContainer open;
+        if (!rootMade_)
+            open.document = mod_.ItemId(MakeDocumentItem(pugi::xml_node()));
+        open.folder = NewItem(pugi::xml_node(), geodoc::kKindContainer, geodoc::kTypeFolder, GeoTime{});
+        open.parentAfter = parent_;
+        parent_ = mod_.AddElement(parent_, ElementName::fol, open.folder);
+        return open;
+    }
+
+    // `header` holds the container's first name, Snippet, description,
+    // TimeStamp and TimeSpan children.
+    void LeaveContainer(const StreamedContainer& open, pugi::xml_node header)
+    {
+        if (open.document != ItemHandle::None)
+            FillItem(mod_.Item(open.document), header, TimeStampOf(header), "KML document");
+        if (open.folder != ItemHandle::None)
+            FillItem(mod_.Item(open.folder), header, FolderTime(header), "noname");
+        Leave(open.parentAfter);
+    }
+
+    Element CurrentParent() const { return parent_; }
+
+    // Back to the parent a container had. A container left before the root
+    // was made, or the root document itself, has no parent to go back to:
+    // later features go below the root instead of nowhere.
+    void Leave(Element parentAfter)
+    {
+        parent_ = parentAfter;
+        if (parent_ == Element::None && rootMade_)
+            parent_ = mod_.DocumentElement();
     }
 
 private:
@@ -183,14 +233,19 @@ private:
     {
         const ItemHandle handle = mod_.NewItem();
         GeoItem& item = mod_.Item(handle);
+        FillItem(item, feature, time, defaultName);
+        item.Kind = kind;
+        item.ItemType = type;
+        return handle;
+    }
+
+    static void FillItem(GeoItem& item, pugi::xml_node feature, GeoTime time, std::string_view defaultName)
+    {
         const std::string_view name = KmlChildText(feature, "name");
         item.Name = name.empty() ? defaultName : name;
         if (time.Valid)
             item.Time = time;
         item.Description = CombinedDescription(feature);
-        item.Kind = kind;
-        item.ItemType = type;
-        return handle;
     }
 
     // The document item, from a Document or from the first feature when the
@@ -367,6 +422,260 @@ private:
     Element parent_ = Element::None;
 };
 
+// The same reading over the document in batches of complete subtrees. The
+// kml root, Documents, Folders and unknown elements are entered; placemarks,
+// overlays and the texts of Documents and Folders are parsed in batches and
+// walked like the whole document. Read returns false whenever the document
+// needs the whole reading to decide what it is.
+class StreamedKml {
+public:
+    StreamedKml(std::istream& in, geodoc::GeoXmlMod& mod, bool transcoded)
+        : stream_(in, transcoded), walker_(mod)
+    {
+    }
+
+    bool Read()
+    {
+        if (stream_.Next() != Event::kChild || !NameIs(stream_.ChildName(), "kml"))
+            return false;
+        bool empty = false;
+        if (!EnterCheckedChild(stream_, empty))
+            return false;
+        if (!empty) {
+            levels_.push_back(Level(Kind::kRoot));
+            if (!ReadContent())
+                return false;
+        }
+        return SkipCheckedEpilog(stream_);
+    }
+
+    // The root had content (an element or a text), so that the document is
+    // to be finished; an empty root gives nothing.
+    bool RootHasContent() const { return rootHasContent_; }
+
+private:
+    using Event = XmlSubtreeStream::Event;
+    enum class Kind { kRoot, kDocument, kFolder, kOther };
+    struct Level {
+        explicit Level(Kind k) : kind(k) {}
+        Kind kind;
+        // The container has a child node (the whole reading makes the items
+        // of a Document or Folder only then).
+        bool made = false;
+        KmlWalker::StreamedContainer open;
+        pugi::xml_node header;  // copies of a Document's or Folder's texts
+    };
+    // Batches are parsed once this much content is pending.
+    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+
+    static bool IsContainerText(std::string_view name)
+    {
+        return name == "name" || name == "Snippet" || name == "description" || name == "TimeStamp" ||
+               name == "TimeSpan";
+    }
+
+    // Entered, or nothing for a child that goes into the batch.
+    std::optional<Kind> KindOf(std::string_view name, Kind outer)
+    {
+        if (NameIs(name, "document"))
+            return Kind::kDocument;
+        if (NameIs(name, "folder"))
+            return Kind::kFolder;
+        if (NameIs(name, "placemark") || NameIs(name, "groundoverlay") || NameIs(name, "screenoverlay"))
+            return std::nullopt;
+        if ((outer == Kind::kDocument || outer == Kind::kFolder) && IsContainerText(name))
+            return std::nullopt;
+        return Kind::kOther;
+    }
+
+    bool ReadContent()
+    {
+        while (!levels_.empty()) {
+            const Event event = stream_.Next();
+            if (event == Event::kEnd) {
+                if (!LeaveLevel())
+                    return false;
+                continue;
+            }
+            if (event != Event::kChild)
+                return false;
+            if (!levels_.back().made)
+                Make(levels_.back());
+            const std::optional<Kind> inner = KindOf(stream_.ChildName(), levels_.back().kind);
+            if (!inner) {
+                if (!stream_.SkipChild())
+                    return false;
+                if (stream_.Pending().size() >= kBatchBytes && !Flush(nullptr))
+                    return false;
+                continue;
+            }
+            bool empty = false;
+            if (!Flush(nullptr) || !EnterCheckedChild(stream_, empty))
+                return false;
+            // An empty container has no child and gives nothing.
+            if (!empty) {
+                Level level(*inner);
+                if (*inner == Kind::kOther)
+                    level.open.parentAfter = walker_.CurrentParent();
+                levels_.push_back(level);
+            }
+        }
+        return true;
+    }
+
+    void Make(Level& level)
+    {
+        level.made = true;
+        if (level.kind == Kind::kDocument)
+            level.open = walker_.EnterDocument();
+        if (level.kind == Kind::kFolder)
+            level.open = walker_.EnterFolder();
+        if (level.kind == Kind::kDocument || level.kind == Kind::kFolder)
+            level.header = headers_.append_child("header");
+    }
+
+    bool LeaveLevel()
+    {
+        bool content = false;
+        if (!Flush(&content))
+            return false;
+        if (!levels_.back().made && content)
+            Make(levels_.back());
+        const Level level = levels_.back();
+        levels_.pop_back();
+        switch (level.kind) {
+            case Kind::kRoot:
+                rootHasContent_ = level.made;
+                break;
+            case Kind::kDocument:
+            case Kind::kFolder:
+                if (level.made) {
+                    walker_.LeaveContainer(level.open, level.header);
+                    headers_.remove_child(level.header);
+                }
+                break;
+            case Kind::kOther:
+                walker_.Leave(level.open.parentAfter);
+                break;
+        }
+        return true;
+    }
+
+    // Parses the pending content and walks it at the current level; `content`
+    // tells whether it held any node.
+    bool Flush(bool* content)
+    {
+        const std::string_view pending = stream_.Pending();
+        if (pending.empty()) {
+            stream_.TakePending();  // an end tag may have been consumed after it
+            return true;
+        }
+        pugi::xml_document batch;
+        const bool parsed = static_cast<bool>(batch.load_buffer(
+            pending.data(), pending.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+        stream_.TakePending();
+        if (!parsed)
+            return false;
+        if (content)
+            *content = static_cast<bool>(batch.first_child());
+        if (pugi::xml_node header = levels_.back().header) {
+            for (const pugi::xml_node child : batch.children()) {
+                if (child.type() == pugi::node_element && IsContainerText(child.name()) &&
+                    !header.child(child.name()))
+                    header.append_copy(child);
+            }
+        }
+        walker_.WalkFeatures(batch.first_child());
+        return true;
+    }
+
+    XmlSubtreeStream stream_;
+    KmlWalker walker_;
+    std::vector<Level> levels_;
+    pugi::xml_document headers_;
+    bool rootHasContent_ = false;
+};
+
+// A view of a document already in memory (an inflated KMZ entry) as a stream.
+class MemoryBuffer : public std::streambuf {
+public:
+    explicit MemoryBuffer(std::string& bytes)
+    {
+        setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+    }
+
+protected:
+    // The reading goes back to the start after looking at the declaration.
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override
+    {
+        const auto at = static_cast<std::streamoff>(pos);
+        if (at < 0 || at > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos;
+    }
+};
+
+bool StartsWithUtf8Mark(std::string_view head)
+{
+    return head.starts_with("\xEF\xBB\xBF");
+}
+
+geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
+{
+    mod.DocumentIcon = geodoc::kIconKmlDocument;
+    mod.FillItemTree();
+    mod.CloseGeoDocument();
+    return geodoc::ReaderResult::Ok;
+}
+
+// Streams the document from `source`; nothing when the whole reading has to
+// decide, with the target as it was before.
+std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, const std::string& path,
+                                                 geodoc::ReadTarget& target, KmlParsing parsing)
+{
+    // The start holds the XML declaration: a declared encoding other than
+    // UTF-8 is transcoded on the way, as the whole reading transcodes the
+    // whole text.
+    std::string head(1024, '\0');
+    source.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(source.gcount()));
+    source.clear();
+    source.seekg(0);
+    const std::optional<std::string> encoding = geodoc::TranscodedEncoding(head);
+    std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
+        encoding ? geodoc::Utf8TranscodingBuffer::Open(source, *encoding) : nullptr;
+    std::istream in(transcoding ? static_cast<std::streambuf*>(transcoding.get()) : source.rdbuf());
+
+    const geodoc::FileInfo infoBefore = target.FileInfo;
+    const std::vector<std::string> warningsBefore = target.Warnings;
+    {
+        geodoc::GeoXmlMod mod(target);
+        mod.SetFileInfo(path);
+        mod.FileInfo().FormatName = kFormatName;
+        mod.FileInfo().InternalType = StartsWithUtf8Mark(head) ? "XML UTF-8" : "XML ANSI";
+        StreamedKml streamed(in, mod, transcoding != nullptr);
+        bool done = false;
+        try {
+            done = streamed.Read();
+        } catch (const XmlTextError&) {
+            // Counts only when the whole document parses: the whole reading decides.
+            if (parsing == KmlParsing::kStreamOnly)
+                throw;
+        } catch (const geodoc::XmlCharRefError&) {
+            if (parsing == KmlParsing::kStreamOnly)
+                throw;
+        }
+        if (done)
+            return streamed.RootHasContent() ? Finish(mod) : geodoc::ReaderResult::Ok;
+    }
+    target.FileInfo = infoBefore;
+    target.Warnings = warningsBefore;
+    if (parsing == KmlParsing::kStreamOnly)
+        return geodoc::ReaderResult::Corrupt;
+    return std::nullopt;
+}
+
 }  // namespace
 
 geodoc::Coord SplitCoordinateTuple(std::string_view text)
@@ -488,6 +797,11 @@ std::string NormalizeCoordinateList(std::string_view text)
 
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
 {
+    return ReadKmlFile(path, target, KmlParsing::kAuto);
+}
+
+geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target, KmlParsing parsing)
+{
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
@@ -495,6 +809,15 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
     const std::string extension = LowerExtension(path);
     geodoc::XmlText text;
     if (extension == ".kml") {
+        if (parsing != KmlParsing::kWholeDocument) {
+            std::ifstream file(path, std::ios::binary);
+            if (file) {
+                if (const auto streamed = ReadStreamed(file, path, target, parsing))
+                    return *streamed;
+            } else if (parsing == KmlParsing::kStreamOnly) {
+                return geodoc::ReaderResult::Corrupt;
+            }
+        }
         // The document is held and parsed whole.
         if (!FitsWholeDocument(
                 static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)))))
@@ -510,6 +833,12 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
             static_cast<std::size_t>(std::min<std::uint64_t>(kMaxKmlBytes, LargestWholeDocument())));
         if (unpacked != kKmzOk)
             return ResultOfKmz(unpacked);
+        if (parsing != KmlParsing::kWholeDocument) {
+            MemoryBuffer buffer(kml);
+            std::istream in(&buffer);
+            if (const auto streamed = ReadStreamed(in, path, target, parsing))
+                return *streamed;
+        }
         text = geodoc::DecodeXmlBytes(kml);
     } else {
         return geodoc::ReaderResult::NothingLoaded;
@@ -533,11 +862,8 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
     if (!root.first_child())
         return geodoc::ReaderResult::Ok;
 
-    KmlWalker(mod).WalkFeatures(root);
-    mod.DocumentIcon = geodoc::kIconKmlDocument;
-    mod.FillItemTree();
-    mod.CloseGeoDocument();
-    return geodoc::ReaderResult::Ok;
+    KmlWalker(mod).WalkFeatures(root.first_child());
+    return Finish(mod);
 }
 
 }  // namespace formats

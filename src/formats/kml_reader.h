@@ -19,6 +19,14 @@ namespace formats {
 // invalid character reference.
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
 
+// How the document is parsed. Normally it is streamed in batches (a large
+// file never exists as one DOM) and parsed whole only when the stream meets
+// something it does not handle plainly. The other two ways exist for tests
+// and the fuzzer, which check that both give the same result; kStreamOnly
+// returns -2 where the normal reading would parse the whole document.
+enum class KmlParsing { kAuto, kWholeDocument, kStreamOnly };
+geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target, KmlParsing parsing);
+
 // Blanks removed; Lon before the first comma; without a second comma Lat is
 // the rest and Alt "0"; else Lat up to the second comma and Alt the rest with
 // every comma removed. No comma: all three empty.

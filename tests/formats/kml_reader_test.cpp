@@ -429,5 +429,96 @@ TEST(ReadKmlFile, UnreadableFilesGiveTheOpenFailureMessage)
     std::filesystem::remove_all(dir);
 }
 
+// A read's result, exception, item tree and warnings as one text.
+std::string Outcome(const std::string& path, KmlParsing parsing)
+{
+    geodoc::ReadTarget target;
+    std::string result;
+    try {
+        result = std::to_string(geodoc::ResultCode(ReadKmlFile(path, target, parsing)));
+    } catch (const XmlTextError& error) {
+        result = error.what();
+    } catch (const geodoc::XmlCharRefError& error) {
+        result = error.what();
+    }
+    std::string warnings;
+    for (const std::string& warning : target.Warnings)
+        warnings += warning + "\n";
+    return result + "\n" + testing::Dump(target.ItemTree) + warnings;
+}
+
+// The streamed reading must give exactly what parsing the whole document
+// gives, and must really be used for ordinary files.
+TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
+{
+    for (const char* dir : {"/kml/", "/kmz/"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(VELTRANO_FIXTURES + std::string(dir))) {
+            const std::string path = entry.path().string();
+            EXPECT_EQ(Outcome(path, KmlParsing::kAuto), Outcome(path, KmlParsing::kWholeDocument)) << path;
+        }
+    }
+    // Texts of containers after their features, nested and text-only
+    // folders, CDATA, comments, entities, a declared windows-1252 encoding,
+    // a byte-order mark, text after the root and a KMZ's document stream.
+    for (const char* plain :
+         {"kml/texts_after_features.kml", "kml/features.kml", "kml/names.kml", "kml/cp1252.kml",
+          "kml/utf8_bom.kml", "kml/comment_in_coordinates.kml", "kml/empty_root.kml", "kmz/sample.kmz"}) {
+        geodoc::ReadTarget target;
+        EXPECT_EQ(ReadKmlFile(VELTRANO_FIXTURES "/" + std::string(plain), target, KmlParsing::kStreamOnly),
+                  geodoc::ReaderResult::Ok)
+            << plain;
+    }
+    // What the scanner does not take plainly is left to the whole reading.
+    for (const char* refused : {"doctype_subset.kml", "utf16.kml", "broken.kml", "wrong_root.kml"}) {
+        geodoc::ReadTarget target;
+        EXPECT_EQ(ReadKmlFile(kDir + refused, target, KmlParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
+            << refused;
+    }
+    EXPECT_EQ(Read(kDir + "doctype_subset.kml"),
+              "a &place; & b [10]\n  a &place; & b [1] (47.3|8.5|0)\n" + FileInfoLines("doctype_subset.kml"));
+    EXPECT_EQ(Read(kDir + "texts_after_features.kml"),
+              "Outer [10] @2008-10-11T08:00:00.000/0 \"snip\"\n"
+              "  Outer [0] @2008-10-11T08:00:00.000/0 \"snip\"\n"
+              "    first [1] (47.3|8.5|0)\n"
+              "    Middle [0] @2008-10-11T09:00:00.000/0 \"inner \xC3\xA9t\xC3\xA9\"\n"
+              "      R&D <site> [1] (47.4|8.6|5)\n"
+              "      Inner & deep [0]\n"
+              "        deepest [6]\n"
+              "    noname [0]\n"
+              "    noname [0]\n"
+              "    wrapped [6]\n"
+              "    in wrapper [10]\n"
+              "      w [6]\n"
+              "  Second [10]\n"
+              "    after the root [6]\n" +
+                  FileInfoLines("texts_after_features.kml"));
+}
+
+TEST(ReadKmlFile, StreamedBatchesSpanManyPlacemarks)
+{
+    // Enough placemarks for several batches, in folders named after them.
+    const std::string path = ::testing::TempDir() + "many.kml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<kml><Document><Folder>";
+        for (int i = 0; i < 20000; ++i) {
+            out << "<Placemark><name>p" << i << "</name><description>d &amp; e</description>"
+                << "<Point><coordinates>8.5," << (i % 90) << ".5</coordinates></Point></Placemark>\n";
+            if (i == 10000)
+                out << "<Folder><Placemark><name>inner</name></Placemark><name>Half</name></Folder>";
+        }
+        out << "<name>Big</name></Folder><name>Doc</name></Document></kml>";
+    }
+    const std::string streamed = Outcome(path, KmlParsing::kStreamOnly);
+    EXPECT_EQ(streamed, Outcome(path, KmlParsing::kWholeDocument));
+    EXPECT_TRUE(streamed.starts_with("1\nDoc [10]\n  Big [0]\n    p0 [1] (0.5|8.5|0)"))
+        << streamed.substr(0, 40);
+    EXPECT_NE(
+        streamed.find("    p10000 [1] (10.5|8.5|0) \"d & e\"\n    Half [0]\n      inner [6]\n    p10001"),
+        std::string::npos);
+    EXPECT_NE(streamed.find("    p19999 [1] (19.5|8.5|0)"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace formats
