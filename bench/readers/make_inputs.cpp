@@ -2,9 +2,10 @@
 // LineString, each with N points along a gently curving line. GPX kinds of
 // unusual shape: "gpx-doctype" (a DOCTYPE before the root), "gpx-subset"
 // (a DOCTYPE with an internal subset, which is parsed whole), "gpx-latin1"
-// (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>).
+// (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>); "kml-placemarks"
+// is a KML of N point placemarks in a folder.
 //
-//   bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N
+//   bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml|kml-placemarks FILE N
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -97,26 +98,58 @@ void WriteKml(std::ofstream& out, long n)
     out << "</coordinates></LineString></Placemark>\n</Document>\n</kml>\n";
 }
 
+// Each placemark named, described and dated, as exported waypoints are.
+void WriteKmlPlacemarks(std::ofstream& out, long n)
+{
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document><name>Bench</name>\n"
+           "<Folder><name>Waypoints</name>\n";
+    std::string line;
+    for (long i = 0; i < n; ++i) {
+        const Point p = PointAt(i);
+        line = "<Placemark><name>WP";
+        line += std::to_string(i);
+        line += "</name><description>Waypoint &amp; more</description><TimeStamp><when>2008-10-11T";
+        AppendTwoDigits(line, p.hour);
+        line += ':';
+        AppendTwoDigits(line, p.minute);
+        line += ':';
+        AppendTwoDigits(line, p.second);
+        line += "Z</when></TimeStamp><Point><coordinates>";
+        AppendFixed(line, p.lon, 7);
+        line += ',';
+        AppendFixed(line, p.lat, 7);
+        line += ',';
+        AppendFixed(line, p.ele, 1);
+        line += "</coordinates></Point></Placemark>\n";
+        out << line;
+    }
+    out << "</Folder>\n</Document>\n</kml>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr
-            << "usage: bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml FILE N\n";
+        std::cerr << "usage: bench_make_inputs "
+                     "gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml|kml-placemarks "
+                     "FILE N\n";
         return 2;
     }
     const std::string kind = argv[1];
     const long n = std::strtol(argv[3], nullptr, 10);
     std::ofstream out(argv[2], std::ios::binary);
-    if (!out || n <= 0 || (kind.rfind("gpx", 0) != 0 && kind != "kml")) {
+    if (!out || n <= 0 || (kind.rfind("gpx", 0) != 0 && kind != "kml" && kind != "kml-placemarks")) {
         std::cerr << "bench_make_inputs: bad arguments\n";
         return 2;
     }
     if (kind.rfind("gpx", 0) == 0) {
         WriteGpx(out, n, kind);
-    } else {
+    } else if (kind == "kml") {
         WriteKml(out, n);
+    } else {
+        WriteKmlPlacemarks(out, n);
     }
     out.close();
     return out ? 0 : 1;

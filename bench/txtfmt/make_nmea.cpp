@@ -1,7 +1,8 @@
 // Writes an NMEA log of N fixes, each a GPRMC and a GPGGA sentence with
-// valid checksums and CR LF line ends, one second and about 3 m apart.
+// valid checksums and CR LF line ends (LF alone with "lf"), one second and
+// about 3 m apart.
 //
-//   bench_txtfmt_make_nmea FILE N
+//   bench_txtfmt_make_nmea FILE N [lf]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,27 +11,29 @@
 
 namespace {
 
-// "$" + body + "*hh" + CR LF.
-void AppendSentence(std::string& out, const char* body)
+// "$" + body + "*hh" + the line end.
+void AppendSentence(std::string& out, const char* body, const char* lineEnd)
 {
     unsigned sum = 0;
     for (const char* c = body; *c; ++c)
         sum ^= static_cast<unsigned char>(*c);
     char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    std::snprintf(tail, sizeof tail, "*%02X", sum);
     out += '$';
     out += body;
     out += tail;
+    out += lineEnd;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: bench_txtfmt_make_nmea FILE N\n";
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "lf")) {
+        std::cerr << "usage: bench_txtfmt_make_nmea FILE N [lf]\n";
         return 2;
     }
+    const char* const lineEnd = argc == 4 ? "\n" : "\r\n";
     std::ofstream file(argv[1], std::ios::binary);
     const long fixes = std::atol(argv[2]);
     std::string block;
@@ -53,12 +56,12 @@ int main(int argc, char** argv)
                       "GPRMC,%02d%02d%02d,A,%02d%07.4f,N,%03d%07.4f,E,022.4,084.4,%02d%02d09,003.1,W", hh, mm,
                       ss, latDegrees, latMinutes - latDegrees * 60, lonDegrees, lonMinutes - lonDegrees * 60,
                       dd, mo);
-        AppendSentence(block, body);
+        AppendSentence(block, body, lineEnd);
         std::snprintf(body, sizeof body,
                       "GPGGA,%02d%02d%02d,%02d%07.4f,N,%03d%07.4f,E,1,08,0.9,%.1f,M,46.9,M,,", hh, mm, ss,
                       latDegrees, latMinutes - latDegrees * 60, lonDegrees, lonMinutes - lonDegrees * 60,
                       400.0 + static_cast<double>(i % 1000) * 0.1);
-        AppendSentence(block, body);
+        AppendSentence(block, body, lineEnd);
         if (block.size() > (1u << 20)) {
             file << block;
             block.clear();
