@@ -13,8 +13,10 @@ namespace formats {
 // 1 read (also when nothing was found); 0 neither ".kml" nor ".kmz", or an
 // empty text; -1 no path or no such file; -2 the XML cannot be parsed; -3
 // the root is not "kml"; -21 to -27 KMZ container failures; -40 to -50
-// encoding failures; -51 the document is too large to hold whole within the
-// memory budget (formats/read_budget.h). Throws XmlTextError when a text element read holds
+// encoding failures; -51 the document cannot be streamed and is too large to
+// hold whole within the memory budget (formats/read_budget.h), or a KMZ's
+// document is too large to inflate within it. Throws XmlTextError when a
+// text element read holds
 // anything but one text, and the description converter's error on an
 // invalid character reference.
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);

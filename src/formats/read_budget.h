@@ -1,6 +1,6 @@
 #pragma once
 // The memory a read may take. Readers that have to hold a whole document
-// (a KML file, the document of a KMZ archive, a GPX file that cannot be
+// (the document of a KMZ archive, a KML or GPX file that cannot be
 // streamed) estimate what that costs before they start, and refuse the file
 // with ReaderResult::TooLarge rather than exhaust the machine.
 #include <cstdint>

@@ -89,8 +89,8 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     std::string points;
     for (int i = 0; i < 40; ++i)
         points += "<trkpt lat=\"47.3\" lon=\"8.5\"><ele>420</ele></trkpt>\n";
-    // A DOCTYPE with an internal subset takes the GPX off the streamed path;
-    // the plain one stays on it.
+    // A DOCTYPE with an internal subset takes a GPX or KML off the streamed
+    // path; the plain ones stay on it. A KMZ's document is inflated whole.
     const std::string track = "<gpx><trk><trkseg>" + points + "</trkseg></trk></gpx>";
     const std::string subset = "<!DOCTYPE gpx [<!ENTITY e 'x'>]>" + track;
     const struct {
@@ -98,7 +98,8 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
         std::string bytes;
         bool whole;  // held whole, so refused with the small budget
     } files[] = {
-        {"big.kml", kml, true},
+        {"big.kml", kml, false},
+        {"big_subset.kml", "<!DOCTYPE kml [<!ENTITY e 'x'>]>" + kml, true},
         {"big.kmz", testzip::Builder().Add({"doc.kml", kml}).Build(), true},
         {"subset.gpx", subset, true},
         {"streamed.gpx", track, false},
@@ -106,8 +107,9 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = Write(f.name, f.bytes);
-        const ReaderFn reader =
-            std::string_view(f.name).ends_with(".gpx") ? static_cast<ReaderFn>(ReadGpxFile) : ReadKmlFile;
+        const ReaderFn reader = std::string_view(f.name).ends_with(".gpx")
+                                    ? static_cast<ReaderFn>(ReadGpxFile)
+                                    : static_cast<ReaderFn>(ReadKmlFile);
         geodoc::ReadTarget target;
         SetBudget("64K");
         ASSERT_EQ(reader(path, target), geodoc::ReaderResult::Ok);
