@@ -16,9 +16,8 @@ namespace formats {
 // encoding failures; -51 the document cannot be streamed and is too large to
 // hold whole within the memory budget (formats/read_budget.h), or a KMZ's
 // document is too large to inflate within it. Throws XmlTextError when a
-// text element read holds
-// anything but one text, and the description converter's error on an
-// invalid character reference.
+// text element read holds anything but one text, and the description
+// converter's error on an invalid character reference.
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target);
 
 // How the document is parsed. Normally it is streamed in batches (a large
