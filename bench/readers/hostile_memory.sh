@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Peak memory of reads of unusual files: GPX files with a DOCTYPE, with a
-# DOCTYPE holding an internal subset (parsed whole), a declared ISO-8859-1
-# encoding or text after </gpx>, and a KML (parsed whole), each of N track
-# points, read with the default budget and with a budget given in
+# DOCTYPE holding an internal subset, a declared ISO-8859-1 encoding or text
+# after </gpx>, and a KML, each of N track points (all streamed), read with the default budget and with a budget given in
 # VELTRANO_READ_BUDGET (files held whole are refused with "File too large"
 # when that would pass it). Measured by /usr/bin/time -v.
 #

@@ -1,9 +1,9 @@
 // Writes the benchmark inputs: a GPX of one track and a KML of one
 // LineString, each with N points along a gently curving line. GPX kinds of
-// unusual shape: "gpx-doctype" (a DOCTYPE before the root), "gpx-subset"
-// (a DOCTYPE with an internal subset, which is parsed whole), "gpx-latin1"
-// (declared ISO-8859-1) and "gpx-trailing" (text after </gpx>); "kml-placemarks"
-// is a KML of N point placemarks in a folder.
+// unusual shape: "gpx-doctype" (a DOCTYPE before the root), "gpx-subset" (a
+// DOCTYPE with an internal subset), "gpx-latin1" (declared ISO-8859-1) and
+// "gpx-trailing" (text after </gpx>); "kml-placemarks" is a KML of N point
+// placemarks in a folder.
 //
 //   bench_make_inputs gpx|gpx-doctype|gpx-subset|gpx-latin1|gpx-trailing|kml|kml-placemarks FILE N
 #include <charconv>

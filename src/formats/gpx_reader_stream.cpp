@@ -163,30 +163,73 @@ std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
     return npos;
 }
 
-// The parser skips a document type declaration and expands no entity it
-// declares, so one without an internal subset changes nothing and is stepped
-// over here. One with a subset ("[...]") is left to the whole reading.
+// The parser skips a document type declaration, its internal subset
+// included, and expands none of the entities it declares (only the
+// predefined ones and character references), so the declaration changes
+// nothing and is stepped over here. Its end is found as the parser finds
+// it: the first ">" outside quotes, comments and processing instructions
+// that closes no markup declaration ("<!ENTITY ...>"); the parser then
+// confirms that the declaration ends there. Conditional sections ("<![")
+// and anything else the parser would refuse are left to the whole reading.
 std::size_t XmlSubtreeStream::SkipDoctype(std::size_t at)
 {
     // Declarations are short; a longer one is no reason to hold the file.
     constexpr std::size_t kLongest = std::size_t{64} << 10;
-    char quote = 0;
-    for (std::size_t i = at + 9;; ++i) {
-        const int c = i - at < kLongest ? At(i) : -1;
+    const auto byte = [&](std::size_t i) { return i - at < kLongest ? At(i) : -1; };
+    // The position after `close`, searched from `i`; npos when it is missing.
+    const auto after = [&](std::size_t i, std::string_view close) {
+        for (;; ++i) {
+            if (byte(i) < 0)
+                return npos;
+            std::size_t n = 0;
+            while (n < close.size() && byte(i + n) == static_cast<unsigned char>(close[n]))
+                ++n;
+            if (n == close.size())
+                return i + n;
+        }
+    };
+    std::size_t depth = 0;  // open markup declarations
+    std::size_t i = at + 9;
+    for (;;) {
+        const int c = byte(i);
         if (c < 0)
             return npos;
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = static_cast<char>(c);
-        } else if (c == '[') {
+        if (c == '"' || c == '\'') {
+            i = after(i + 1, c == '"' ? "\"" : "'");
+        } else if (c == '<' && byte(i + 1) == '?') {
+            i = after(i + 2, "?>");
+        } else if (c == '<' && byte(i + 1) == '!' && byte(i + 2) == '-' && byte(i + 3) == '-') {
+            i = after(i + 4, "-->");
+        } else if (c == '<' && byte(i + 1) == '!' && byte(i + 2) != '-' && byte(i + 2) != '[') {
+            ++depth;
+            i += 2;
+        } else if (c == '<') {
             return npos;
+        } else if (c == '>' && depth > 0) {
+            --depth;
+            ++i;
         } else if (c == '>') {
-            const std::string_view doctype = std::string_view(buf_).substr(at, i + 1 - at);
-            return ParserAccepts(doctype, true) ? i + 1 : npos;
+            break;
+        } else {
+            ++i;
         }
+        if (i == npos)
+            return npos;
     }
+    const std::string_view doctype = std::string_view(buf_).substr(at, i + 1 - at);
+    std::string text(doctype);
+    text += "<a/>";
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype,
+                         pugi::encoding_utf8))
+        return npos;
+    std::string_view inside = doctype.substr(9, doctype.size() - 10);
+    while (!inside.empty() && IsBlank(static_cast<unsigned char>(inside.front())))
+        inside.remove_prefix(1);
+    const pugi::xml_node node = doc.first_child();
+    if (node.type() != pugi::node_doctype || inside != node.value())
+        return npos;
+    return i + 1;
 }
 
 bool XmlSubtreeStream::SkipEpilogText()

@@ -1,6 +1,7 @@
 #pragma once
 // Walks a large UTF-8 XML file without building its whole DOM. The caller
-// descends into chosen container elements (gpx, trk, trkseg, rte) and lets
+// descends into chosen container elements (gpx, trk, trkseg, rte; kml,
+// Document, Folder) and lets
 // every other child pass into a pending batch of complete subtrees, which it
 // parses with pugixml as a fragment. Peak memory is then one batch plus the
 // read buffer instead of the DOM of the whole file.
@@ -8,8 +9,8 @@
 // The scanner only finds element boundaries; it does not judge names,
 // attributes or text: pugixml does when parsing a batch or a start tag.
 // Whenever the file holds something the scanner does not handle plainly (a
-// DOCTYPE with an internal subset, a non-UTF-8 declaration, text before the
-// root, a zero byte, a malformed tag), it fails, and the caller falls back to
+// DOCTYPE with a conditional section, a non-UTF-8 declaration, text before
+// the root, a zero byte, a malformed tag), it fails, and the caller falls back to
 // parsing the whole file, which then decides what the file is.
 #include <cstddef>
 #include <istream>

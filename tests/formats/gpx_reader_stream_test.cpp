@@ -63,7 +63,15 @@ TEST(XmlSubtreeStream, EntersContainersAndBatchesTheRest)
         {"truncated container", "<gpx><trk>", "[]gpx( []trk( FAIL"},
         {"DOCTYPE", "<!DOCTYPE gpx><gpx/>", "[]gpx/ DONE"},
         {"DOCTYPE with ids", "<!DOCTYPE gpx SYSTEM 'a[>]'><gpx/>", "[]gpx/ DONE"},
-        {"DOCTYPE with subset", "<!DOCTYPE gpx [<!ENTITY e 'x'>]><gpx/>", "FAIL"},
+        // The parser expands no entity a subset declares: it is stepped over
+        // where the parser ends it.
+        {"DOCTYPE with subset", "<!DOCTYPE gpx [<!ENTITY e 'x'>]><gpx/>", "[]gpx/ DONE"},
+        {"subset with ]> quoted, in a comment and an instruction",
+         "<!DOCTYPE gpx [<!ENTITY e \"]>\"><!-- ]> --><?pi ]>?><!ELEMENT gpx ANY>]><gpx/>", "[]gpx/ DONE"},
+        {"subset ended early by a lone >", "<!DOCTYPE gpx [ > ]><gpx/>", "FAIL"},
+        {"subset with a conditional section", "<!DOCTYPE gpx [<![IGNORE[ x ]]>]><gpx/>", "FAIL"},
+        {"subset unclosed", "<!DOCTYPE gpx [<!ENTITY e 'x'><gpx/>", "FAIL"},
+        {"subset with a tag", "<!DOCTYPE gpx [<a>]><gpx/>", "FAIL"},
         {"DOCTYPE unclosed", "<!DOCTYPE gpx 'x><gpx/>", "FAIL"},
         {"second DOCTYPE", "<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "FAIL"},
         {"DOCTYPE after the root", "<gpx/><!DOCTYPE gpx>", "[]gpx/ FAIL"},

@@ -163,20 +163,21 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
         EXPECT_EQ(streamedResult, wholeResult) << name;
         EXPECT_EQ(testing::Dump(streamed.ItemTree), testing::Dump(whole.ItemTree)) << name;
     }
-    // A document type declaration without internal subset is stepped over.
-    // Declared single-byte encodings are transcoded on the way; text and
-    // elements after the root are stepped over.
-    for (const char* plain :
-         {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "latin1.gpx", "cp1252.gpx", "trailing.gpx"}) {
+    // A document type declaration, with or without internal subset, is
+    // stepped over. Declared single-byte encodings are transcoded on the way;
+    // text and elements after the root are stepped over.
+    for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "doctype_subset.gpx",
+                              "latin1.gpx", "cp1252.gpx", "trailing.gpx"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
             << plain;
     }
-    // One with an internal subset is left to the whole reading.
+    // One with a conditional section is left to the whole reading.
     geodoc::ReadTarget subset;
-    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset, GpxParsing::kStreamOnly),
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_conditional.gpx", subset, GpxParsing::kStreamOnly),
               geodoc::ReaderResult::Corrupt);
-    EXPECT_EQ(ReadGpxFile(kDir + "doctype_subset.gpx", subset), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(ReadGpxFile(kDir + "doctype_conditional.gpx", subset), geodoc::ReaderResult::Ok);
+    EXPECT_NE(testing::Dump(subset.ItemTree).find("conditional [1] (47.3|8.5|0)"), std::string::npos);
     // What follows the root must parse: a stray end tag or a broken element
     // there makes the file corrupt, as for the whole reading.
     for (const char* bad : {"trailing_end_tag.gpx", "trailing_bad_element.gpx"}) {

@@ -459,17 +459,18 @@ TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
     }
     // Texts of containers after their features, nested and text-only
     // folders, CDATA, comments, entities, a declared windows-1252 encoding,
-    // a byte-order mark, text after the root and a KMZ's document stream.
-    for (const char* plain :
-         {"kml/texts_after_features.kml", "kml/features.kml", "kml/names.kml", "kml/cp1252.kml",
-          "kml/utf8_bom.kml", "kml/comment_in_coordinates.kml", "kml/empty_root.kml", "kmz/sample.kmz"}) {
+    // a byte-order mark, a DTD subset, text after the root and a KMZ's
+    // document stream.
+    for (const char* plain : {"kml/texts_after_features.kml", "kml/features.kml", "kml/names.kml",
+                              "kml/cp1252.kml", "kml/doctype_subset.kml", "kml/utf8_bom.kml",
+                              "kml/comment_in_coordinates.kml", "kml/empty_root.kml", "kmz/sample.kmz"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadKmlFile(VELTRANO_FIXTURES "/" + std::string(plain), target, KmlParsing::kStreamOnly),
                   geodoc::ReaderResult::Ok)
             << plain;
     }
     // What the scanner does not take plainly is left to the whole reading.
-    for (const char* refused : {"doctype_subset.kml", "utf16.kml", "broken.kml", "wrong_root.kml"}) {
+    for (const char* refused : {"utf16.kml", "broken.kml", "wrong_root.kml"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadKmlFile(kDir + refused, target, KmlParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
             << refused;

@@ -89,19 +89,28 @@ TEST_F(BudgetTest, WholeDocumentsBeyondTheBudgetAreRefused)
     std::string points;
     for (int i = 0; i < 40; ++i)
         points += "<trkpt lat=\"47.3\" lon=\"8.5\"><ele>420</ele></trkpt>\n";
-    // A DOCTYPE with an internal subset takes a GPX or KML off the streamed
-    // path; the plain ones stay on it. A KMZ's document is inflated whole.
+    // UTF-16 takes a GPX or KML off the streamed path; the plain ones and
+    // one with a DTD subset stay on it. A KMZ's document is inflated whole.
     const std::string track = "<gpx><trk><trkseg>" + points + "</trkseg></trk></gpx>";
     const std::string subset = "<!DOCTYPE gpx [<!ENTITY e 'x'>]>" + track;
+    const auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (const char c : ascii) {
+            out += c;
+            out += '\0';
+        }
+        return out;
+    };
     const struct {
         const char* name;
         std::string bytes;
         bool whole;  // held whole, so refused with the small budget
     } files[] = {
         {"big.kml", kml, false},
-        {"big_subset.kml", "<!DOCTYPE kml [<!ENTITY e 'x'>]>" + kml, true},
+        {"big_utf16.kml", utf16(kml), true},
         {"big.kmz", testzip::Builder().Add({"doc.kml", kml}).Build(), true},
-        {"subset.gpx", subset, true},
+        {"utf16.gpx", utf16(track), true},
+        {"subset.gpx", subset, false},
         {"streamed.gpx", track, false},
     };
     for (const auto& f : files) {
