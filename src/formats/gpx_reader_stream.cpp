@@ -433,6 +433,17 @@ void XmlSubtreeStream::TakePending()
     pendingStart_ = pendingEnd_ = pos_;
 }
 
+bool XmlSubtreeStream::ParsePendingInPlace(pugi::xml_document& batch)
+{
+    // The parser writes only inside the range it gets, and nothing there is
+    // scanned again.
+    const bool parsed = static_cast<bool>(
+        batch.load_buffer_inplace(buf_.data() + pendingStart_, pendingEnd_ - pendingStart_,
+                                  pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+    TakePending();
+    return parsed;
+}
+
 bool EnterCheckedChild(XmlSubtreeStream& stream, bool& empty)
 {
     if (!stream.EnterChild(empty))

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace formats {
 
 class XmlSubtreeStream {
@@ -51,6 +55,10 @@ public:
     // text between them, ready to be parsed as an XML fragment.
     std::string_view Pending() const;
     void TakePending();
+    // Parses the pending content as a fragment into `batch` in place, without
+    // a copy, and takes it. The batch's texts live in the stream's buffer:
+    // it must be done with before the stream moves on.
+    bool ParsePendingInPlace(pugi::xml_document& batch);
 
     std::size_t Depth() const { return open_.size(); }
 

@@ -565,16 +565,13 @@ private:
     // tells whether it held any node.
     bool Flush(bool* content)
     {
-        const std::string_view pending = stream_.Pending();
-        if (pending.empty()) {
+        if (stream_.Pending().empty()) {
             stream_.TakePending();  // an end tag may have been consumed after it
             return true;
         }
+        // Parsed where it lies: a large placemark is not copied.
         pugi::xml_document batch;
-        const bool parsed = static_cast<bool>(batch.load_buffer(
-            pending.data(), pending.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
-        stream_.TakePending();
-        if (!parsed)
+        if (!stream_.ParsePendingInPlace(batch))
             return false;
         if (content)
             *content = static_cast<bool>(batch.first_child());
