@@ -39,6 +39,12 @@ public:
     // declaration names, which is then no reason to fail.
     explicit XmlSubtreeStream(std::istream& in, bool transcoded = false);
 
+    // Room for `bytes` of input (the size of the file, at most), reserved
+    // before reading: a subtree as large as the file then grows in place
+    // instead of being copied at every doubling. Untouched room costs
+    // address space only.
+    void Reserve(std::size_t bytes) { buf_.reserve(bytes); }
+
     Event Next();
     std::string_view ChildName() const { return childName_; }
 

@@ -429,9 +429,10 @@ private:
 // needs the whole reading to decide what it is.
 class StreamedKml {
 public:
-    StreamedKml(std::istream& in, geodoc::GeoXmlMod& mod, bool transcoded)
+    StreamedKml(std::istream& in, geodoc::GeoXmlMod& mod, bool transcoded, std::size_t sizeHint)
         : stream_(in, transcoded), walker_(mod)
     {
+        stream_.Reserve(sizeHint);
     }
 
     bool Read()
@@ -593,6 +594,10 @@ private:
     bool rootHasContent_ = false;
 };
 
+// The largest input room reserved ahead (StreamedKml): a larger document is
+// read into room that grows as needed.
+constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 30;
+
 // A view of a document already in memory (an inflated KMZ entry) as a stream.
 class MemoryBuffer : public std::streambuf {
 public:
@@ -628,8 +633,9 @@ geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
 
 // Streams the document from `source`; nothing when the whole reading has to
 // decide, with the target as it was before.
-std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, const std::string& path,
-                                                 geodoc::ReadTarget& target, KmlParsing parsing)
+std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint64_t size,
+                                                 const std::string& path, geodoc::ReadTarget& target,
+                                                 KmlParsing parsing)
 {
     // The start holds the XML declaration: a declared encoding other than
     // UTF-8 is transcoded on the way, as the whole reading transcodes the
@@ -651,7 +657,9 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, const std
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = kFormatName;
         mod.FileInfo().InternalType = StartsWithUtf8Mark(head) ? "XML UTF-8" : "XML ANSI";
-        StreamedKml streamed(in, mod, transcoding != nullptr);
+        // A document in another encoding grows when transcoded: no hint.
+        StreamedKml streamed(in, mod, transcoding != nullptr,
+                             transcoding ? 0 : static_cast<std::size_t>(std::min(size, kLargestReservation)));
         bool done = false;
         try {
             done = streamed.Read();
@@ -809,7 +817,9 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
         if (parsing != KmlParsing::kWholeDocument) {
             std::ifstream file(path, std::ios::binary);
             if (file) {
-                if (const auto streamed = ReadStreamed(file, path, target, parsing))
+                const auto size =
+                    static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)));
+                if (const auto streamed = ReadStreamed(file, size, path, target, parsing))
                     return *streamed;
             } else if (parsing == KmlParsing::kStreamOnly) {
                 return geodoc::ReaderResult::Corrupt;
@@ -833,7 +843,7 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
         if (parsing != KmlParsing::kWholeDocument) {
             MemoryBuffer buffer(kml);
             std::istream in(&buffer);
-            if (const auto streamed = ReadStreamed(in, path, target, parsing))
+            if (const auto streamed = ReadStreamed(in, kml.size(), path, target, parsing))
                 return *streamed;
         }
         text = geodoc::DecodeXmlBytes(kml);
