@@ -40,8 +40,10 @@ int main(int argc, char** argv)
     char body[128];
     for (long i = 0; i < fixes; ++i) {
         // 0.001 minutes (1.7e-5 degrees) a step on both axes: no two fixes
-        // share a position to five decimals.
-        const double latMinutes = 30 * 60 + static_cast<double>(i) * 0.001;
+        // share a position to five decimals. The latitude starts again every
+        // 3 million fixes, before it would pass 80 degrees; the longitude
+        // stays within 180 degrees up to 10 million fixes.
+        const double latMinutes = 30 * 60 + static_cast<double>(i % 3000000) * 0.001;
         const double lonMinutes = 10 * 60 + static_cast<double>(i) * 0.001;
         const int latDegrees = static_cast<int>(latMinutes / 60);
         const int lonDegrees = static_cast<int>(lonMinutes / 60);
