@@ -300,6 +300,40 @@ TEST(WorldColours, ShoresTakeTheColourOfTheirOwnSide)
     EXPECT_EQ(colours.Water.pixelColor(30, 90), QColor(0, 0, 200));
 }
 
+TEST(WorldColours, NearlyBlackLakesTurnBlueSeasAndOtherLakesKeepTheirColour)
+{
+    // A 360 x 180 world (one pixel a degree): a lake the image draws nearly
+    // black, a lake drawn blue and a sea drawn dark navy, each 20 degrees
+    // square, land around them.
+    const int deg = WaterMask::PixelsPerDegree;
+    const auto mask = BoxMask({{40 * deg, 60 * deg, 40 * deg, 60 * deg, FirstLakePixel},
+                               {40 * deg, 60 * deg, 100 * deg, 120 * deg, FirstLakePixel + 1},
+                               {40 * deg, 60 * deg, 160 * deg, 180 * deg, SeaPixel}},
+                              {3800, 370});
+    QImage world(360, 180, QImage::Format_RGB888);
+    world.fill(QColor(120, 100, 80));
+    const QColor black(8, 7, 0), blue(28, 69, 124), navy(3, 8, 27);
+    for (int y = 40; y < 60; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            world.setPixelColor(40 + x, y, black);
+            world.setPixelColor(100 + x, y, blue);
+            world.setPixelColor(160 + x, y, navy);
+        }
+    }
+    const WorldColours colours = SplitWorldColours(world, *mask);
+    // Amid the dark lake and on its shore (filled from the lake): blue.
+    for (const auto& [x, y] : {std::pair{50, 50}, std::pair{40, 40}, std::pair{59, 52}, std::pair{38, 50}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const QColor lake = colours.Water.pixelColor(x, y);
+        EXPECT_GT(lake.blue(), lake.red() + 40);
+        EXPECT_GT(0.299 * lake.red() + 0.587 * lake.green() + 0.114 * lake.blue(), 35);
+    }
+    EXPECT_EQ(colours.Water.pixelColor(110, 50), blue);
+    EXPECT_EQ(colours.Water.pixelColor(170, 50), navy);
+    EXPECT_EQ(colours.Water.pixelColor(158, 50), navy);  // the land by the sea takes the sea's colour
+    EXPECT_EQ(colours.Land.pixelColor(200, 100), QColor(120, 100, 80));
+}
+
 // ---- elevation following the coast ---------------------------------------
 
 std::int16_t WordAt(const QByteArray& tile, int r, int c)
