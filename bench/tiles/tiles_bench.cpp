@@ -15,6 +15,7 @@
 
 #include "engine/tile_elevation.h"
 #include "engine/tile_elevation_generator.h"
+#include "engine/tile_generated_sources.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_imagery_generator.h"
 #include "engine/tile_inflate.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace engine;
 
-const ElevationGrid& Grid()
+const std::shared_ptr<const ElevationGrid>& SharedGrid()
 {
     static const std::shared_ptr<const ElevationGrid> grid = [] {
         if (auto real = Etopo5GridFromZlib(resources::FindResource("ETOPO5")))
@@ -40,7 +41,12 @@ const ElevationGrid& Grid()
         }
         return std::shared_ptr<const ElevationGrid>(std::move(synthetic));
     }();
-    return *grid;
+    return grid;
+}
+
+const ElevationGrid& Grid()
+{
+    return *SharedGrid();
 }
 
 const QImage& World()
@@ -194,10 +200,11 @@ void BM_GenerateElevationTileWithMask(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateElevationTileWithMask)->Args({54, 56})->Args({16, 96})->Unit(benchmark::kMillisecond);
 
-// Imagery tiles with water and relief, the elevation tiles under them
-// generated afresh for each (as the generated world does) or read ready
-// made (as from stored tiles): Lake Titicaca (36, 37), Geneva (15, 63),
-// the Oslofjord (11, 64).
+// Imagery tiles with water and relief, the elevation under them made afresh
+// for each by the generated source (as the generated world does when the
+// terrain there is not built yet) or read from tiles ready made (as from
+// stored tiles, or the generated source's recent tiles): Lake Titicaca
+// (36, 37), Geneva (15, 63), the Oslofjord (11, 64).
 void BM_GenerateImageryTileWithWaterAndRelief(benchmark::State& state)
 {
     const int row = static_cast<int>(state.range(0));
@@ -208,15 +215,21 @@ void BM_GenerateImageryTileWithWaterAndRelief(benchmark::State& state)
         return;
     }
     const auto inputs = PrepareImageryInputs(World(), Mask());
+    // Reading only blocks, the source keeps no tile and makes each afresh.
+    const GeneratedElevationSource generated(SharedGrid, Mask);
     std::map<std::pair<int, int>, QByteArray> made;
-    const ElevationTileReader read = [&](int r, int c) {
-        if (fresh)
-            return GenerateElevationTile(Grid(), r, c, Mask().get());
+    const ElevationBlockReader freshBlocks = [&](int r, int c, const ElevationBlock& block) {
+        std::vector<std::int16_t> words;
+        generated.ReadBlock({TileKind::Elevation, r, c}, block, words);
+        return words;
+    };
+    const ElevationBlockReader readyBlocks = BlocksOfTiles([&](int r, int c) {
         auto found = made.find({r, c});
         if (found == made.end())
             found = made.emplace(std::pair{r, c}, GenerateElevationTile(Grid(), r, c, Mask().get())).first;
         return found->second;
-    };
+    });
+    const ElevationBlockReader& read = fresh ? freshBlocks : readyBlocks;
     for (auto _ : state)
         benchmark::DoNotOptimize(GenerateImageryTile(*inputs, row, col, read));
 }
@@ -225,5 +238,7 @@ BENCHMARK(BM_GenerateImageryTileWithWaterAndRelief)
     ->Args({36, 37, 1})
     ->Args({36, 37, 0})
     ->Args({15, 63, 1})
+    ->Args({15, 63, 0})
     ->Args({11, 64, 1})
+    ->Args({11, 64, 0})
     ->Unit(benchmark::kMillisecond);

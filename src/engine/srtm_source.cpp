@@ -39,6 +39,17 @@ TileReadStatus SrtmElevationSource::Read(const TileId& tile, QByteArray& data) c
     return Read(tile, data, stats);
 }
 
+TileReadStatus SrtmElevationSource::ReadBlock(const TileId& tile, const ElevationBlock& block,
+                                              std::vector<std::int16_t>& words) const
+{
+    if (CoversTile(tile))
+        return TileSource::ReadBlock(tile, block, words);
+    if (under_ && under_->Exists(tile))
+        return under_->ReadBlock(tile, block, words);
+    words = CutElevationBlock({}, block);
+    return TileReadStatus::Missing;
+}
+
 TileReadStatus SrtmElevationSource::Read(const TileId& tile, QByteArray& data, SrtmTileStats& stats) const
 {
     stats = {};

@@ -21,6 +21,9 @@ public:
     // wrapped source.
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
+    // Blocks of tiles the folder does not cover come from the wrapped source.
+    TileReadStatus ReadBlock(const TileId& tile, const ElevationBlock& block,
+                             std::vector<std::int16_t>& words) const override;
 
     // Read, telling how many samples came from SRTM.
     TileReadStatus Read(const TileId& tile, QByteArray& data, SrtmTileStats& stats) const;

@@ -47,6 +47,26 @@ constexpr ElevationSample DecodeElevationWord(std::int16_t word)
 // are void; bytes beyond the tile's size are ignored.
 std::vector<std::int16_t> DecodeElevationTile(QByteArrayView bytes);
 
+// A block of an elevation tile's samples: `Rows` x `Cols` samples from
+// sample (FirstRow, FirstCol), counted from the tile's north-west corner.
+struct ElevationBlock {
+    int FirstRow = 0;
+    int FirstCol = 0;
+    int Rows = DemSide;
+    int Cols = DemSide;
+
+    bool IsInTile() const
+    {
+        return FirstRow >= 0 && FirstCol >= 0 && Rows >= 0 && Cols >= 0 && FirstRow + Rows <= DemSide &&
+               FirstCol + Cols <= DemSide;
+    }
+};
+
+// The words of a block of an inflated tile, row by row; words missing from
+// a short tile are void. Throws std::invalid_argument for a block that does
+// not lie in a tile.
+std::vector<std::int16_t> CutElevationBlock(QByteArrayView bytes, const ElevationBlock& block);
+
 // Fills the vertex grid of sub-cell (l, m) of a tile (l = 0 north, m = 0
 // west) from the tile's words, in the cell's scene position.
 void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,

@@ -108,33 +108,40 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream)
     return grid;
 }
 
-QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, const WaterMask* mask)
+std::vector<std::int16_t> GenerateElevationBlock(const ElevationGrid& grid, int row, int col,
+                                                 const ElevationBlock& block, const WaterMask* mask)
 {
     if (!grid.IsValid())
         throw std::invalid_argument("GenerateElevationTile: the elevation grid is not a whole global grid");
     if (row < 1 || row > 90 || col < 1 || col > 180)
         throw std::invalid_argument("GenerateElevationTile: no such elevation tile");
+    if (!block.IsInTile())
+        throw std::invalid_argument("GenerateElevationBlock: the block does not lie in the tile");
     const int n = grid.SamplesPerDegree;
     const int rows = grid.Rows();
     const int cols = grid.Cols();
+    const int width = block.Cols;
+    std::vector<std::int16_t> words(static_cast<std::size_t>(block.Rows) * width);
+    if (words.empty())
+        return words;
     constexpr std::int64_t halfTurn = 180 * SamplesPerDegreeOut;  // output samples in 180 degrees
 
     // Output sample (r, c) of the tile lies 90 - gr/240 north, -180 + gc/240
     // east, with gr and gc counted over the whole world; in the grid that is
     // row (180 - gr/240)n from the south and column (gc/240 - 180)n.
-    std::array<Taps, DemSide> across{};
-    for (int c = 0; c < DemSide; ++c) {
-        const std::int64_t gc = static_cast<std::int64_t>(col - 1) * TileSamples + c;
+    std::vector<Taps> across(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) {
+        const std::int64_t gc = static_cast<std::int64_t>(col - 1) * TileSamples + block.FirstCol + c;
         across[c] = TapsAt(((gc - halfTurn) * n % (2 * halfTurn * n) + 2 * halfTurn * n) % (2 * halfTurn * n),
                            cols, true);
     }
-    std::array<Taps, DemSide> down{};
-    for (int r = 0; r < DemSide; ++r) {
-        const std::int64_t gr = static_cast<std::int64_t>(row - 1) * TileSamples + r;
+    std::vector<Taps> down(static_cast<std::size_t>(block.Rows));
+    for (int r = 0; r < block.Rows; ++r) {
+        const std::int64_t gr = static_cast<std::int64_t>(row - 1) * TileSamples + block.FirstRow + r;
         down[r] = TapsAt((halfTurn - gr) * n, rows, false);
     }
 
-    // Interpolate along the grid rows the tile touches first, then down the
+    // Interpolate along the grid rows the block touches first, then down the
     // columns: 8 multiplications a sample instead of 16.
     int firstRow = rows;
     int lastRow = -1;
@@ -142,11 +149,11 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, co
         firstRow = std::min(firstRow, *std::min_element(taps.Index.begin(), taps.Index.end()));
         lastRow = std::max(lastRow, *std::max_element(taps.Index.begin(), taps.Index.end()));
     }
-    std::vector<double> alongRows(static_cast<std::size_t>(lastRow - firstRow + 1) * DemSide);
+    std::vector<double> alongRows(static_cast<std::size_t>(lastRow - firstRow + 1) * width);
     for (int j = firstRow; j <= lastRow; ++j) {
         const std::int16_t* heights = &grid.Heights[static_cast<std::size_t>(j) * cols];
-        double* out = &alongRows[static_cast<std::size_t>(j - firstRow) * DemSide];
-        for (int c = 0; c < DemSide; ++c) {
+        double* out = &alongRows[static_cast<std::size_t>(j - firstRow) * width];
+        for (int c = 0; c < width; ++c) {
             const Taps& t = across[c];
             out[c] = t.Weight[0] * heights[t.Index[0]] + t.Weight[1] * heights[t.Index[1]] +
                      t.Weight[2] * heights[t.Index[2]] + t.Weight[3] * heights[t.Index[3]];
@@ -155,34 +162,40 @@ QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, co
 
     // The mask pixels around the samples: sample (r, c) has pixels r - 1
     // and r, c - 1 and c of this window at its corners.
-    constexpr int maskSide = DemSide + 1;
+    const int maskSide = width + 1;
     std::vector<std::uint32_t> classes;
     if (mask) {
-        classes.resize(static_cast<std::size_t>(maskSide) * maskSide);
-        for (int i = 0; i < maskSide; ++i)
-            mask->ClassesOfRow((row - 1) * TileSamples - 1 + i, (col - 1) * TileSamples - 1, maskSide,
+        classes.resize(static_cast<std::size_t>(block.Rows + 1) * maskSide);
+        for (int i = 0; i <= block.Rows; ++i)
+            mask->ClassesOfRow((row - 1) * TileSamples + block.FirstRow - 1 + i,
+                               (col - 1) * TileSamples + block.FirstCol - 1, maskSide,
                                &classes[static_cast<std::size_t>(i) * maskSide]);
     }
 
-    QByteArray tile(DemBytes, Qt::Uninitialized);
-    auto* words = reinterpret_cast<uchar*>(tile.data());
-    for (int r = 0; r < DemSide; ++r) {
+    std::int16_t* out = words.data();
+    for (int r = 0; r < block.Rows; ++r) {
         const Taps& t = down[r];
         const std::uint32_t* north =
             classes.empty() ? nullptr : &classes[static_cast<std::size_t>(r) * maskSide];
         const std::uint32_t* south = north ? north + maskSide : nullptr;
         const double* rowsAt[4];
         for (int k = 0; k < 4; ++k)
-            rowsAt[k] = &alongRows[static_cast<std::size_t>(t.Index[k] - firstRow) * DemSide];
-        for (int c = 0; c < DemSide; ++c) {
+            rowsAt[k] = &alongRows[static_cast<std::size_t>(t.Index[k] - firstRow) * width];
+        for (int c = 0; c < width; ++c) {
             const double height = t.Weight[0] * rowsAt[0][c] + t.Weight[1] * rowsAt[1][c] +
                                   t.Weight[2] * rowsAt[2][c] + t.Weight[3] * rowsAt[3][c];
-            const std::int16_t word =
-                north ? WordOnMask(height, {north[c], north[c + 1], south[c], south[c + 1]}, *mask)
-                      : WordOf(height);
-            qToLittleEndian<std::int16_t>(word, words + 2 * (static_cast<std::size_t>(r) * DemSide + c));
+            *out++ = north ? WordOnMask(height, {north[c], north[c + 1], south[c], south[c + 1]}, *mask)
+                           : WordOf(height);
         }
     }
+    return words;
+}
+
+QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col, const WaterMask* mask)
+{
+    const std::vector<std::int16_t> words = GenerateElevationBlock(grid, row, col, ElevationBlock{}, mask);
+    QByteArray tile(DemBytes, Qt::Uninitialized);
+    qToLittleEndian<std::int16_t>(words.data(), DemWords, tile.data());
     return tile;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/tile_elevation.h"
 #include "engine/water_mask.h"
 
 namespace engine {
@@ -42,5 +43,12 @@ std::shared_ptr<const ElevationGrid> Etopo5GridFromZlib(QByteArrayView stream);
 // number outside 1..90 x 1..180.
 QByteArray GenerateElevationTile(const ElevationGrid& grid, int row, int col,
                                  const WaterMask* mask = nullptr);
+
+// The words of a block of that tile, row by row, the same as those of the
+// whole tile; for the cost of the block alone. Throws std::invalid_argument
+// also for a block that does not lie in the tile.
+std::vector<std::int16_t> GenerateElevationBlock(const ElevationGrid& grid, int row, int col,
+                                                 const ElevationBlock& block,
+                                                 const WaterMask* mask = nullptr);
 
 }  // namespace engine

@@ -20,26 +20,47 @@ TileReadStatus GeneratedElevationSource::Read(const TileId& tile, QByteArray& da
         data.clear();
         return TileReadStatus::Missing;
     }
-    const std::pair key{tile.Row, tile.Col};
-    {
-        std::lock_guard lock(recentLock_);
-        for (const auto& [made, bytes] : recent_) {
-            if (made == key) {
-                data = bytes;
-                return TileReadStatus::Complete;
-            }
-        }
-    }
+    if (FindRecent(tile, data))
+        return TileReadStatus::Complete;
     data = GenerateElevationTile(*grid, tile.Row, tile.Col, mask_.Get().get());
     std::lock_guard lock(recentLock_);
-    recent_.emplace_front(key, data);
+    recent_.emplace_front(std::pair{tile.Row, tile.Col}, data);
     if (recent_.size() > RecentCount)
         recent_.pop_back();
     return TileReadStatus::Complete;
 }
 
+TileReadStatus GeneratedElevationSource::ReadBlock(const TileId& tile, const ElevationBlock& block,
+                                                   std::vector<std::int16_t>& words) const
+{
+    const auto grid = grid_.Get();
+    if (tile.Kind != TileKind::Elevation || !grid) {
+        words = CutElevationBlock({}, block);
+        return TileReadStatus::Missing;
+    }
+    QByteArray data;
+    if (FindRecent(tile, data))
+        words = CutElevationBlock(data, block);
+    else
+        words = GenerateElevationBlock(*grid, tile.Row, tile.Col, block, mask_.Get().get());
+    return TileReadStatus::Complete;
+}
+
+bool GeneratedElevationSource::FindRecent(const TileId& tile, QByteArray& data) const
+{
+    const std::pair key{tile.Row, tile.Col};
+    std::lock_guard lock(recentLock_);
+    for (const auto& [made, bytes] : recent_) {
+        if (made == key) {
+            data = bytes;
+            return true;
+        }
+    }
+    return false;
+}
+
 GeneratedImagerySource::GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
-                                               ElevationTileReader elevation)
+                                               ElevationBlockReader elevation)
     : inputs_(std::move(load)), elevation_(std::move(elevation))
 {
 }

@@ -45,12 +45,17 @@ public:
                                       LazyInput<WaterMask>::Loader mask = {});
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
+    // A block is cut from a recent tile, or else made alone.
+    TileReadStatus ReadBlock(const TileId& tile, const ElevationBlock& block,
+                             std::vector<std::int16_t>& words) const override;
 
 private:
+    bool FindRecent(const TileId& tile, QByteArray& data) const;
+
     LazyInput<ElevationGrid> grid_;
     LazyInput<WaterMask> mask_;
     // The tiles made last: the imagery's relief shading reads the tiles the
-    // terrain was just built from, and each imagery tile reads nine.
+    // terrain was just built from.
     static constexpr std::size_t RecentCount = 16;
     mutable std::mutex recentLock_;
     mutable std::deque<std::pair<std::pair<int, int>, QByteArray>> recent_;
@@ -58,16 +63,16 @@ private:
 
 class GeneratedImagerySource final : public TileSource {
 public:
-    // The relief is shaded from the elevation tiles `elevation` reads: those
-    // the terrain is built from. Without it the land is not shaded.
+    // The relief is shaded from the elevation `elevation` reads: that the
+    // terrain is built from. Without it the land is not shaded.
     explicit GeneratedImagerySource(LazyInput<ImageryInputs>::Loader load,
-                                    ElevationTileReader elevation = {});
+                                    ElevationBlockReader elevation = {});
     bool Exists(const TileId& tile) const override;
     TileReadStatus Read(const TileId& tile, QByteArray& data) const override;
 
 private:
     LazyInput<ImageryInputs> inputs_;
-    ElevationTileReader elevation_;
+    ElevationBlockReader elevation_;
 };
 
 }  // namespace engine

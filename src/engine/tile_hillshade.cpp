@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "engine/tile_elevation.h"
@@ -27,34 +26,59 @@ constexpr double Strength = 1.0;
 constexpr float LeastLight = 0.35f;
 constexpr float MostLight = 1.6f;
 
-// The elevation samples of one window of the world, fetched tile by tile.
+// Runs of a window's rows (or columns) that lie in one tile row (or
+// column), at consecutive samples of it.
+struct Span {
+    int First = 0;  // the first window row or column of the run
+    int Count = 0;
+    int Tile = 0;    // 1-based tile row or column
+    int InTile = 0;  // the first sample row or column in the tile
+};
+
+void Extend(std::vector<Span>& spans, int at, int tile, int inTile)
+{
+    if (!spans.empty()) {
+        Span& last = spans.back();
+        if (last.Tile == tile && last.InTile + last.Count == inTile) {
+            ++last.Count;
+            return;
+        }
+    }
+    spans.push_back({at, 1, tile, inTile});
+}
+
+// The elevation samples of one window of the world, fetched in blocks of the
+// tiles it spans.
 class SampleWindow {
 public:
-    SampleWindow(int firstRow, int firstCol, int side, const ElevationTileReader& read)
+    SampleWindow(int firstRow, int firstCol, int side, const ElevationBlockReader& read)
         : side_(side), heights_(static_cast<std::size_t>(side) * side)
     {
-        // The window's columns in runs that lie in one tile column.
-        struct Span {
-            int First, Count, TileCol, Col;
-        };
-        std::vector<Span> spans;
-        for (int j = 0; j < side;) {
-            const int sc = ((firstCol + j) % WorldSampleCols + WorldSampleCols) % WorldSampleCols;
-            const int col = sc % DemSteps;
-            const int count = std::min(side - j, DemSteps - col);
-            spans.push_back({j, count, sc / DemSteps + 1, col});
-            j += count;
-        }
+        if (!read)
+            return;
+        // Rows beyond a pole are those of the pole; a sample on the boundary
+        // of two tiles is taken from the tile that starts there.
+        std::vector<Span> rows;
         for (int i = 0; i < side; ++i) {
             const int sr = std::clamp(firstRow + i, 0, WorldSampleRows);
-            const int tileRow = std::min(sr / DemSteps, 89) + 1;
-            const int r = sr - (tileRow - 1) * DemSteps;
-            float* out = &heights_[static_cast<std::size_t>(i) * side];
-            for (const Span& span : spans) {
-                const std::int16_t* words =
-                    &Tile(tileRow, span.TileCol, read)[static_cast<std::size_t>(r) * DemSide];
-                for (int k = 0; k < span.Count; ++k)
-                    out[span.First + k] = static_cast<float>(DecodeElevationWord(words[span.Col + k]).Height);
+            const int tileRow = std::min(sr / DemSteps, 89);
+            Extend(rows, i, tileRow + 1, sr - tileRow * DemSteps);
+        }
+        std::vector<Span> cols;
+        for (int j = 0; j < side; ++j) {
+            const int sc = ((firstCol + j) % WorldSampleCols + WorldSampleCols) % WorldSampleCols;
+            Extend(cols, j, sc / DemSteps + 1, sc % DemSteps);
+        }
+        for (const Span& down : rows) {
+            for (const Span& across : cols) {
+                const std::vector<std::int16_t> words =
+                    read(down.Tile, across.Tile, {down.InTile, across.InTile, down.Count, across.Count});
+                const std::int16_t* in = words.data();
+                for (int i = 0; i < down.Count; ++i) {
+                    float* out = &heights_[static_cast<std::size_t>(down.First + i) * side + across.First];
+                    for (int k = 0; k < across.Count; ++k)
+                        out[k] = static_cast<float>(DecodeElevationWord(*in++).Height);
+                }
             }
         }
     }
@@ -62,24 +86,25 @@ public:
     float At(int i, int j) const { return heights_[static_cast<std::size_t>(i) * side_ + j]; }
 
 private:
-    const std::vector<std::int16_t>& Tile(int row, int col, const ElevationTileReader& read)
-    {
-        auto found = tiles_.find({row, col});
-        if (found == tiles_.end())
-            found =
-                tiles_.emplace(std::pair{row, col}, DecodeElevationTile(read ? read(row, col) : QByteArray()))
-                    .first;
-        return found->second;
-    }
-
     int side_;
     std::vector<float> heights_;
-    std::map<std::pair<int, int>, std::vector<std::int16_t>> tiles_;
 };
 
 }  // namespace
 
+ElevationBlockReader BlocksOfTiles(ElevationTileReader read)
+{
+    return [read = std::move(read)](int row, int col, const ElevationBlock& block) {
+        return CutElevationBlock(read ? read(row, col) : QByteArray(), block);
+    };
+}
+
 std::vector<float> ShadeImageryTile(int row, int col, const ElevationTileReader& read)
+{
+    return ShadeImageryTile(row, col, BlocksOfTiles(read));
+}
+
+std::vector<float> ShadeImageryTile(int row, int col, const ElevationBlockReader& read)
 {
     // Pixel (r, c) of the world, counted from 90 N and 180 W, has the
     // samples r, r + 1 and c, c + 1 at its corners. The window holds the
@@ -120,6 +145,11 @@ std::vector<float> ShadeImageryTile(int row, int col, const ElevationTileReader&
             const double sw = height(i + 1, j - 1), s = height(i + 1, j), se = height(i + 1, j + 1);
             const double riseEast = ((ne + 2 * e + se) - (nw + 2 * w + sw)) * eastScale;
             const double riseNorth = ((nw + 2 * n + ne) - (sw + 2 * s + se)) * northScale;
+            // Flat ground (the sea and lakes among it) needs no square root.
+            if (riseEast == 0 && riseNorth == 0) {
+                out[c] = 1.0f;
+                continue;
+            }
             const double lit = (-riseEast * lightEast - riseNorth * lightNorth + lightUp) /
                                std::sqrt(1 + riseEast * riseEast + riseNorth * riseNorth);
             const double factor = 1 + Strength * (lit / lightUp - 1);

@@ -169,6 +169,13 @@ TileWater WaterAround(const WaterMask& mask, int row, int col)
 QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
                                const ElevationTileReader& elevation)
 {
+    return GenerateImageryTile(inputs, row, col,
+                               elevation ? BlocksOfTiles(elevation) : ElevationBlockReader());
+}
+
+QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
+                               const ElevationBlockReader& elevation)
+{
     std::optional<TileWater> water;
     if (inputs.Mask) {
         water = WaterAround(*inputs.Mask, row, col);
@@ -182,6 +189,8 @@ QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
     if (elevation) {
         const std::vector<float> light = ShadeImageryTile(row, col, elevation);
         for (std::size_t i = 0; i < light.size(); ++i) {
+            if (light[i] == 1.0f)
+                continue;
             for (int ch = 0; ch < 3; ++ch) {
                 const float lit = out[3 * i + ch] * light[i];
                 out[3 * i + ch] = static_cast<std::uint8_t>(std::min(255.0f, lit + 0.5f));

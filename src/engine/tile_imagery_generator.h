@@ -38,8 +38,11 @@ std::shared_ptr<const ImageryInputs> PrepareImageryInputs(const QImage& world,
 
 // Imagery tile (row, col) painted with water where the mask says water (its
 // shores smoothed over a pixel) and land elsewhere, the land lit by the
-// relief of the elevation tiles `elevation` reads (none when it is empty).
-// Throws std::invalid_argument like the plain form.
+// relief of the elevation `elevation` reads (none when it is empty). Throws
+// std::invalid_argument like the plain form.
+QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
+                               const ElevationBlockReader& elevation);
+// The same with the relief of whole elevation tiles.
 QByteArray GenerateImageryTile(const ImageryInputs& inputs, int row, int col,
                                const ElevationTileReader& elevation);
 

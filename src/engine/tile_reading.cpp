@@ -61,13 +61,14 @@ std::shared_ptr<const ImageryInputs> LoadImageryInputs()
     return PrepareImageryInputs(*world, BuiltInWaterMask());
 }
 
-// The relief is shaded from the elevation tiles the whole chain gives, so
-// that elevation from any source shows in the imagery.
-QByteArray ReadElevationTile(int row, int col)
+// The relief is shaded from the elevation the whole chain gives, so that
+// elevation from any source shows in the imagery. The shading needs but a
+// strip of most tiles it reads; the generated source makes only that.
+std::vector<std::int16_t> ReadElevationBlock(int row, int col, const ElevationBlock& block)
 {
-    QByteArray data;
-    ReadTile(TileName(TileKind::Elevation, row, col), data);
-    return data;
+    std::vector<std::int16_t> words;
+    DefaultTileChain().ReadBlock(TileName(TileKind::Elevation, row, col), block, words);
+    return words;
 }
 
 struct DefaultSources {
@@ -87,7 +88,7 @@ DefaultSources MakeDefaultSources()
         folder, std::make_unique<GeneratedElevationSource>(LoadEtopo5, BuiltInWaterMask));
     sources.UserElevation = userElevation.get();
     sources.Chain.Append(std::move(userElevation));
-    sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadImageryInputs, ReadElevationTile));
+    sources.Chain.Append(std::make_unique<GeneratedImagerySource>(LoadImageryInputs, ReadElevationBlock));
     return sources;
 }
 

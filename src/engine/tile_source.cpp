@@ -4,6 +4,15 @@
 
 namespace engine {
 
+TileReadStatus TileSource::ReadBlock(const TileId& tile, const ElevationBlock& block,
+                                     std::vector<std::int16_t>& words) const
+{
+    QByteArray data;
+    const TileReadStatus status = Read(tile, data);
+    words = CutElevationBlock(data, block);
+    return status;
+}
+
 void TileChain::Append(std::unique_ptr<const TileSource> source)
 {
     sources_.push_back(std::move(source));
@@ -35,6 +44,23 @@ TileReadStatus TileChain::Read(std::string_view name, QByteArray& data) const
             return status;
     }
     data.clear();
+    return TileReadStatus::Missing;
+}
+
+TileReadStatus TileChain::ReadBlock(std::string_view name, const ElevationBlock& block,
+                                    std::vector<std::int16_t>& words) const
+{
+    const auto tile = ParseTileName(name);
+    if (tile && tile->Kind == TileKind::Elevation) {
+        for (const auto& source : sources_) {
+            if (!source->Exists(*tile))
+                continue;
+            const TileReadStatus status = source->ReadBlock(*tile, block, words);
+            if (status != TileReadStatus::Missing)
+                return status;
+        }
+    }
+    words = CutElevationBlock({}, block);
     return TileReadStatus::Missing;
 }
 

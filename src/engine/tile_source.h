@@ -3,10 +3,12 @@
 // has a tile supplying it. Tiles are handed out inflated, in the byte layout
 // of their kind.
 #include <QByteArray>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "engine/tile_elevation.h"
 #include "engine/tile_names.h"
 
 namespace engine {
@@ -18,12 +20,19 @@ enum class TileReadStatus {
 };
 
 // One place tiles are found. Sources are shared by the loader threads, so
-// both calls must be safe to make from several threads at once.
+// all calls must be safe to make from several threads at once.
 class TileSource {
 public:
     virtual ~TileSource() = default;
     virtual bool Exists(const TileId& tile) const = 0;
     virtual TileReadStatus Read(const TileId& tile, QByteArray& data) const = 0;
+
+    // A block of an elevation tile as words, row by row, void where the tile
+    // has none (`words` always holds the whole block). This reads the whole
+    // tile and cuts the block out; a source that can make a block for less
+    // does that instead.
+    virtual TileReadStatus ReadBlock(const TileId& tile, const ElevationBlock& block,
+                                     std::vector<std::int16_t>& words) const;
 };
 
 class TileChain {
@@ -35,6 +44,12 @@ public:
 
     // Reads the tile from the first source that has it into `data`.
     TileReadStatus Read(std::string_view name, QByteArray& data) const;
+
+    // A block of an elevation tile from the first source that has it (see
+    // TileSource::ReadBlock); all void when none has, or the name is no
+    // elevation tile's.
+    TileReadStatus ReadBlock(std::string_view name, const ElevationBlock& block,
+                             std::vector<std::int16_t>& words) const;
 
 private:
     std::vector<std::unique_ptr<const TileSource>> sources_;

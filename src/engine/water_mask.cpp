@@ -87,7 +87,31 @@ std::shared_ptr<const WaterMask> WaterMask::FromBytes(QByteArrayView bytes)
     if (mask->rowOffsets_[0] != 0 || mask->rowOffsets_[Rows] != mask->runs_.size() ||
         !RowsAreWhole(mask->rowOffsets_, mask->runs_, lakes))
         return nullptr;
+    mask->MarkSeeks();
     return mask;
+}
+
+void WaterMask::MarkSeeks()
+{
+    constexpr int SeekStep = 32;
+    rowSeeks_.assign(Rows + 1, 0);
+    seeks_.clear();
+    for (int r = 0; r < Rows; ++r) {
+        rowSeeks_[r] = static_cast<std::uint32_t>(seeks_.size());
+        const std::uint8_t* begin = runs_.data();
+        const std::uint8_t* at = begin + rowOffsets_[r];
+        const std::uint8_t* end = begin + rowOffsets_[r + 1];
+        std::int32_t col = 0;
+        for (int n = 0; at < end; ++n) {
+            if (n % SeekStep == 0)
+                seeks_.push_back({static_cast<std::uint32_t>(at - begin), col});
+            std::uint32_t length = 0, cls = LandPixel;
+            ReadVarint(at, end, length);
+            ReadVarint(at, end, cls);
+            col += static_cast<std::int32_t>(length);
+        }
+    }
+    rowSeeks_[Rows] = static_cast<std::uint32_t>(seeks_.size());
 }
 
 void WaterMask::ClassesOfRow(int row, int firstCol, int count, std::uint32_t* out) const
@@ -96,8 +120,16 @@ void WaterMask::ClassesOfRow(int row, int firstCol, int count, std::uint32_t* ou
     int col = ((firstCol % Cols) + Cols) % Cols;
     const std::uint8_t* begin = runs_.data() + rowOffsets_[row];
     const std::uint8_t* end = runs_.data() + rowOffsets_[row + 1];
+    // Start at the last marked run that begins at or before the column.
+    const Seek* firstSeek = seeks_.data() + rowSeeks_[row];
+    const Seek* seek = std::upper_bound(firstSeek, seeks_.data() + rowSeeks_[row + 1], col,
+                                        [](int c, const Seek& s) { return c < s.Col; });
     const std::uint8_t* at = begin;
     int runStart = 0;
+    if (seek != firstSeek) {
+        at = runs_.data() + (seek - 1)->Offset;
+        runStart = (seek - 1)->Col;
+    }
     while (count > 0) {
         std::uint32_t length = 0, cls = LandPixel;
         if (at >= end) {  // past the east end: start the row again

@@ -44,9 +44,22 @@ public:
     int LakeLevel(std::uint32_t pixelClass) const;
 
 private:
+    void MarkSeeks();
+
+    // A place to start reading a row's runs: the run at byte Offset of
+    // runs_ begins at column Col.
+    struct Seek {
+        std::uint32_t Offset = 0;
+        std::int32_t Col = 0;
+    };
+
     std::vector<std::int16_t> lakeLevels_;
     std::vector<std::uint32_t> rowOffsets_;  // Rows + 1 offsets into runs_
     std::vector<std::uint8_t> runs_;
+    // Every SeekStep-th run of each row, so that reading a few pixels far
+    // east in a row of many runs (lakes across a continent) skips most.
+    std::vector<std::uint32_t> rowSeeks_;  // Rows + 1 offsets into seeks_
+    std::vector<Seek> seeks_;
 };
 
 }  // namespace engine

@@ -17,6 +17,23 @@ constexpr float OtherShareAround = 0.5f;
 // Mask rows read per world pixel row when measuring water shares.
 constexpr int MaskRowStride = 3;
 const QColor DeepSea(12, 22, 60);
+// The world image draws some lakes (Titicaca, the lakes of Sweden and
+// Finland) nearly black. Lake water darker than LakeFloor (in luma) is drawn
+// towards LakeBlue, the darker the more; seas are kept as they are.
+constexpr float LakeFloor = 45.0f;
+const QColor LakeBlue(30, 65, 110);
+
+float Luma(const std::uint8_t* rgb)
+{
+    return 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
+}
+
+// Shares of water and of lakes alone in each pixel of an image of the given
+// size.
+struct Shares {
+    std::vector<float> Water;
+    std::vector<float> Lakes;
+};
 
 // One level of a pyramid of colour sums: each pixel holds the sums of red,
 // green, blue and weight over the pure pixels of its block of the image.
@@ -113,15 +130,19 @@ QImage FillFromPure(const QImage& world, const std::vector<std::uint8_t>& pure, 
 
 }  // namespace
 
-std::vector<float> WaterShares(const WaterMask& mask, int width, int height)
+namespace {
+
+Shares SharesOf(const WaterMask& mask, int width, int height)
 {
     std::vector<double> water(static_cast<std::size_t>(width) * height, 0.0);
+    std::vector<double> lakes(water.size(), 0.0);
     std::vector<int> rowsRead(height, 0);
     const double colsPerPixel = static_cast<double>(WaterMask::Cols) / width;
     for (int r = MaskRowStride / 2; r < WaterMask::Rows; r += MaskRowStride) {
         const int y = static_cast<int>(static_cast<long long>(r) * height / WaterMask::Rows);
         ++rowsRead[y];
         double* out = &water[static_cast<std::size_t>(y) * width];
+        double* lakeOut = &lakes[static_cast<std::size_t>(y) * width];
         for (const WaterMask::Run& run : mask.RunsOfRow(r)) {
             if (run.Class == LandPixel)
                 continue;
@@ -131,24 +152,47 @@ std::vector<float> WaterShares(const WaterMask& mask, int width, int height)
                 const double begin = std::max<double>(run.Begin, x * colsPerPixel);
                 const double end = std::min<double>(run.End, (x + 1) * colsPerPixel);
                 out[x] += end - begin;
+                if (run.Class >= FirstLakePixel)
+                    lakeOut[x] += end - begin;
             }
         }
     }
-    std::vector<float> shares(water.size());
+    Shares shares{std::vector<float>(water.size()), std::vector<float>(water.size())};
     for (int y = 0; y < height; ++y) {
         const double whole = std::max(rowsRead[y], 1) * colsPerPixel;
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            shares[i] = static_cast<float>(std::clamp(water[i] / whole, 0.0, 1.0));
+            shares.Water[i] = static_cast<float>(std::clamp(water[i] / whole, 0.0, 1.0));
+            shares.Lakes[i] = static_cast<float>(std::clamp(lakes[i] / whole, 0.0, 1.0));
         }
     }
     return shares;
 }
 
+// Lifts a lake colour darker than the floor towards the lake blue.
+void LightenDarkLake(std::uint8_t* rgb)
+{
+    const float luma = Luma(rgb);
+    if (luma >= LakeFloor)
+        return;
+    const float t = (LakeFloor - luma) / LakeFloor;
+    const int blue[3] = {LakeBlue.red(), LakeBlue.green(), LakeBlue.blue()};
+    for (int ch = 0; ch < 3; ++ch)
+        rgb[ch] = static_cast<std::uint8_t>(std::lround(rgb[ch] * (1 - t) + blue[ch] * t));
+}
+
+}  // namespace
+
+std::vector<float> WaterShares(const WaterMask& mask, int width, int height)
+{
+    return SharesOf(mask, width, height).Water;
+}
+
 WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask)
 {
     const QImage rgb = world.convertToFormat(QImage::Format_RGB888);
-    const std::vector<float> shares = WaterShares(mask, rgb.width(), rgb.height());
+    const Shares both = SharesOf(mask, rgb.width(), rgb.height());
+    const std::vector<float>& shares = both.Water;
     const int width = rgb.width();
     const int height = rgb.height();
     std::vector<std::uint8_t> land(shares.size());
@@ -170,8 +214,19 @@ WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask)
             water[i] = shares[i] >= 1 - PureShare && least >= 1 - OtherShareAround;
         }
     }
+    // Water pixels mostly of lakes give a lake colour to the water around
+    // them, so they are lightened before the fill.
+    QImage waterSource = rgb.copy();
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* line = waterSource.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (water[i] && both.Lakes[i] > 0.5f * shares[i])
+                LightenDarkLake(line + 3 * x);
+        }
+    }
     const QColor anyLand(110, 110, 80);
-    return {FillFromPure(rgb, land, anyLand), FillFromPure(rgb, water, DeepSea)};
+    return {FillFromPure(rgb, land, anyLand), FillFromPure(waterSource, water, DeepSea)};
 }
 
 }  // namespace engine

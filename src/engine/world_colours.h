@@ -16,7 +16,8 @@ struct WorldColours {
 
 // Land: each pixel that the mask says is (nearly) all land, with mostly land
 // around it, keeps its colour; the others take the mean of such pixels near
-// them. Water likewise, or a deep-sea blue where there is no such water.
+// them. Water likewise, or a deep-sea blue where there is no such water;
+// lakes the image draws nearly black are lightened towards a lake blue.
 WorldColours SplitWorldColours(const QImage& world, const WaterMask& mask);
 
 // The share of water in each pixel of a world image of the given size (x = 0

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/tile_names.h"
 #include "engine/tile_places.h"
 #include "engine/tile_reading.h"
+#include "engine/water_mask.h"
 #include "resources/resource_lookup.h"
 
 namespace engine {
@@ -144,6 +146,66 @@ TEST(RealImagery, SaharaIsSandAndOceanIsBlue)
     EXPECT_GT(sea[2], sea[0] + 20) << pacific;
     EXPECT_GT(sea[2], sea[1]) << pacific;
     EXPECT_LT(sea[0], 60) << pacific;
+}
+
+// Colours of the pixels of an imagery tile amid a lake: those whose 3 x 3
+// neighbours the water mask all gives to lakes.
+std::vector<QColor> LakeColours(int row, int col)
+{
+    const auto mask = WaterMask::FromZlib(resources::FindResource("WATERMASK"));
+    EXPECT_NE(mask, nullptr);
+    if (!mask)
+        return {};
+    QByteArray data;
+    EXPECT_EQ(ReadTile(TileName(TileKind::Imagery, row, col), data), TileReadStatus::Complete);
+    const auto pixels = DecodeImageryTile(data);
+    const int top = (row - 1) * SatSide;
+    const int left = (col - 1) * SatSide;
+    std::vector<std::vector<std::uint32_t>> classes(SatSide + 2, std::vector<std::uint32_t>(SatSide + 2));
+    for (int y = 0; y < SatSide + 2; ++y)
+        mask->ClassesOfRow(top - 1 + y, left - 1, SatSide + 2, classes[y].data());
+    std::vector<QColor> colours;
+    for (int y = 0; y < SatSide; ++y) {
+        for (int x = 0; x < SatSide; ++x) {
+            bool lake = true;
+            for (int dy = 0; dy < 3; ++dy)
+                for (int dx = 0; dx < 3; ++dx)
+                    lake &= classes[y + dy][x + dx] >= FirstLakePixel;
+            if (!lake)
+                continue;
+            const std::size_t at = (static_cast<std::size_t>(SatSide - 1 - y) * SatSide + x) * 3;
+            colours.emplace_back(pixels[at], pixels[at + 1], pixels[at + 2]);
+        }
+    }
+    return colours;
+}
+
+TEST(RealImagery, DarkLakesAreBlueAndClearLakesKeepTheirColour)
+{
+    // Lake Titicaca, drawn nearly black by the world image: every pixel
+    // amid it blue, none near black.
+    const std::vector<QColor> titicaca = LakeColours(36, 37);
+    ASSERT_GT(titicaca.size(), 10000u);
+    for (const QColor& c : titicaca) {
+        ASSERT_GT(c.blue(), c.red() + 30) << c.red() << "," << c.green() << "," << c.blue();
+        ASSERT_GT(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(), 20)
+            << c.red() << "," << c.green() << "," << c.blue();
+    }
+    // Lake Geneva keeps the clear blue it had before any lightening
+    // (28, 69, 124 amid the lake), within a few levels.
+    const std::vector<QColor> geneva = LakeColours(15, 63);
+    ASSERT_GT(geneva.size(), 1000u);
+    std::array<double, 3> mean{};
+    for (const QColor& c : geneva) {
+        mean[0] += c.red();
+        mean[1] += c.green();
+        mean[2] += c.blue();
+    }
+    for (double& m : mean)
+        m /= static_cast<double>(geneva.size());
+    EXPECT_NEAR(mean[0], 28, 4);
+    EXPECT_NEAR(mean[1], 69, 4);
+    EXPECT_NEAR(mean[2], 124, 4);
 }
 
 TEST(RealImagery, TileRowsRunFromTheSouth)

@@ -6,14 +6,17 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/tile_elevation.h"
 #include "engine/tile_elevation_generator.h"
+#include "engine/tile_generated_sources.h"
 #include "engine/tile_hillshade.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_imagery_generator.h"
@@ -225,7 +228,7 @@ TEST(ImageryWithWater, WaterUnshadedWithSoftShoresLandShadedFlatLandUnchanged)
     EXPECT_LT(colour(410, 410).red(), 110);
 
     // Without relief every land pixel keeps its colour exactly.
-    const QByteArray flat = GenerateImageryTile(inputs, 36, 37, {});
+    const QByteArray flat = GenerateImageryTile(inputs, 36, 37, ElevationTileReader());
     for (int y = 0; y < SatSide; y += 7)
         for (int x = 302; x < SatSide; x += 11)
             ASSERT_EQ(TilePixel(flat, y, x)[0], 120) << y << "," << x;
@@ -297,6 +300,40 @@ TEST(WorldColours, ShoresTakeTheColourOfTheirOwnSide)
     EXPECT_EQ(colours.Water.pixelColor(30, 90), QColor(0, 0, 200));
 }
 
+TEST(WorldColours, NearlyBlackLakesTurnBlueSeasAndOtherLakesKeepTheirColour)
+{
+    // A 360 x 180 world (one pixel a degree): a lake the image draws nearly
+    // black, a lake drawn blue and a sea drawn dark navy, each 20 degrees
+    // square, land around them.
+    const int deg = WaterMask::PixelsPerDegree;
+    const auto mask = BoxMask({{40 * deg, 60 * deg, 40 * deg, 60 * deg, FirstLakePixel},
+                               {40 * deg, 60 * deg, 100 * deg, 120 * deg, FirstLakePixel + 1},
+                               {40 * deg, 60 * deg, 160 * deg, 180 * deg, SeaPixel}},
+                              {3800, 370});
+    QImage world(360, 180, QImage::Format_RGB888);
+    world.fill(QColor(120, 100, 80));
+    const QColor black(8, 7, 0), blue(28, 69, 124), navy(3, 8, 27);
+    for (int y = 40; y < 60; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            world.setPixelColor(40 + x, y, black);
+            world.setPixelColor(100 + x, y, blue);
+            world.setPixelColor(160 + x, y, navy);
+        }
+    }
+    const WorldColours colours = SplitWorldColours(world, *mask);
+    // Amid the dark lake and on its shore (filled from the lake): blue.
+    for (const auto& [x, y] : {std::pair{50, 50}, std::pair{40, 40}, std::pair{59, 52}, std::pair{38, 50}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const QColor lake = colours.Water.pixelColor(x, y);
+        EXPECT_GT(lake.blue(), lake.red() + 40);
+        EXPECT_GT(0.299 * lake.red() + 0.587 * lake.green() + 0.114 * lake.blue(), 35);
+    }
+    EXPECT_EQ(colours.Water.pixelColor(110, 50), blue);
+    EXPECT_EQ(colours.Water.pixelColor(170, 50), navy);
+    EXPECT_EQ(colours.Water.pixelColor(158, 50), navy);  // the land by the sea takes the sea's colour
+    EXPECT_EQ(colours.Land.pixelColor(200, 100), QColor(120, 100, 80));
+}
+
 // ---- elevation following the coast ---------------------------------------
 
 std::int16_t WordAt(const QByteArray& tile, int r, int c)
@@ -351,6 +388,139 @@ TEST(ElevationWithWater, SeaVoidLandNeverVoidLakesFlat)
     }
     // The same ground in the plain tile is void below 0 m.
     EXPECT_EQ(WordAt(plain, 380, 240), VoidWord);
+}
+
+// ---- reading the mask far along rows of many runs --------------------------
+
+TEST(WaterMaskRows, AnyStretchOfARowOfManyRuns)
+{
+    // Rows 1000..1001 hold 300 runs of water, 40 pixels long every 250
+    // pixels, sea and lakes in turn; the last one crosses no edge.
+    std::vector<MaskBox> boxes;
+    for (int k = 0; k < 300; ++k)
+        boxes.push_back(
+            {1000, 1002, 100 + 250 * k, 140 + 250 * k, k % 2 ? FirstLakePixel + k % 3 : SeaPixel});
+    const auto mask = BoxMask(boxes, {10, 20, 30});
+    auto expected = [&](int col) {
+        col = ((col % WaterMask::Cols) + WaterMask::Cols) % WaterMask::Cols;
+        const int k = (col - 100) / 250;
+        if (col < 100 || k >= 300 || (col - 100) % 250 >= 40)
+            return LandPixel;
+        return k % 2 ? FirstLakePixel + k % 3 : SeaPixel;
+    };
+    struct Case {
+        int FirstCol, Count;
+    };
+    const Case cases[] = {
+        {0, 2000},                     // the row's start
+        {50000, 1},                    // one pixel far east, in the land after the runs
+        {100 + 250 * 200, 1},          // the first pixel of a run far along
+        {100 + 250 * 200 - 1, 42},     // a run and the land on both sides
+        {100 + 250 * 299 + 39, 600},   // the end of the last run, then land
+        {WaterMask::Cols - 300, 800},  // across the 180th meridian into the runs
+        {-300, 800},                   // the same stretch counted from the west
+        {70000, WaterMask::Cols},      // the whole row from far east round again
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> classes(static_cast<std::size_t>(c.Count), 99);
+        mask->ClassesOfRow(1001, c.FirstCol, c.Count, classes.data());
+        for (int i = 0; i < c.Count; ++i)
+            ASSERT_EQ(classes[i], expected(c.FirstCol + i)) << "from " << c.FirstCol << " pixel " << i;
+    }
+}
+
+// ---- elevation read in blocks ----------------------------------------------
+
+// A rough grid, so that any sample taken from the wrong place shows.
+std::shared_ptr<const ElevationGrid> RoughGrid()
+{
+    auto grid = std::make_shared<ElevationGrid>();
+    grid->SamplesPerDegree = 3;
+    grid->Heights.resize(static_cast<std::size_t>(grid->Rows()) * grid->Cols());
+    for (int r = 0; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c)
+            grid->Heights[static_cast<std::size_t>(r) * grid->Cols() + c] =
+                static_cast<std::int16_t>((r * 7919 + c * 104729) % 4000 - 500);
+    return grid;
+}
+
+// Sea and a lake over elevation tile (54, 56) and imagery tile (36, 37).
+std::shared_ptr<const WaterMask> CoastMask()
+{
+    const int top = 53 * 480;
+    const int left = 55 * 480;
+    return BoxMask({{top + 400, top + 700, left - 50, left + 300, SeaPixel},
+                    {top + 100, top + 200, left + 100, left + 200, FirstLakePixel}},
+                   {250});
+}
+
+TEST(ElevationBlocks, BlocksHoldTheSamplesOfTheWholeTile)
+{
+    const auto grid = RoughGrid();
+    const auto mask = CoastMask();
+    struct Case {
+        int Row, Col;
+        ElevationBlock Block;
+    };
+    const Case cases[] = {
+        {54, 56, {0, 0, DemSide, DemSide}},  // the whole tile
+        {54, 56, {480, 480, 1, 1}},          // the south-east corner
+        {54, 56, {479, 0, 2, DemSide}},      // the south edge's two rows
+        {54, 56, {0, 479, DemSide, 2}},      // the east edge's two columns
+        {54, 56, {90, 95, 130, 17}},         // across the lake shore
+        {54, 56, {0, 0, 0, 5}},              // nothing
+        {1, 1, {0, 0, 3, 481}},              // at the north pole and the 180th meridian
+        {90, 180, {470, 470, 11, 11}},       // at the south pole and the 180th meridian
+    };
+    for (const Case& c : cases) {
+        for (const WaterMask* m : {mask.get(), static_cast<const WaterMask*>(nullptr)}) {
+            const std::vector<std::int16_t> whole =
+                CutElevationBlock(GenerateElevationTile(*grid, c.Row, c.Col, m), c.Block);
+            EXPECT_EQ(GenerateElevationBlock(*grid, c.Row, c.Col, c.Block, m), whole)
+                << c.Row << "," << c.Col << " block " << c.Block.FirstRow << "," << c.Block.FirstCol << " "
+                << c.Block.Rows << "x" << c.Block.Cols << (m ? " with" : " without") << " the mask";
+        }
+    }
+    for (const ElevationBlock outside : {ElevationBlock{-1, 0, 2, 2}, ElevationBlock{0, 480, 1, 2},
+                                         ElevationBlock{470, 0, 12, 1}, ElevationBlock{0, 0, -1, 1}}) {
+        EXPECT_THROW(GenerateElevationBlock(*grid, 54, 56, outside), std::invalid_argument);
+        EXPECT_THROW(CutElevationBlock(QByteArray(), outside), std::invalid_argument);
+    }
+}
+
+TEST(ElevationBlocks, ShadingFromFreshBlocksEqualsShadingFromReadyTiles)
+{
+    const auto grid = RoughGrid();
+    const auto mask = CoastMask();
+    const GeneratedElevationSource source([&] { return grid; }, [&] { return mask; });
+    // Blocks made alone (the source keeps no tile it was not asked for
+    // whole) against whole tiles made before.
+    const ElevationBlockReader fresh = [&](int row, int col, const ElevationBlock& block) {
+        std::vector<std::int16_t> words;
+        EXPECT_EQ(source.ReadBlock({TileKind::Elevation, row, col}, block, words), TileReadStatus::Complete);
+        return words;
+    };
+    const ElevationTileReader ready = [&](int row, int col) {
+        return GenerateElevationTile(*grid, row, col, mask.get());
+    };
+    // Imagery tiles that start on a tile boundary and amid a tile, at both
+    // poles and on both sides of the 180th meridian.
+    for (const auto& [row, col] :
+         {std::pair{36, 37}, std::pair{31, 62}, std::pair{1, 1}, std::pair{60, 120}}) {
+        const std::vector<float> fromBlocks = ShadeImageryTile(row, col, fresh);
+        ASSERT_EQ(fromBlocks, ShadeImageryTile(row, col, ready)) << row << "," << col;
+        // Not flat: the comparison means something.
+        EXPECT_NE(*std::min_element(fromBlocks.begin(), fromBlocks.end()),
+                  *std::max_element(fromBlocks.begin(), fromBlocks.end()));
+    }
+    const ImageryInputs inputs = PlainInputs(QColor(120, 100, 80), QColor(10, 30, 90), mask);
+    EXPECT_EQ(GenerateImageryTile(inputs, 36, 37, fresh), GenerateImageryTile(inputs, 36, 37, ready));
+
+    // A tile the source made whole lately gives its blocks too.
+    QByteArray made;
+    ASSERT_EQ(source.Read({TileKind::Elevation, 54, 56}, made), TileReadStatus::Complete);
+    const ElevationBlock block{300, 7, 20, 400};
+    EXPECT_EQ(fresh(54, 56, block), CutElevationBlock(made, block));
 }
 
 }  // namespace

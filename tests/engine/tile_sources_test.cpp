@@ -333,6 +333,29 @@ TEST(TileChain, StoredTilesComeFirstThenTheGeneratedWorld)
     EXPECT_EQ(gridLoads, 1);
 }
 
+TEST(TileChain, ElevationBlocksComeFromTheSourceThatHasTheTile)
+{
+    FakeStore store;
+    QByteArray stored(DemBytes, '\0');  // every word 0: -1000 m, accurate
+    store.Tiles["DEM054056"] = Compress(stored);
+    TileChain chain;
+    chain.Append(std::make_unique<StoredTileSource>(store.Store()));
+    chain.Append(
+        std::make_unique<GeneratedElevationSource>([] { return MakeGrid(1, [](int, int) { return 250; }); }));
+    const ElevationBlock block{470, 3, 11, 7};
+    const std::size_t size = 11 * 7;
+    std::vector<std::int16_t> words;
+    EXPECT_EQ(chain.ReadBlock("DEM054056", block, words), TileReadStatus::Complete);
+    EXPECT_EQ(words, std::vector<std::int16_t>(size, 0));
+    EXPECT_EQ(chain.ReadBlock("DEM054057", block, words), TileReadStatus::Complete);
+    EXPECT_EQ(words, std::vector<std::int16_t>(size, static_cast<std::int16_t>(DemFilledBit | 1250)));
+    for (const char* missing : {"SAT036037", "DEM091001", ""}) {
+        words.assign(3, 1);
+        EXPECT_EQ(chain.ReadBlock(missing, block, words), TileReadStatus::Missing) << missing;
+        EXPECT_EQ(words, std::vector<std::int16_t>(size, VoidWord)) << missing;
+    }
+}
+
 TEST(TileChain, GeneratedWorldWithoutItsInputHasNoTiles)
 {
     TileChain chain;

@@ -157,7 +157,7 @@ QByteArray PaintedTile(std::shared_ptr<const engine::WaterMask> mask, int row, i
     inputs.WaterColours = QImage(360, 180, QImage::Format_RGB888);
     inputs.WaterColours.fill(QColor(0, 0, 200));
     inputs.Mask = std::move(mask);
-    return engine::GenerateImageryTile(inputs, row, col, {});
+    return engine::GenerateImageryTile(inputs, row, col, engine::ElevationTileReader());
 }
 
 TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
