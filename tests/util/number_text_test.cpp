@@ -99,7 +99,7 @@ TEST(FormatGeneral, SameTextAsTheLibraryDigitsOnALargeSweep)
                                   999999999999999.5};
     for (int e = -330; e <= 308; ++e) {
         const double p = std::pow(10.0, e);
-        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e309), -p});
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), -p});
     }
     std::mt19937_64 random(20261216);
     std::uniform_int_distribution<std::uint64_t> bits;
