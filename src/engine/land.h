@@ -129,9 +129,8 @@ public:
     void StopTileLoader();
 
     // Points and lines on the terrain.
-    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
-                       std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
-                       double lat);
+    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, PointKind pointKind, std::uint8_t visible,
+                       std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat);
     void LoadUserWaypoints();
     // Writes the user's own waypoints of Points (not the built-in ones) to
     // the store, in list order.

@@ -234,9 +234,9 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
         {engine::AltAboveGround, 2500, 5500, 0}, {engine::AltAboveGround, -100, 3000, 1},
     };
     for (const Case& c : cases)
-        land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4,
-                      -18.3);
-    WayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
+        land.AddPoint("p", c.AltKind, engine::PointKind::UserWaypoint, 1, engine::IconSphere, 255, c.Alt,
+                      -69.4, -18.3);
+    WayPoint& far = land.AddPoint("far", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();
@@ -267,15 +267,16 @@ TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
         EXPECT_EQ(land.Points[i]->Name, names[i]);
         EXPECT_TRUE(land.Points[i]->BuiltIn);
         EXPECT_EQ(land.Points[i]->AltKind, engine::AltAboveGround);
-        EXPECT_EQ(land.Points[i]->PointKind, engine::KindUserWaypoint);
+        EXPECT_EQ(land.Points[i]->PointKind, engine::PointKind::UserWaypoint);
     }
     EXPECT_EQ(land.Points[2]->Alt, 5000);
     EXPECT_EQ(land.Points[2]->Colour, 0xFFFF00u);  // cyan
     EXPECT_FLOAT_EQ(land.Points[2]->Blue, 1);
     EXPECT_FLOAT_EQ(land.Points[2]->Red, 0);
-    const WayPoint& unnamed = land.AddPoint("  \t ", 0, 2, 1, 0, 255, 0, -69.5, -18.25);
+    const WayPoint& unnamed =
+        land.AddPoint("  \t ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
     EXPECT_EQ(unnamed.Name, "18\u00B0 15.0' S 69\u00B0 30.0' W");
-    EXPECT_EQ(land.AddPoint(" Camp ", 0, 2, 1, 0, 255, 0, 0, 0).Name, "Camp");
+    EXPECT_EQ(land.AddPoint(" Camp ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, 0, 0).Name, "Camp");
 }
 
 TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
