@@ -104,7 +104,7 @@ TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
     EXPECT_DOUBLE_EQ(h.Camera().Eye.Z, 1200);
     EXPECT_DOUBLE_EQ(h.Camera().Eye.X, -1800 - 500);
     EXPECT_TRUE(IsReady(land, 108, 110));
-    EXPECT_FALSE(land.LoaderBusy);
+    EXPECT_FALSE(land.LoaderBusy());
     // The eye, 500 units south of the target, is now over 108/111; the
     // block around it lacks column 112, which the next runs fetch.
     ASSERT_TRUE(h.Settle());
@@ -421,7 +421,7 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     const int w = h.Width(), hgt = h.Height(), cx = w / 2, cy = hgt / 2;
     auto boxColour = [](QColor c) { return c.red() == 51 && c.blue() > 60 && c.green() > 60; };
     auto white = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };
