@@ -110,7 +110,7 @@ struct Tick {
 Tick RunTick(LandHarness& h, QElapsedTimer& pace)
 {
     Tick tick;
-    tick.Building = h.Land().LoaderBusy;
+    tick.Building = h.Land().LoaderBusy();
     QElapsedTimer busy;
     busy.start();
     QCoreApplication::processEvents();

@@ -31,7 +31,7 @@ std::size_t CountPoints(const geodoc::ItemTree& tree)
     std::size_t points = 0;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node) {
         const geodoc::GeoItem* item = tree.Item(node);
-        if (item && item->Kind == geodoc::kKindPoint)
+        if (item && item->Kind == geodoc::ItemKind::Point)
             ++points;
     }
     return points;

@@ -152,8 +152,8 @@ int Frames(const QString& path)
     const geodoc::ItemTree& tree = window->Tree();
     geodoc::ItemTree::NodeId track = geodoc::ItemTree::kNoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
-        if (tree.Item(node) && tree.Item(node)->ItemType == geodoc::kTypeTrack &&
-            tree.Item(node)->Kind == geodoc::kKindContainer) {
+        if (tree.Item(node) && tree.Item(node)->ItemType == geodoc::ItemType::Track &&
+            tree.Item(node)->Kind == geodoc::ItemKind::Container) {
             track = node;
             break;
         }

@@ -23,8 +23,8 @@ struct Setup {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
         harness = std::make_unique<enginetest::LandHarness>(*chain);
         for (int i = 0; i < WaypointCount; ++i)
-            harness->Land().AddPoint("Waypoint " + std::to_string(i), i % 2, engine::KindUserWaypoint, 1,
-                                     i % 5, 0x00FF00, i * 3.5, -69.5 + i * 1e-4, -18.25 - i * 1e-4);
+            harness->Land().AddPoint("Waypoint " + std::to_string(i), i % 2, engine::PointKind::UserWaypoint,
+                                     1, i % 5, 0x00FF00, i * 3.5, -69.5 + i * 1e-4, -18.25 - i * 1e-4);
     }
     QTemporaryDir dataHome;
     enginetest::FakeTiles tiles;

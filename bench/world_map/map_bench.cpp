@@ -66,7 +66,7 @@ BENCHMARK(RenderMap)
 
 bool BlockReady(engine::Land& land)
 {
-    if (land.CurrentRow == engine::NoCell || land.LoaderBusy || !land.Requests.empty())
+    if (land.CurrentRow == engine::NoCell || land.LoaderBusy() || !land.Requests.empty())
         return false;
     return land.BlockBuilt();
 }

@@ -33,7 +33,7 @@ std::unique_ptr<WayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first,
     const bool end = first || last;
     SetColour(*point, end ? EndColour : MiddleColour);
     point->Icon = end ? IconSphere : IconNone;
-    point->PointKind = KindGroupPoint;
+    point->PointKind = PointKind::GroupPoint;
     point->Item = item;
     return point;
 }
@@ -48,7 +48,7 @@ ItemGroup* Land::AddItemGroup(const geodoc::ItemRef& item)
     // that read alive just as the item's does.
     auto ref = [&item](geodoc::GeoItem* child) { return geodoc::ItemRef(item, child); };
     const std::vector<geodoc::GeoItem*>& children = *item->Children;
-    if (item->ItemType == geodoc::kTypeTrack) {
+    if (item->ItemType == geodoc::ItemType::Track) {
         // Every point of the first segment counts as first, of the last as last.
         const std::size_t m = children.size();
         for (std::size_t s = 0; s < m; ++s) {
@@ -66,7 +66,7 @@ ItemGroup* Land::AddItemGroup(const geodoc::ItemRef& item)
             group->Points.push_back(MakeItemPoint(ref(children[i]), i == 0, i == n - 1));
             children[i]->OnMap = 1;
         }
-        if (item->ItemType == geodoc::kTypeRoute)
+        if (item->ItemType == geodoc::ItemType::Route)
             group->ShowAllNames = group->Points.size() < AllNamesBelow ? 1 : 0;
     }
     ItemGroups.push_back(std::move(group));

@@ -15,6 +15,7 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/land_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_of_detail.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loader_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moves.cpp

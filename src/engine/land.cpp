@@ -47,7 +47,7 @@ Land::Land(::Camera& camera, LandHost host, const TileChain& tiles)
       tiles_(tiles),
       cells_(static_cast<std::size_t>(GridRows) * GridCols),
       handOver_(std::make_unique<LandHandOver>(*this)),
-      mainThread_(std::make_unique<QObject>())
+      tileLoader_([this] { TileLoaderDone(); })
 {
     MakeCurrent();
     const MarkerLists lists = BuildMarkerLists();
@@ -293,7 +293,7 @@ bool Land::FreeCellIfEmpty(int row, int col)
         return false;
     // A record is in a loader's hands while it runs: the tile loader fills
     // records it has claimed, the place loader appends to their places.
-    if (LoaderBusy)
+    if (LoaderBusy())
         return false;
     if (PlaceLoaderBusy() &&
         (slot->PlaceState == PlaceStage::CitiesClaimed || slot->PlaceState == PlaceStage::FeaturesClaimed))
@@ -416,7 +416,7 @@ constexpr int BuildSliceMs = 40;
 void LandHandOver::BuildSlice()
 {
     MarkTakenOver(this);
-    const LandThread* loader = land_.TileLoader.get();
+    const QThread* loader = land_.tileLoader_.Thread();
     More = loader && !loader->isInterruptionRequested() && land_.BuildCells(BuildSliceMs);
     MarkHandedOver(this);
 }
@@ -427,52 +427,25 @@ void Land::StartTileLoader()
         Requests.clear();
         return;
     }
-    if (LoaderBusy)
+    if (LoaderBusy())
         return;
-    LoaderBusy = true;
-    TileLoader =
-        std::make_unique<LandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests));
+    tileLoader_.Start(
+        std::make_unique<LandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests)));
     Requests.clear();
-    const std::uint64_t run = ++loaderRun_;
-    QObject::connect(
-        TileLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { TileLoaderDone(run); },
-        Qt::QueuedConnection);
-    // Linux gives idle threads next to nothing while other programs keep the
-    // processors busy; the lowest ordinary priority keeps frames first
-    // without starving the loader.
-    TileLoader->start(QThread::LowestPriority);
 }
 
-void Land::TileLoaderDone(std::uint64_t run)
+void Land::TileLoaderDone()
 {
-    // A stopped run's end may still be queued; it concerns no loader now.
-    if (run != loaderRun_ || !TileLoader)
-        return;
-    TileLoader->wait();
-    MarkTakenOver(TileLoader.get());
-    TileLoader.reset();
-    LoaderBusy = false;
     if (Places)
         Places->StartPlaceLoader();
 }
 
 void Land::StopTileLoader()
 {
-    if (LoaderBusy && TileLoader) {
-        ++loaderRun_;  // its end event, queued or not, is no longer wanted
-        QObject::disconnect(TileLoader.get(), &QThread::finished, mainThread_.get(), nullptr);
-        if (TileLoader->isRunning())
-            TileLoader->setPriority(QThread::NormalPriority);
-        TileLoader->requestInterruption();
-        // The loader may be waiting for the main thread to take its hand-over;
-        // taking it here (it builds nothing once a stop is requested) lets the
-        // loader end instead of both threads waiting for each other.
-        while (!TileLoader->wait(QDeadlineTimer(5)))
-            QCoreApplication::sendPostedEvents(handOver_.get(), QEvent::MetaCall);
-        MarkTakenOver(TileLoader.get());
-    }
-    TileLoader.reset();
-    LoaderBusy = false;
+    // The loader may be waiting for the main thread to take its hand-over;
+    // taking it while waiting (it builds nothing once a stop is requested)
+    // lets the loader end instead of both threads waiting for each other.
+    tileLoader_.Stop([this] { QCoreApplication::sendPostedEvents(handOver_.get(), QEvent::MetaCall); });
 }
 
 }  // namespace engine

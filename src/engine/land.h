@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ground.h"
+#include "engine/loader_runs.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
 #include "engine/user_wp_store.h"
@@ -127,11 +128,11 @@ public:
 
     void StartTileLoader();
     void StopTileLoader();
+    bool LoaderBusy() const { return tileLoader_.Busy(); }  // a tile loader run is on
 
     // Points and lines on the terrain.
-    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
-                       std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt, double lon,
-                       double lat);
+    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, PointKind pointKind, std::uint8_t visible,
+                       std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat);
     void LoadUserWaypoints();
     // Writes the user's own waypoints of Points (not the built-in ones) to
     // the store, in list order.
@@ -157,7 +158,6 @@ public:
     GLuint IconLists = 0;                // first of IconCount lists
     std::vector<std::int32_t> Requests;  // cell keys wanted but not yet loading
     LandFrame Frame;
-    bool LoaderBusy = false;
     std::int32_t CurrentCol = NoCell;
     std::int32_t CurrentRow = NoCell;
     // False until the first move has placed the engine at a position; until
@@ -178,7 +178,7 @@ private:
     friend class LandHandOver;
 
     void MakeCurrent() const;
-    void TileLoaderDone(std::uint64_t run);
+    void TileLoaderDone();
     bool PlaceLoaderBusy() const;
     void UpdateReadout(double eyeX, double eyeZ, double eyeY);
     void UpdateLevels();
@@ -216,12 +216,10 @@ private:
     LandHost host_;
     const TileChain& tiles_;
     std::vector<std::unique_ptr<WorldUnit>> cells_;  // GridRows x GridCols
-    // Receive the loader's hand-over and its end on the main thread;
-    // pending calls die with them.
+    // Receives the loader's hand-over on the main thread; pending calls die
+    // with it.
     std::unique_ptr<LandHandOver> handOver_;
-    std::unique_ptr<QObject> mainThread_;
-    std::unique_ptr<LandThread> TileLoader;
-    std::uint64_t loaderRun_ = 0;
+    LoaderRuns tileLoader_;
 };
 
 }  // namespace engine

@@ -100,7 +100,7 @@ void Land::DrawOverlay()
         out(140, h - 20, util::FormatDegMin(util::CoordKind::Longitude, r.EyeLon));
         out(235, h - 20, Whole("%.0fm", r.GroundElevation));
 
-        if (LoaderBusy) {
+        if (LoaderBusy()) {
             const int cx = w / 2, cy = h / 2;
             NoticeBox(cx - 50, cx + 50, cy - 10, cy + 10);
             glColor3f(1, 1, 1);

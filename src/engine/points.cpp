@@ -72,7 +72,7 @@ std::string PointName(std::string_view name, double lat, double lon)
            util::FormatDegMin(util::CoordKind::Longitude, lon);
 }
 
-WayPoint& Land::AddPoint(std::string_view name, std::uint8_t altKind, std::uint8_t pointKind,
+WayPoint& Land::AddPoint(std::string_view name, std::uint8_t altKind, PointKind pointKind,
                          std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt,
                          double lon, double lat)
 {
@@ -94,12 +94,13 @@ void Land::LoadUserWaypoints()
 {
     ClearPoints();
     for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        WayPoint& p =
-            AddPoint(b.Name, AltAboveGround, KindUserWaypoint, 1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
+        WayPoint& p = AddPoint(b.Name, AltAboveGround, PointKind::UserWaypoint, 1, b.Icon, b.Colour, b.Alt,
+                               b.Lon, b.Lat);
         p.BuiltIn = true;
     }
     for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))
-        AddPoint(s.Name, s.AltKind, KindUserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon, s.Lat);
+        AddPoint(s.Name, s.AltKind, PointKind::UserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon,
+                 s.Lat);
 }
 
 StoreWriteResult Land::SaveUserWaypoints() const
@@ -107,7 +108,7 @@ StoreWriteResult Land::SaveUserWaypoints() const
     std::vector<StoredWaypoint> waypoints;
     for (const auto& point : Points) {
         const WayPoint& p = *point;
-        if (p.PointKind != KindUserWaypoint || p.BuiltIn)
+        if (p.PointKind != PointKind::UserWaypoint || p.BuiltIn)
             continue;
         waypoints.push_back({p.Name, p.Lat, p.Lon, p.Colour, p.Alt, p.AltKind, p.Icon, p.Visible != 0});
     }

@@ -13,12 +13,14 @@ struct GeoItem;
 
 namespace engine {
 
-// PointKind values.
-inline constexpr std::uint8_t KindCity = 0;
-inline constexpr std::uint8_t KindFeature = 1;
-inline constexpr std::uint8_t KindUserWaypoint = 2;
-inline constexpr std::uint8_t KindLoadedWaypoint = 3;
-inline constexpr std::uint8_t KindGroupPoint = 4;
+// What a point stands for.
+enum class PointKind : std::uint8_t {
+    City = 0,
+    Feature = 1,
+    UserWaypoint = 2,
+    LoadedWaypoint = 3,
+    GroupPoint = 4,  // a point of a loaded route or track
+};
 
 // Icon values; the first five index the engine's icon display lists.
 inline constexpr std::uint8_t IconArrow = 0;
@@ -46,7 +48,7 @@ struct WayPoint {
     double X = 0;               // scene position
     double Y = 0;
     double Z = 0;
-    std::uint8_t PointKind = KindUserWaypoint;
+    engine::PointKind PointKind = engine::PointKind::UserWaypoint;
     // What the point stands for, by kind: the owned place record of a city or
     // feature; the geo-document item of a loaded waypoint or group point
     // (shared with the open-file window, which may detach it); the mark of a

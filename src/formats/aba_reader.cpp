@@ -182,7 +182,7 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
     }
     if (!whole)
         mod.AddWarning(geodoc::kWarningEndedEarly);
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;
 }

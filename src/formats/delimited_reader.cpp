@@ -140,7 +140,7 @@ geodoc::ReaderResult ReadPointLines(const std::string& path, geodoc::ReadTarget&
         return geodoc::ReaderResult::CannotOpen;
     if (builder.Empty())
         return geodoc::ReaderResult::NothingLoaded;
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return geodoc::ReaderResult::Ok;

@@ -242,7 +242,7 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
     if (!SkipHeader(file) || !EnterAreas(file))
         mod.AddWarning(geodoc::kWarningEndedEarly);
     ReadRecords(file, mod, waypoints);
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;
 }

@@ -325,7 +325,7 @@ private:
 
 geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
 {
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return geodoc::ReaderResult::Ok;

@@ -109,8 +109,8 @@ public:
                 if (NameIs(node, "folder")) {
                     if (!rootMade_)
                         MakeDocumentItem(node);
-                    const ItemHandle handle =
-                        NewItem(node, geodoc::kKindContainer, geodoc::kTypeFolder, FolderTime(node));
+                    const ItemHandle handle = NewItem(node, geodoc::ItemKind::Container,
+                                                      geodoc::ItemType::Folder, FolderTime(node));
                     open.push_back({node, parent_});
                     parent_ = mod_.AddElement(parent_, ElementName::fol, handle);
                     node = node.first_child();
@@ -123,8 +123,9 @@ public:
                 } else if (NameIs(node, "groundoverlay") || NameIs(node, "screenoverlay")) {
                     if (!rootMade_)
                         MakeDocumentItem(node);
-                    mod_.AddElement(parent_, ElementName::ukn,
-                                    NewItem(node, geodoc::kKindOther, geodoc::kTypeFolder, GeoTime{}));
+                    mod_.AddElement(
+                        parent_, ElementName::ukn,
+                        NewItem(node, geodoc::ItemKind::Other, geodoc::ItemType::Folder, GeoTime{}));
                 } else {
                     // Features nested in containers we do not know are still found.
                     open.push_back({node, parent_});
@@ -157,7 +158,8 @@ public:
         StreamedContainer open;
         if (!rootMade_)
             open.document = mod_.ItemId(MakeDocumentItem(pugi::xml_node()));
-        open.folder = NewItem(pugi::xml_node(), geodoc::kKindContainer, geodoc::kTypeFolder, GeoTime{});
+        open.folder =
+            NewItem(pugi::xml_node(), geodoc::ItemKind::Container, geodoc::ItemType::Folder, GeoTime{});
         open.parentAfter = parent_;
         parent_ = mod_.AddElement(parent_, ElementName::fol, open.folder);
         return open;
@@ -228,7 +230,7 @@ private:
         return std::string(snippet) + "\r\n" + description;
     }
 
-    ItemHandle NewItem(pugi::xml_node feature, std::uint8_t kind, std::uint8_t type, GeoTime time,
+    ItemHandle NewItem(pugi::xml_node feature, geodoc::ItemKind kind, geodoc::ItemType type, GeoTime time,
                        std::string_view defaultName = "noname")
     {
         const ItemHandle handle = mod_.NewItem();
@@ -252,7 +254,7 @@ private:
     // file has no Document before it. Becomes the current parent.
     Element MakeDocumentItem(pugi::xml_node feature)
     {
-        const ItemHandle handle = NewItem(feature, geodoc::kKindContainer, geodoc::kTypeFolder,
+        const ItemHandle handle = NewItem(feature, geodoc::ItemKind::Container, geodoc::ItemType::Folder,
                                           TimeStampOf(feature), "KML document");
         Element document;
         if (rootMade_) {
@@ -269,7 +271,7 @@ private:
     void AddPlacemark(pugi::xml_node placemark)
     {
         const ItemHandle handle =
-            NewItem(placemark, geodoc::kKindOther, geodoc::kTypeFolder, PlacemarkTime(placemark));
+            NewItem(placemark, geodoc::ItemKind::Other, geodoc::ItemType::Folder, PlacemarkTime(placemark));
         const Element element = WalkGeometry(placemark, handle);
         if (element == Element::None)
             mod_.AddElement(parent_, ElementName::ukn, handle);
@@ -342,8 +344,8 @@ private:
     void ReadTrack(pugi::xml_node gxTrack, Element track, ItemHandle handle)
     {
         GeoItem& trackItem = mod_.Item(handle);
-        trackItem.Kind = geodoc::kKindContainer;
-        trackItem.ItemType = geodoc::kTypeTrack;
+        trackItem.Kind = geodoc::ItemKind::Container;
+        trackItem.ItemType = geodoc::ItemType::Track;
         char name[32] = "Segment ";
         const char* end = std::to_chars(name + 8, name + sizeof name, trackItem.ChildCount() + 1).ptr;
         auto segment = mod_.AddItemElement(track, ElementName::trkseg,
@@ -391,8 +393,8 @@ private:
 
     static void ReadPoint(pugi::xml_node point, GeoItem& item)
     {
-        item.Kind = geodoc::kKindPoint;
-        item.ItemType = geodoc::kTypeWaypoint;
+        item.Kind = geodoc::ItemKind::Point;
+        item.ItemType = geodoc::ItemType::Waypoint;
         item.Coord = SplitCoordinateTuple(KmlChildText(point, "coordinates"));
         const std::string_view mode = KmlChildText(point, "altitudeMode");
         if (!mode.empty() && mode != "absolute")
@@ -402,8 +404,8 @@ private:
     void ReadLineString(pugi::xml_node line, Element route, ItemHandle handle)
     {
         GeoItem& item = mod_.Item(handle);
-        item.Kind = geodoc::kKindContainer;
-        item.ItemType = geodoc::kTypeRoute;
+        item.Kind = geodoc::ItemKind::Container;
+        item.ItemType = geodoc::ItemType::Route;
         item.EnsureChildren();
         const std::string list = NormalizeCoordinateList(KmlChildText(line, "coordinates"));
         std::string_view rest = list;
@@ -625,7 +627,7 @@ bool StartsWithUtf8Mark(std::string_view head)
 
 geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
 {
-    mod.DocumentIcon = geodoc::kIconKmlDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::KmlDocument;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return geodoc::ReaderResult::Ok;

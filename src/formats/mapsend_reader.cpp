@@ -214,7 +214,7 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
                                                  : ReadTrack(file, mod, version);
     if (!whole)
         mod.AddWarning(geodoc::kWarningEndedEarly);
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;
 }

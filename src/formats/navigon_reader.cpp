@@ -182,7 +182,7 @@ geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget
         return geodoc::ReaderResult::CannotOpen;
     if (group == Element::None)
         return geodoc::ReaderResult::Corrupt;
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return geodoc::ReaderResult::Ok;

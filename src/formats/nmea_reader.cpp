@@ -586,7 +586,7 @@ geodoc::ReaderResult ReadNmeaFile(const std::string& path, geodoc::ReadTarget& t
     if (stream.Failed())
         return geodoc::ReaderResult::CannotOpen;
 
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return document.Empty() ? geodoc::ReaderResult::NothingLoaded : geodoc::ReaderResult::Ok;

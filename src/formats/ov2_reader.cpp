@@ -131,7 +131,7 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
         mod.AddWarning(geodoc::kWarningDamaged);
     else if (step == Step::kEnd)
         mod.AddWarning(geodoc::kWarningEndedEarly);
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;
 }

@@ -312,7 +312,7 @@ geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& ta
         return geodoc::ReaderResult::CannotOpen;
     if (stage != Stage::kPoints)
         return geodoc::ReaderResult::Corrupt;
-    mod.DocumentIcon = geodoc::kIconDocument;
+    mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     mod.CloseGeoDocument();
     return geodoc::ReaderResult::Ok;

@@ -15,17 +15,17 @@ namespace {
 
 struct Vocabulary {
     std::string_view text;
-    std::uint8_t kind;
-    std::uint8_t itemType;
+    ItemKind kind;
+    ItemType itemType;
 };
 
 constexpr Vocabulary kVocabulary[] = {
-    {"document", kKindContainer, kTypeFolder}, {"waypoints", kKindContainer, kTypeFolder},
-    {"wpt", kKindPoint, kTypeWaypoint},        {"routes", kKindContainer, kTypeFolder},
-    {"rte", kKindContainer, kTypeRoute},       {"rtewpt", kKindPoint, kTypeRoutePoint},
-    {"tracks", kKindContainer, kTypeFolder},   {"trk", kKindContainer, kTypeTrack},
-    {"trkseg", kKindContainer, kTypeSegment},  {"trkwpt", kKindPoint, kTypeTrackPoint},
-    {"fol", kKindContainer, kTypeFolder},      {"ukn", kKindOther, kTypeFolder},
+    {"document", ItemKind::Container, ItemType::Folder}, {"waypoints", ItemKind::Container, ItemType::Folder},
+    {"wpt", ItemKind::Point, ItemType::Waypoint},        {"routes", ItemKind::Container, ItemType::Folder},
+    {"rte", ItemKind::Container, ItemType::Route},       {"rtewpt", ItemKind::Point, ItemType::RoutePoint},
+    {"tracks", ItemKind::Container, ItemType::Folder},   {"trk", ItemKind::Container, ItemType::Track},
+    {"trkseg", ItemKind::Container, ItemType::Segment},  {"trkwpt", ItemKind::Point, ItemType::TrackPoint},
+    {"fol", ItemKind::Container, ItemType::Folder},      {"ukn", ItemKind::Other, ItemType::Folder},
 };
 
 const Vocabulary& VocabularyOf(ElementName name)
@@ -211,7 +211,7 @@ std::size_t GeoXmlMod::DropInvalidPoints(std::vector<bool>& dropped)
     std::unordered_set<const GeoItem*> droppedItems;
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         const GeoItem* item = store_->Find(elements_[e].item);
-        if (item && item->Kind == kKindPoint &&
+        if (item && item->Kind == ItemKind::Point &&
             !util::IsValidPosition(item->Coord.Lat.view(), item->Coord.Lon.view())) {
             dropped[e] = true;
             droppedItems.insert(item);

@@ -18,7 +18,7 @@
 //       auto [wpt, item] = mod.AddItemElement(wpts, geodoc::ElementName::wpt, "noname");
 //       item.Coord = {"47.3", "8.5", "0"};
 //       ...
-//       mod.DocumentIcon = geodoc::kIconDocument;   // kIconKmlDocument for KML
+//       mod.DocumentIcon = geodoc::ItemIcon::Document;   // ItemIcon::KmlDocument for KML
 //       mod.FillItemTree();                         // replaces target.ItemTree
 //       return geodoc::ReaderResult::Ok;                     // the module frees the rest
 //   }
@@ -149,7 +149,7 @@ public:
     void AddWarning(std::string_view text);
 
     // Icon of "document" elements in the tree.
-    int DocumentIcon = kIconDocument;
+    ItemIcon DocumentIcon = ItemIcon::Document;
 
     // Replaces the target's item tree with one node per element that has an
     // item, in document order and shape, plus "File information". A point

@@ -26,27 +26,44 @@ struct GeoTime {
     std::uint8_t Valid = 0;        // 1 when a time was read; else the rest is meaningless
 };
 
-// Kind and ItemType values.
-inline constexpr std::uint8_t kKindPoint = 0;
-inline constexpr std::uint8_t kKindContainer = 1;
-inline constexpr std::uint8_t kKindOther = 2;  // no usable position (KML overlays, empty placemarks)
+// What an item is. The numbers are fixed: dumps print them.
+enum class ItemKind : std::uint8_t {
+    Point = 0,
+    Container = 1,
+    Other = 2,  // no usable position (KML overlays, empty placemarks)
+};
 
-// ItemType of points.
-inline constexpr std::uint8_t kTypeWaypoint = 0;
-inline constexpr std::uint8_t kTypeRoutePoint = 1;
-inline constexpr std::uint8_t kTypeTrackPoint = 3;
-// ItemType of containers (and 4 for "other" items).
-inline constexpr std::uint8_t kTypeRoute = 1;
-inline constexpr std::uint8_t kTypeTrack = 2;
-inline constexpr std::uint8_t kTypeSegment = 3;
-inline constexpr std::uint8_t kTypeFolder = 4;
+// What a point or a container stands for. Points and containers share the
+// numbers (a route point and a route are both 1), so an item's type is read
+// together with its kind. The numbers are fixed: dumps print them.
+enum class ItemType : std::uint8_t {
+    // Points.
+    Waypoint = 0,
+    RoutePoint = 1,
+    TrackPoint = 3,
+    // Containers, and Folder for every "other" item too.
+    Route = 1,
+    Track = 2,
+    Segment = 3,
+    Folder = 4,
+};
+
+// The number a dump prints for a kind or a type.
+constexpr unsigned NumberOf(ItemKind kind)
+{
+    return static_cast<unsigned>(kind);
+}
+constexpr unsigned NumberOf(ItemType type)
+{
+    return static_cast<unsigned>(type);
+}
 
 struct GeoItem {
     CompactText Name;
     CompactText Description;  // may hold CR LF line breaks
     GeoTime Time;
-    std::uint8_t Kind = kKindPoint;
-    std::uint8_t ItemType = kTypeWaypoint;
+    ItemKind Kind = ItemKind::Point;
+    geodoc::ItemType ItemType = geodoc::ItemType::Waypoint;
     geodoc::Coord Coord;  // meaningful for points only
     // The points of a route, the segments of a track, the points of a
     // segment; none for most other items. The list does not own the items:

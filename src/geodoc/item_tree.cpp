@@ -99,7 +99,7 @@ ItemTreeBuilder::~ItemTreeBuilder()
         tree_.changed_();
 }
 
-ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle item, int icon,
+ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle item, ItemIcon icon,
                                          std::uint8_t suffix)
 {
     if (tree_.nodes_.size() >= ItemTree::kNoNode)
@@ -109,7 +109,7 @@ ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle ite
     node.item = item;
     node.parent = parent;
     node.row = parentNode.kidCount++;
-    node.icon = static_cast<std::uint8_t>(icon);
+    node.icon = icon;
     node.suffix = suffix;
     tree_.nodes_.push_back(node);
     const auto id = static_cast<ItemTree::NodeId>(tree_.nodes_.size() - 1);
@@ -118,49 +118,49 @@ ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle ite
     return id;
 }
 
-ItemTree::NodeId ItemTreeBuilder::AppendText(ItemTree::NodeId parent, std::string text, int icon)
+ItemTree::NodeId ItemTreeBuilder::AppendText(ItemTree::NodeId parent, std::string text, ItemIcon icon)
 {
     const ItemTree::NodeId id = Append(parent, ItemHandle::None, icon, ItemTree::kNoSuffix);
     tree_.texts_.emplace_back(id, std::move(text));
     return id;
 }
 
-ItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, int documentIcon)
+ItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, ItemIcon documentIcon)
 {
     if (item == ItemHandle::None)
         return AppendText(ItemTree::kInvisibleRoot, "Document", documentIcon);
     return Append(ItemTree::kInvisibleRoot, item, documentIcon, ItemTree::kRawName);
 }
 
-ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, int documentIcon,
+ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, ItemIcon documentIcon,
                                               ItemTree::NodeId parent)
 {
     if (handle == ItemHandle::None)
         return ItemTree::kNoNode;
     const GeoItem& item = tree_.store_->At(handle);
-    int icon = kIconOther;
+    ItemIcon icon = ItemIcon::Other;
     std::uint8_t suffix = ItemTree::kNoSuffix;
-    if (item.Kind == kKindPoint) {
-        if (item.ItemType == kTypeWaypoint)
-            icon = kIconWaypoint;
-        else if (item.ItemType == kTypeRoutePoint || item.ItemType == kTypeTrackPoint)
-            icon = kIconLinePoint;
-    } else if (item.Kind == kKindContainer) {
+    if (item.Kind == ItemKind::Point) {
+        if (item.ItemType == ItemType::Waypoint)
+            icon = ItemIcon::Waypoint;
+        else if (item.ItemType == ItemType::RoutePoint || item.ItemType == ItemType::TrackPoint)
+            icon = ItemIcon::LinePoint;
+    } else if (item.Kind == ItemKind::Container) {
         switch (item.ItemType) {
-            case kTypeRoute:
-                icon = kIconRoute;
+            case ItemType::Route:
+                icon = ItemIcon::Route;
                 suffix = ItemTree::kPointsSuffix;
                 break;
-            case kTypeTrack:
-                icon = kIconTrack;
+            case ItemType::Track:
+                icon = ItemIcon::Track;
                 suffix = ItemTree::kSegmentsSuffix;
                 break;
-            case kTypeSegment:
-                icon = kIconSegment;
+            case ItemType::Segment:
+                icon = ItemIcon::Segment;
                 suffix = ItemTree::kPointsSuffix;
                 break;
-            case kTypeFolder:
-                icon = isDocument ? documentIcon : kIconFolder;
+            case ItemType::Folder:
+                icon = isDocument ? documentIcon : ItemIcon::Folder;
                 suffix = ItemTree::kItemsSuffix;
                 break;
             default:
@@ -174,14 +174,14 @@ void ItemTreeBuilder::AddFileInfoNode(const FileInfo& info)
 {
     if (firstNode_ == ItemTree::kNoNode)
         return;
-    const ItemTree::NodeId branch = AppendText(firstNode_, "File information", kIconFileInfo);
-    AppendText(branch, "Format: " + info.FormatName, kIconInfoLine);
-    AppendText(branch, "Internal type: " + info.InternalType, kIconInfoLine);
-    AppendText(branch, "Name: " + info.FileName, kIconInfoLine);
-    AppendText(branch, "Size: " + FileSizeText(true, info.FileSize), kIconInfoLine);
+    const ItemTree::NodeId branch = AppendText(firstNode_, "File information", ItemIcon::FileInfo);
+    AppendText(branch, "Format: " + info.FormatName, ItemIcon::InfoLine);
+    AppendText(branch, "Internal type: " + info.InternalType, ItemIcon::InfoLine);
+    AppendText(branch, "Name: " + info.FileName, ItemIcon::InfoLine);
+    AppendText(branch, "Size: " + FileSizeText(true, info.FileSize), ItemIcon::InfoLine);
     // A file time outside the years 1 to 9999 has no date to show.
     const std::string date = std::isnan(info.FileDate) ? "unknown" : FormatLocalDateTime(info.FileDate);
-    AppendText(branch, "Date: " + date, kIconInfoLastLine);
+    AppendText(branch, "Date: " + date, ItemIcon::InfoLastLine);
 }
 
 void ItemTreeBuilder::Finish()

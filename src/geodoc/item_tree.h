@@ -22,21 +22,27 @@
 
 namespace geodoc {
 
-// Indices into the open-file window's image list.
-enum ItemIcon : std::uint8_t {
-    kIconFolder = 0,  // folder or group not named "document"
-    kIconWaypoint = 1,
-    kIconRoute = 2,
-    kIconTrack = 3,
-    kIconLinePoint = 4,  // route point or track point
-    kIconSegment = 5,
-    kIconOther = 6,
-    kIconInfoLine = 7,      // "File information" lines but the last
-    kIconInfoLastLine = 8,  // "Date: "
-    kIconFileInfo = 9,      // the "File information" node
-    kIconKmlDocument = 10,
-    kIconDocument = 11,  // document of any other format
+// Indices into the open-file window's image list; dumps print the numbers.
+enum class ItemIcon : std::uint8_t {
+    Folder = 0,  // folder or group not named "document"
+    Waypoint = 1,
+    Route = 2,
+    Track = 3,
+    LinePoint = 4,  // route point or track point
+    Segment = 5,
+    Other = 6,
+    InfoLine = 7,      // "File information" lines but the last
+    InfoLastLine = 8,  // "Date: "
+    FileInfo = 9,      // the "File information" node
+    KmlDocument = 10,
+    Document = 11,  // document of any other format
 };
+
+// The image-list index of an icon.
+constexpr int IndexOf(ItemIcon icon)
+{
+    return static_cast<int>(icon);
+}
 
 class ItemTree {
 public:
@@ -61,7 +67,7 @@ public:
     NodeId Child(NodeId parent, std::size_t row) const;
     NodeId Parent(NodeId node) const { return At(node).parent; }  // kInvisibleRoot for top-level nodes
     std::size_t Row(NodeId node) const { return At(node).row; }
-    int Icon(NodeId node) const { return At(node).icon; }
+    ItemIcon Icon(NodeId node) const { return At(node).icon; }
     std::string Label(NodeId node) const;
     // The node's item, or null for nodes without one. Valid while the tree
     // holds its items; use SharedItem to keep one beyond that.
@@ -88,7 +94,7 @@ private:
         std::uint32_t row = 0;
         std::uint32_t firstKid = 0;  // index into kids_
         std::uint32_t kidCount = 0;
-        std::uint8_t icon = 0;
+        ItemIcon icon = ItemIcon::Folder;
         std::uint8_t suffix = kNoSuffix;
     };
     static_assert(sizeof(Node) == 24);
@@ -117,17 +123,18 @@ public:
     // Items are handles in `store`; None for an element without item.
     // The top-level node of the document element: the item's name as it is
     // (no count suffix), "Document" without an item; icon `documentIcon`.
-    ItemTree::NodeId AddRootNode(ItemHandle item, int documentIcon);
+    ItemTree::NodeId AddRootNode(ItemHandle item, ItemIcon documentIcon);
     // The node of one element below the root; kNoNode when it has no item.
     // `isDocument`: the element is named "document".
-    ItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, int documentIcon, ItemTree::NodeId parent);
+    ItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, ItemIcon documentIcon,
+                                 ItemTree::NodeId parent);
     // The "File information" branch under the first node, if there is one.
     void AddFileInfoNode(const FileInfo& info);
     void Finish();
 
 private:
-    ItemTree::NodeId Append(ItemTree::NodeId parent, ItemHandle item, int icon, std::uint8_t suffix);
-    ItemTree::NodeId AppendText(ItemTree::NodeId parent, std::string text, int icon);
+    ItemTree::NodeId Append(ItemTree::NodeId parent, ItemHandle item, ItemIcon icon, std::uint8_t suffix);
+    ItemTree::NodeId AppendText(ItemTree::NodeId parent, std::string text, ItemIcon icon);
 
     ItemTree& tree_;
     ItemTree::NodeId firstNode_ = ItemTree::kNoNode;

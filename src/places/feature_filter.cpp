@@ -44,7 +44,7 @@ std::optional<float> LabelAlpha(const FeatureFilter& filter, const engine::WayPo
     if (!point.Important && !patch.Near)
         return std::nullopt;
     const float nearAlpha = patch.EyeDist < nearDistance ? 1.0f : FaintAlpha;
-    if (point.PointKind == engine::KindCity) {
+    if (point.PointKind == engine::PointKind::City) {
         if (point.Important)
             return filter.ShowCapitals ? std::optional<float>(1.0f) : std::nullopt;
         const std::int32_t population = point.City ? point.City->Population : 0;
@@ -52,7 +52,8 @@ std::optional<float> LabelAlpha(const FeatureFilter& filter, const engine::WayPo
             return nearAlpha;
         return std::nullopt;
     }
-    if (point.PointKind == engine::KindFeature && point.City && ClassShown(filter, point.City->FeatureClass))
+    if (point.PointKind == engine::PointKind::Feature && point.City &&
+        ClassShown(filter, point.City->FeatureClass))
         return nearAlpha;
     return std::nullopt;
 }

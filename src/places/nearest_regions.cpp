@@ -21,7 +21,7 @@ void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, Reg
     for (const engine::WorldUnit* cell : cells) {
         for (const auto& place : cell->Places) {
             const engine::WayPoint& p = *place;
-            if (p.PointKind != engine::KindCity || !p.City || !cell->Patches[p.Patch].Near)
+            if (p.PointKind != engine::PointKind::City || !p.City || !cell->Patches[p.Patch].Near)
                 continue;
             const engine::CityData& c = *p.City;
             if (!KnownCode(c.Country) || !KnownCode(c.Region))

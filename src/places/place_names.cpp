@@ -19,7 +19,7 @@ std::string PatternOf(engine::TileKind kind)
 }  // namespace
 
 PlaceNames::PlaceNames(engine::Land& land, RegionList& regions, const engine::TileChain& tiles)
-    : land_(land), regions_(regions), tiles_(tiles), mainThread_(std::make_unique<QObject>())
+    : land_(land), regions_(regions), tiles_(tiles), placeLoader_([this] { PlaceLoaderDone(); })
 {
     land_.Places = this;
 }
@@ -35,53 +35,28 @@ void PlaceNames::StartPlaceLoader()
 {
     if (!land_.TerrainReady)
         return;
-    if (busy_) {
+    if (placeLoader_.Busy()) {
         // Cells built by the tile loader run that just ended may lie outside
         // the running loader's block, or be built after it passed them: one
         // more run when it ends looks at them.
         startAgain_ = true;
         return;
     }
-    busy_ = true;
     startAgain_ = false;
-    PlaceLoader = std::make_unique<WptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol, land_.Frame,
-                                              PatternOf(engine::TileKind::Cities),
-                                              PatternOf(engine::TileKind::Features));
-    const std::uint64_t run = ++run_;
-    QObject::connect(
-        PlaceLoader.get(), &QThread::finished, mainThread_.get(), [this, run] { PlaceLoaderDone(run); },
-        Qt::QueuedConnection);
-    // As for the tile loader: the lowest ordinary priority keeps frames
-    // first without starving the loader, as an idle one would be while other
-    // programs keep the processors busy.
-    PlaceLoader->start(QThread::LowestPriority);
+    placeLoader_.Start(std::make_unique<WptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol,
+                                                   land_.Frame, PatternOf(engine::TileKind::Cities),
+                                                   PatternOf(engine::TileKind::Features)));
 }
 
-void PlaceNames::PlaceLoaderDone(std::uint64_t run)
+void PlaceNames::PlaceLoaderDone()
 {
-    if (run != run_ || !PlaceLoader)
-        return;
-    PlaceLoader->wait();
-    engine::MarkTakenOver(PlaceLoader.get());
-    PlaceLoader.reset();
-    busy_ = false;
     if (startAgain_)
         StartPlaceLoader();
 }
 
 void PlaceNames::StopPlaceLoader()
 {
-    if (busy_ && PlaceLoader) {
-        ++run_;  // its end event, queued or not, is no longer wanted
-        QObject::disconnect(PlaceLoader.get(), &QThread::finished, mainThread_.get(), nullptr);
-        if (PlaceLoader->isRunning())
-            PlaceLoader->setPriority(QThread::NormalPriority);
-        PlaceLoader->requestInterruption();
-        PlaceLoader->wait();
-        engine::MarkTakenOver(PlaceLoader.get());
-    }
-    PlaceLoader.reset();
-    busy_ = false;
+    placeLoader_.Stop();
     startAgain_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/land.h"
+#include "engine/loader_runs.h"
 #include "engine/tile_reading.h"
 #include "places/country_tables.h"
 #include "places/feature_filter.h"
@@ -34,7 +35,7 @@ public:
     void StartPlaceLoader() override;
     // Waits until a running loader has ended; its end event is dropped.
     void StopPlaceLoader() override;
-    bool PlaceLoaderBusy() const override { return busy_; }
+    bool PlaceLoaderBusy() const override { return placeLoader_.Busy(); }
     void DrawPlaceLabels(engine::WorldUnit& cell) override;
     void UpdateNearestRegions() override;
     void ClearNearestRegions() override { Nearest.clear(); }
@@ -48,19 +49,13 @@ public:
 
 private:
     // The loader's end, on the main thread.
-    void PlaceLoaderDone(std::uint64_t run);
+    void PlaceLoaderDone();
 
     engine::Land& land_;
     RegionList& regions_;
     const engine::TileChain& tiles_;
-    std::unique_ptr<WptThread> PlaceLoader;
-    bool busy_ = false;
     bool startAgain_ = false;  // a start was asked for while a loader ran
-    // Numbers the runs so that the end event of a stopped run, still queued,
-    // is told apart from that of a later one.
-    std::uint64_t run_ = 0;
-    // Receives the loader's end on the main thread; pending events die with it.
-    std::unique_ptr<QObject> mainThread_;
+    engine::LoaderRuns placeLoader_;
 };
 
 }  // namespace places

@@ -21,13 +21,13 @@ std::uint8_t PatchOf(int row, int col, double lat, double lon)
                                      std::clamp(patchCol, 0, last));
 }
 
-std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, std::uint8_t kind,
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, engine::PointKind kind,
                                                  const engine::LandFrame& frame)
 {
     auto point = std::make_shared<engine::WayPoint>();
     engine::WayPoint& p = *point;
     p.PointKind = kind;
-    const bool city = kind == engine::KindCity;
+    const bool city = kind == engine::PointKind::City;
     const bool ordinary = record.FeatureCode == "PPL";
     engine::SetColour(p, !city ? FeatureColour : ordinary ? PopulatedColour : SpecialPlaceColour);
     p.Important = city && !ordinary ? 1 : 0;

@@ -27,9 +27,9 @@ inline constexpr std::uint16_t PlaceDisplaySize = 800;
 std::uint8_t PatchOf(int row, int col, double lat, double lon);
 
 // The place point of a record, with its scene position in `frame`. `kind`
-// is engine::KindCity or engine::KindFeature. The point is placed but not
+// is engine::PointKind::City or engine::PointKind::Feature. The point is placed but not
 // yet clamped: its height is found when its label is first drawn.
-std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, std::uint8_t kind,
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, engine::PointKind kind,
                                                  const engine::LandFrame& frame);
 
 }  // namespace places

@@ -58,18 +58,18 @@ void WptThread::run()
 
 bool WptThread::LoadCities()
 {
-    return LoadPass(cityPattern_, engine::KindCity, PlaceStage::None, PlaceStage::CitiesClaimed,
+    return LoadPass(cityPattern_, engine::PointKind::City, PlaceStage::None, PlaceStage::CitiesClaimed,
                     PlaceStage::CitiesRead);
 }
 
 bool WptThread::LoadFeatures()
 {
-    return LoadPass(featurePattern_, engine::KindFeature, PlaceStage::CitiesRead, PlaceStage::FeaturesClaimed,
-                    PlaceStage::Ready);
+    return LoadPass(featurePattern_, engine::PointKind::Feature, PlaceStage::CitiesRead,
+                    PlaceStage::FeaturesClaimed, PlaceStage::Ready);
 }
 
-bool WptThread::LoadPass(const std::string& pattern, std::uint8_t kind, PlaceStage from, PlaceStage claimed,
-                         PlaceStage done)
+bool WptThread::LoadPass(const std::string& pattern, engine::PointKind kind, PlaceStage from,
+                         PlaceStage claimed, PlaceStage done)
 {
     for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
@@ -113,7 +113,7 @@ WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, PlaceStage f
     return cells;
 }
 
-bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
+bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, engine::PointKind kind,
                              const TileCells& cells)
 {
     const std::string name = engine::TileName(pattern, tileRow + 1, tileCol + 1);

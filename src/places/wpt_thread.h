@@ -20,6 +20,7 @@
 #include "engine/tile_grid.h"
 #include "engine/tile_source.h"
 #include "engine/tile_world_unit.h"
+#include "engine/way_point.h"
 
 namespace engine {
 class Land;
@@ -52,10 +53,10 @@ private:
     // (setting `claimed`), reads each tile once for all the cells it
     // claimed, makes points of `kind` and moves the cells to `done`.
     using PlaceStage = engine::PlaceStage;
-    bool LoadPass(const std::string& pattern, std::uint8_t kind, PlaceStage from, PlaceStage claimed,
+    bool LoadPass(const std::string& pattern, engine::PointKind kind, PlaceStage from, PlaceStage claimed,
                   PlaceStage done);
     TileCells ClaimTile(int tileRow, int tileCol, PlaceStage from, PlaceStage claimed);
-    bool ReadTileInto(const std::string& pattern, int tileRow, int tileCol, std::uint8_t kind,
+    bool ReadTileInto(const std::string& pattern, int tileRow, int tileCol, engine::PointKind kind,
                       const TileCells& cells);
     void Release(const TileCells& cells, PlaceStage claimed, PlaceStage done);
 

@@ -88,12 +88,12 @@ QVariant ItemTreeModel::NodeColour(const geodoc::GeoItem* item)
     if (!item->OnMap)
         return QColor(Qt::black);
     switch (item->ItemType) {
-        case geodoc::kTypeWaypoint:
+        case geodoc::ItemType::Waypoint:
             return QColor(255, 0, 0);
-        case geodoc::kTypeRoute:
-        case geodoc::kTypeTrack:
-        case geodoc::kTypeSegment:
-            return item->Kind == geodoc::kKindContainer ? QColor(0, 0, 255) : QColor(255, 128, 64);
+        case geodoc::ItemType::Route:
+        case geodoc::ItemType::Track:
+        case geodoc::ItemType::Segment:
+            return item->Kind == geodoc::ItemKind::Container ? QColor(0, 0, 255) : QColor(255, 128, 64);
         default:
             return QColor(Qt::black);
     }
@@ -108,7 +108,7 @@ QVariant ItemTreeModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
             return QString::fromStdString(tree_.Label(node));
         case Qt::DecorationRole: {
-            const int icon = tree_.Icon(node);
+            const int icon = geodoc::IndexOf(tree_.Icon(node));
             return icon >= 0 && icon < ItemImageCount ? QVariant(images_[icon]) : QVariant();
         }
         case Qt::ForegroundRole:

@@ -262,7 +262,7 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     });
     TreeView->NodeDoubleClicked = [this] {
         const geodoc::GeoItem* item = SelectedItem();
-        if (ShowBt->isEnabled() && item && item->Kind == geodoc::kKindPoint)
+        if (ShowBt->isEnabled() && item && item->Kind == geodoc::ItemKind::Point)
             ShowSelectedItem();
     };
     TreeView->FilesDropped = [this](const QList<QUrl>& urls) { HandleDroppedFiles(urls); };

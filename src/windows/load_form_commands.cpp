@@ -35,14 +35,31 @@ QString Text(const geodoc::CompactText& text)
 
 bool IsLine(const GeoItem& item)
 {
-    return item.Kind == geodoc::kKindContainer &&
-           (item.ItemType == geodoc::kTypeRoute || item.ItemType == geodoc::kTypeTrack ||
-            item.ItemType == geodoc::kTypeSegment);
+    return item.Kind == geodoc::ItemKind::Container &&
+           (item.ItemType == geodoc::ItemType::Route || item.ItemType == geodoc::ItemType::Track ||
+            item.ItemType == geodoc::ItemType::Segment);
+}
+
+// The name of a container's type; null for other types.
+const char* ContainerTypeName(geodoc::ItemType type)
+{
+    switch (type) {
+        case geodoc::ItemType::Route:
+            return "Route";
+        case geodoc::ItemType::Track:
+            return "Track";
+        case geodoc::ItemType::Segment:
+            return "Track segment";
+        case geodoc::ItemType::Folder:
+            return "Folder";
+        default:
+            return nullptr;
+    }
 }
 
 bool IsFolder(const GeoItem& item)
 {
-    return item.Kind == geodoc::kKindContainer && item.ItemType == geodoc::kTypeFolder;
+    return item.Kind == geodoc::ItemKind::Container && item.ItemType == geodoc::ItemType::Folder;
 }
 
 void Clamp(engine::WayPoint& point)
@@ -100,7 +117,7 @@ engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
     if (!land || !item)
         return nullptr;
     for (const auto& point : land->Points)
-        if (point->PointKind == engine::KindLoadedWaypoint && point->Item.get() == item)
+        if (point->PointKind == engine::PointKind::LoadedWaypoint && point->Item.get() == item)
             return point.get();
     return nullptr;
 }
@@ -145,15 +162,15 @@ void LoadForm::RefreshItemInfo()
         lines << QStringLiteral("Time: ") +
                      QString::fromStdString(geodoc::FormatLocalDateTime(item->Time.Value));
 
-    if (item->Kind == geodoc::kKindPoint) {
+    if (item->Kind == geodoc::ItemKind::Point) {
         switch (item->ItemType) {
-            case geodoc::kTypeWaypoint:
+            case geodoc::ItemType::Waypoint:
                 lines << QStringLiteral("Item type: Waypoint");
                 break;
-            case geodoc::kTypeRoutePoint:
+            case geodoc::ItemType::RoutePoint:
                 lines << QStringLiteral("Item type: Route waypoint");
                 break;
-            case geodoc::kTypeTrackPoint:
+            case geodoc::ItemType::TrackPoint:
                 lines << QStringLiteral("Item type: Track waypoint");
                 break;
             default:
@@ -170,16 +187,14 @@ void LoadForm::RefreshItemInfo()
             ShowBt->setEnabled(true);
         }
         GoToBt->setEnabled(true);
-    } else if (item->Kind == geodoc::kKindContainer) {
-        static const char* const types[] = {nullptr, "Item type: Route", "Item type: Track",
-                                            "Item type: Track segment", "Item type: Folder"};
-        if (item->ItemType >= 1 && item->ItemType <= 4)
-            lines << QString::fromUtf8(types[item->ItemType]);
+    } else if (item->Kind == geodoc::ItemKind::Container) {
+        if (const char* type = ContainerTypeName(item->ItemType))
+            lines << QStringLiteral("Item type: ") + QString::fromUtf8(type);
         if (IsFolder(*item) && TerrainReady()) {
             const std::size_t count = Tree().ChildCount(SelectedNode);
             for (std::size_t row = 0; row < count && !(ShowBt->isEnabled() && RemoveBt->isEnabled()); ++row) {
                 const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-                if (!child || child->ItemType != geodoc::kTypeWaypoint)
+                if (!child || child->ItemType != geodoc::ItemType::Waypoint)
                     continue;
                 if (child->OnMap) {
                     RemoveBt->setEnabled(true);
@@ -220,7 +235,7 @@ bool LoadForm::ShowPointItem(ItemTree::NodeId node)
     if (!lat || !lon || !alt)
         return false;
     engine::WayPoint& point =
-        land->AddPoint(item->Name.view(), engine::AltAboveSea, engine::KindLoadedWaypoint, 1,
+        land->AddPoint(item->Name.view(), engine::AltAboveSea, engine::PointKind::LoadedWaypoint, 1,
                        engine::IconSphere, ShownWaypointColour, *alt, *lon, *lat);
     // The point keeps the item (and the read it belongs to) alive while it
     // is shown, whatever the tree does meanwhile.
@@ -247,7 +262,7 @@ void LoadForm::ShowSelectedItem()
     if (!TerrainReady() || !ShowBt->isEnabled() || !item)
         return;
     ShowBt->setEnabled(false);
-    if (item->Kind == geodoc::kKindPoint) {
+    if (item->Kind == geodoc::ItemKind::Point) {
         ShowPointItem(SelectedNode);
     } else if (IsFolder(*item) && Tree().ChildCount(SelectedNode) > 0) {
         ShowWait(1);
@@ -256,11 +271,11 @@ void LoadForm::ShowSelectedItem()
         for (std::size_t row = 0; row < count; ++row) {
             const ItemTree::NodeId child = Tree().Child(SelectedNode, row);
             const GeoItem* childItem = Tree().Item(child);
-            if (childItem && childItem->ItemType == geodoc::kTypeWaypoint && !childItem->OnMap)
+            if (childItem && childItem->ItemType == geodoc::ItemType::Waypoint && !childItem->OnMap)
                 ShowPointItem(child);
         }
-    } else if ((item->ItemType == geodoc::kTypeRoute || item->ItemType == geodoc::kTypeSegment) &&
-               item->Kind == geodoc::kKindContainer && item->Children) {
+    } else if ((item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Segment) &&
+               item->Kind == geodoc::ItemKind::Container && item->Children) {
         if (item->ChildCount() < 2) {
             app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
                                 QStringLiteral("No enough waypoints..."), app::MbOk, app::IconInformation,
@@ -269,7 +284,7 @@ void LoadForm::ShowSelectedItem()
             ShowWait(1);
             ShowLineItem(SelectedNode);
         }
-    } else if (item->ItemType == geodoc::kTypeTrack && item->Kind == geodoc::kKindContainer &&
+    } else if (item->ItemType == geodoc::ItemType::Track && item->Kind == geodoc::ItemKind::Container &&
                item->Children) {
         ShowWait(1);
         ShowLineItem(SelectedNode);
@@ -285,7 +300,7 @@ void LoadForm::RemoveShownPoint(const GeoItem* item)
         return;
     auto& points = land->Points;
     const auto it = std::find_if(points.begin(), points.end(), [item](const auto& point) {
-        return point->PointKind == engine::KindLoadedWaypoint && point->Item.get() == item;
+        return point->PointKind == engine::PointKind::LoadedWaypoint && point->Item.get() == item;
     });
     if (it == points.end())
         return;
@@ -309,7 +324,7 @@ void LoadForm::RemoveShownLine(GeoItem& item)
     for (const auto& point : (*it)->Points)
         if (point->Item)
             point->Item->OnMap = 0;
-    if (item.ItemType == geodoc::kTypeTrack && item.Children)
+    if (item.ItemType == geodoc::ItemType::Track && item.Children)
         for (GeoItem* segment : *item.Children)
             segment->OnMap = 0;
     EndWait();
@@ -325,7 +340,7 @@ void LoadForm::RemoveSelectedItem()
     GeoItem* item = SelectedItem();
     if (!TerrainReady() || !RemoveBt->isEnabled() || !item)
         return;
-    if (item->Kind == geodoc::kKindPoint) {
+    if (item->Kind == geodoc::ItemKind::Point) {
         RemoveShownPoint(item);
     } else if (IsLine(*item)) {
         RemoveShownLine(*item);
@@ -335,7 +350,7 @@ void LoadForm::RemoveSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::kTypeWaypoint && child->OnMap)
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
                 RemoveShownPoint(child);
         }
         EndWait();
@@ -348,7 +363,7 @@ void LoadForm::ClampSelectedItem()
     const GeoItem* item = SelectedItem();
     if (!TerrainReady() || !item)
         return;
-    if (item->Kind == geodoc::kKindPoint) {
+    if (item->Kind == geodoc::ItemKind::Point) {
         if (engine::WayPoint* point = FindShownPoint(item))
             Clamp(*point);
     } else if (engine::ItemGroup* group = FindShownLine(item)) {
@@ -365,7 +380,7 @@ void LoadForm::ClampSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::kTypeWaypoint && child->OnMap)
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
                 if (engine::WayPoint* point = FindShownPoint(child))
                     Clamp(*point);
         }
@@ -390,11 +405,10 @@ void LoadForm::ToggleLineNames()
         group->ShowAllNames = 1;
         return;
     }
-    static const char* const kinds[] = {nullptr, "Route", "Track", "Track segment"};
     const int answer =
         app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
                             QStringLiteral("The selected %1 has %2 waypoints")
-                                .arg(QString::fromUtf8(kinds[item->ItemType]))
+                                .arg(QString::fromUtf8(ContainerTypeName(item->ItemType)))
                                 .arg(count),
                             app::MbYes | app::MbNo, app::IconQuestion,
                             QStringLiteral("Are you sure you want to display all waypoints name?"));
@@ -409,12 +423,12 @@ void LoadForm::GoToSelectedItem()
     if (!GoToBt->isEnabled() || !item)
         return;
     const GeoItem* target = nullptr;
-    if (item->Kind == geodoc::kKindPoint) {
+    if (item->Kind == geodoc::ItemKind::Point) {
         target = item;
-    } else if ((item->ItemType == geodoc::kTypeRoute || item->ItemType == geodoc::kTypeSegment) &&
+    } else if ((item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Segment) &&
                item->ChildCount() > 0) {
         target = item->Children->front();
-    } else if (item->ItemType == geodoc::kTypeTrack && item->ChildCount() > 0) {
+    } else if (item->ItemType == geodoc::ItemType::Track && item->ChildCount() > 0) {
         const GeoItem* segment = item->Children->front();
         if (segment->ChildCount() > 0)
             target = segment->Children->front();
@@ -440,7 +454,7 @@ void LoadForm::DetachShownItems()
     if (!land)
         return;
     for (const auto& point : land->Points)
-        if (point->PointKind == engine::KindLoadedWaypoint)
+        if (point->PointKind == engine::PointKind::LoadedWaypoint)
             point->Item.reset();
     for (const auto& group : land->ItemGroups) {
         group->Source.reset();

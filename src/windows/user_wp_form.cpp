@@ -342,12 +342,12 @@ void UserWpForm::RefillList(int selectIndex)
     if (engine::Land* land = land_()) {
         int count = 0;
         for (const auto& point : land->Points)
-            count += point->PointKind == engine::KindUserWaypoint;
+            count += point->PointKind == engine::PointKind::UserWaypoint;
         ListView->setRowCount(count);
         int row = 0;
         for (const auto& point : land->Points) {
             const engine::WayPoint& p = *point;
-            if (p.PointKind != engine::KindUserWaypoint)
+            if (p.PointKind != engine::PointKind::UserWaypoint)
                 continue;
             const QString texts[] = {
                 QString::fromStdString(p.Name), DegMin(util::CoordKind::Latitude, p.Lat),
@@ -516,7 +516,7 @@ void UserWpForm::ApplyEditor()
         int selectIndex = -1;
         if (AddBt->isChecked()) {
             selectIndex = ListView->rowCount();
-            land->AddPoint(name, altKind, engine::KindUserWaypoint, 1, icon, PickedColour(), alt,
+            land->AddPoint(name, altKind, engine::PointKind::UserWaypoint, 1, icon, PickedColour(), alt,
                            lon->degrees, lat->degrees);
         } else if (engine::WayPoint* p = ModifyBt->isChecked() ? RecordOfRow(SelectedRow()) : nullptr) {
             selectIndex = SelectedRow();

@@ -64,7 +64,7 @@ TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
     // The panel closed and shows where the move went.
     EXPECT_FALSE(form->PositionPanel->isVisible());
     EXPECT_TRUE(form->PositionPanel->ResetBt->isEnabled());
-    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy; }));
+    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy(); }));
     Save(form->OpenGLPanel->grabFramebuffer(), "window_loading");
     ASSERT_TRUE(RunUntil([&] { return BlockReady(); }));
     QTest::qWait(300);
@@ -92,7 +92,7 @@ TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
 TEST_F(MainFormFlight, ClosingWhileLoadingEndsCleanly)
 {
     form->GoToPosition(45.5, 10.5);
-    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy; }));
+    ASSERT_TRUE(RunUntil([&] { return form->Land->LoaderBusy(); }));
     form->close();
     EXPECT_EQ(form->Land, nullptr);
     EXPECT_FALSE(form->TerrainReady());

@@ -136,7 +136,7 @@ protected:
     bool BlockReady()
     {
         engine::Land& land = *form->Land;
-        if (land.CurrentRow == engine::NoCell || land.LoaderBusy)
+        if (land.CurrentRow == engine::NoCell || land.LoaderBusy())
             return false;
         return land.BlockBuilt();
     }

@@ -26,13 +26,13 @@ public:
         GeoItem& item = store_->At(store_->New());
         item.Name = name;
         item.Coord = {lat, lon, alt};
-        item.ItemType = geodoc::kTypeRoutePoint;
+        item.ItemType = geodoc::ItemType::RoutePoint;
         return Ref(item);
     }
-    ItemRef Container(std::uint8_t type, const std::vector<ItemRef>& children)
+    ItemRef Container(geodoc::ItemType type, const std::vector<ItemRef>& children)
     {
         GeoItem& item = store_->At(store_->New());
-        item.Kind = geodoc::kKindContainer;
+        item.Kind = geodoc::ItemKind::Container;
         item.ItemType = type;
         for (const ItemRef& child : children)
             item.AddChild(*child);
@@ -46,7 +46,7 @@ public:
             const std::string lat = std::to_string(-18.3 + i * 0.0005);
             points.push_back(Point(("p" + std::to_string(i)).c_str(), lat.c_str(), "-69.5"));
         }
-        return Container(geodoc::kTypeRoute, points);
+        return Container(geodoc::ItemType::Route, points);
     }
 
 private:
@@ -93,20 +93,20 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
         std::vector<ItemRef> points;
         for (int i = 0; i < n; ++i)
             points.push_back(items.Point("t", "-18.3", "-69.5"));
-        return items.Container(geodoc::kTypeSegment, points);
+        return items.Container(geodoc::ItemType::Segment, points);
     };
     // One segment: every point is first and last.
-    const ItemRef single = items.Container(geodoc::kTypeTrack, {segment(4)});
+    const ItemRef single = items.Container(geodoc::ItemType::Track, {segment(4)});
     const ItemGroup* one = h.Land().AddItemGroup(single);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->ShowAllNames, 0);
     for (const auto& p : one->Points) {
         EXPECT_EQ(p->Colour, Cyan);
         EXPECT_EQ(p->Icon, engine::IconSphere);
-        EXPECT_EQ(p->PointKind, engine::KindGroupPoint);
+        EXPECT_EQ(p->PointKind, engine::PointKind::GroupPoint);
     }
     // Three segments: the first and the last are cyan throughout.
-    const ItemRef three = items.Container(geodoc::kTypeTrack, {segment(2), segment(3), segment(2)});
+    const ItemRef three = items.Container(geodoc::ItemType::Track, {segment(2), segment(3), segment(2)});
     const ItemGroup* group = h.Land().AddItemGroup(three);
     ASSERT_EQ(group->Points.size(), 7u);
     const std::uint32_t expected[] = {Cyan, Cyan, LightBlue, LightBlue, LightBlue, Cyan, Cyan};
@@ -123,7 +123,7 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
 {
     LandHarness h(*chain);
     const ItemRef route = items.Container(
-        geodoc::kTypeRoute,
+        geodoc::ItemType::Route,
         {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
     const ItemGroup* group = h.Land().AddItemGroup(route);
     ASSERT_NE(group, nullptr);
@@ -136,7 +136,7 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
     EXPECT_EQ(bad.Lon, 0);
     EXPECT_EQ(bad.Alt, 0);
     EXPECT_EQ(bad.Name, "0\u00B0 0.0' N 0\u00B0 0.0' E");
-    EXPECT_EQ(h.Land().AddItemGroup(items.Container(geodoc::kTypeRoute, {})), nullptr);
+    EXPECT_EQ(h.Land().AddItemGroup(items.Container(geodoc::ItemType::Route, {})), nullptr);
     EXPECT_EQ(h.Land().ItemGroups.size(), 1u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
         const std::string lon = std::to_string(-69.55 + i * 0.01);
         points.push_back(items.Point("", "-18.15", lon.c_str()));
     }
-    land.AddItemGroup(items.Container(geodoc::kTypeRoute, points));
+    land.AddItemGroup(items.Container(geodoc::ItemType::Route, points));
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();

@@ -104,7 +104,7 @@ TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
     EXPECT_DOUBLE_EQ(h.Camera().Eye.Z, 1200);
     EXPECT_DOUBLE_EQ(h.Camera().Eye.X, -1800 - 500);
     EXPECT_TRUE(IsReady(land, 108, 110));
-    EXPECT_FALSE(land.LoaderBusy);
+    EXPECT_FALSE(land.LoaderBusy());
     // The eye, 500 units south of the target, is now over 108/111; the
     // block around it lacks column 112, which the next runs fetch.
     ASSERT_TRUE(h.Settle());
@@ -234,9 +234,9 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
         {engine::AltAboveGround, 2500, 5500, 0}, {engine::AltAboveGround, -100, 3000, 1},
     };
     for (const Case& c : cases)
-        land.AddPoint("p", c.AltKind, engine::KindUserWaypoint, 1, engine::IconSphere, 255, c.Alt, -69.4,
-                      -18.3);
-    WayPoint& far = land.AddPoint("far", 0, engine::KindUserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
+        land.AddPoint("p", c.AltKind, engine::PointKind::UserWaypoint, 1, engine::IconSphere, 255, c.Alt,
+                      -69.4, -18.3);
+    WayPoint& far = land.AddPoint("far", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();
@@ -267,15 +267,16 @@ TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
         EXPECT_EQ(land.Points[i]->Name, names[i]);
         EXPECT_TRUE(land.Points[i]->BuiltIn);
         EXPECT_EQ(land.Points[i]->AltKind, engine::AltAboveGround);
-        EXPECT_EQ(land.Points[i]->PointKind, engine::KindUserWaypoint);
+        EXPECT_EQ(land.Points[i]->PointKind, engine::PointKind::UserWaypoint);
     }
     EXPECT_EQ(land.Points[2]->Alt, 5000);
     EXPECT_EQ(land.Points[2]->Colour, 0xFFFF00u);  // cyan
     EXPECT_FLOAT_EQ(land.Points[2]->Blue, 1);
     EXPECT_FLOAT_EQ(land.Points[2]->Red, 0);
-    const WayPoint& unnamed = land.AddPoint("  \t ", 0, 2, 1, 0, 255, 0, -69.5, -18.25);
+    const WayPoint& unnamed =
+        land.AddPoint("  \t ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
     EXPECT_EQ(unnamed.Name, "18\u00B0 15.0' S 69\u00B0 30.0' W");
-    EXPECT_EQ(land.AddPoint(" Camp ", 0, 2, 1, 0, 255, 0, 0, 0).Name, "Camp");
+    EXPECT_EQ(land.AddPoint(" Camp ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, 0, 0).Name, "Camp");
 }
 
 TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
@@ -420,7 +421,7 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     const int w = h.Width(), hgt = h.Height(), cx = w / 2, cy = hgt / 2;
     auto boxColour = [](QColor c) { return c.red() == 51 && c.blue() > 60 && c.green() > 60; };
     auto white = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };

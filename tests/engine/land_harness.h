@@ -21,7 +21,7 @@ public:
         Frame();
         return RunUntil(
             [this] {
-                return land_->CurrentRow != engine::NoCell && !land_->LoaderBusy && land_->Requests.empty();
+                return land_->CurrentRow != engine::NoCell && !land_->LoaderBusy() && land_->Requests.empty();
             },
             ms);
     }

@@ -89,7 +89,7 @@ TEST_F(LandLoad, FirstRunLoadsTheEyeCellsTileThenTheBlock)
     EXPECT_DOUBLE_EQ(h.MapCellLon, -69.5);
     EXPECT_DOUBLE_EQ(h.MapCellLat, -18.5);
     // Only the cell under the eye is asked for first; the loader runs.
-    EXPECT_TRUE(land.LoaderBusy);
+    EXPECT_TRUE(land.LoaderBusy());
     ASSERT_TRUE(h.Settle());
     // The whole 3 x 3 block is built and textured.
     for (int r = 107; r <= 109; ++r)
@@ -112,12 +112,12 @@ TEST_F(LandLoad, OneRequestedCellLoadsAllFourCellsOfItsTile)
     // The first update asks for the cell under the eye alone.
     h.Frame();
     ASSERT_EQ(land.Requests.size(), 0u);
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     QElapsedTimer clock;
     clock.start();
-    while (land.LoaderBusy && clock.elapsed() < 20000)
+    while (land.LoaderBusy() && clock.elapsed() < 20000)
         QCoreApplication::processEvents();
-    ASSERT_FALSE(land.LoaderBusy);
+    ASSERT_FALSE(land.LoaderBusy());
     // Cell 108/110 lies in elevation tile (55, 56), which holds rows
     // 108-109 and columns 110-111: all four were made and built in that run,
     // from one read of the tile.
@@ -191,7 +191,7 @@ TEST_F(LandLoad, StopDuringRunSkipsTheBuild)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     tiles.ReadGate->AwaitReader();
     // Open the gate a moment after the stop request: the stop waits for the
     // run to finish its reading.
@@ -201,7 +201,7 @@ TEST_F(LandLoad, StopDuringRunSkipsTheBuild)
     });
     land.StopTileLoader();
     opener.join();
-    EXPECT_FALSE(land.LoaderBusy);
+    EXPECT_FALSE(land.LoaderBusy());
     // The run read its tiles (cells are filled) but built nothing.
     const States s = StatesOf(land, 108, 110);
     EXPECT_EQ(s.Mesh, 2);
@@ -215,7 +215,7 @@ TEST_F(LandLoad, StopWhileTheHandOverWaitsDoesNotHang)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     h.Frame();
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     // No events are taken on this thread: the loader ends up waiting for the
     // main thread to build its cells.
     QElapsedTimer clock;
@@ -224,7 +224,7 @@ TEST_F(LandLoad, StopWhileTheHandOverWaitsDoesNotHang)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     land.StopTileLoader();
-    EXPECT_FALSE(land.LoaderBusy);
+    EXPECT_FALSE(land.LoaderBusy());
     EXPECT_EQ(StatesOf(land, 108, 110).Mesh, 2);
     // A later frame finds the cells unbuilt and asks for them again.
     ASSERT_TRUE(h.Settle());
@@ -237,7 +237,7 @@ TEST_F(LandLoad, ClosingDuringALoadStopsTheLoaderAndFreesEverything)
     LandHarness h(*chain);
     h.Land().MoveTo(-69.5, -18.25);
     h.Frame();
-    ASSERT_TRUE(h.Land().LoaderBusy);
+    ASSERT_TRUE(h.Land().LoaderBusy());
     tiles.ReadGate->AwaitReader();
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

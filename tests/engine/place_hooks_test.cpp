@@ -53,7 +53,7 @@ TEST_F(PlaceHooks, PlaceLoaderFollowsTileLoaderRuns)
     land.MoveTo(-60.5, -18.25);
     EXPECT_EQ(places.Stops, 2);
     h->Frame();
-    ASSERT_TRUE(land.LoaderBusy);
+    ASSERT_TRUE(land.LoaderBusy());
     land.StopTileLoader();
     QCoreApplication::processEvents();
     EXPECT_EQ(places.Starts, starts);

@@ -32,9 +32,10 @@ inline void DumpNode(const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node
     const std::string label = tree.Label(node);
     if (label.rfind("Date: ", 0) == 0 || label.rfind("Size: ", 0) == 0)
         return;
-    out += std::string(2 * depth, ' ') + label + " [" + std::to_string(tree.Icon(node)) + "]";
+    out +=
+        std::string(2 * depth, ' ') + label + " [" + std::to_string(geodoc::IndexOf(tree.Icon(node))) + "]";
     if (const geodoc::GeoItem* item = tree.Item(node)) {
-        if (item->Kind == geodoc::kKindPoint) {
+        if (item->Kind == geodoc::ItemKind::Point) {
             out += " (" + item->Coord.Lat.str() + "|" + item->Coord.Lon.str() + "|" + item->Coord.Alt.str() +
                    ")";
         }

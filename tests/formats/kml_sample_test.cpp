@@ -21,20 +21,20 @@ TEST(ReadKmlFile, TheBuiltInSample)
     const geodoc::ItemTree& tree = target.ItemTree;
     const auto root = tree.FirstNode();
     EXPECT_EQ(tree.Label(root), "KML sample file");
-    EXPECT_EQ(tree.Icon(root), geodoc::kIconKmlDocument);
+    EXPECT_EQ(tree.Icon(root), geodoc::ItemIcon::KmlDocument);
     int waypoints = 0, routes = 0;
     for (std::size_t row = 0; row < tree.ChildCount(root); ++row) {
         const auto node = tree.Child(root, row);
-        if (tree.Icon(node) == geodoc::kIconWaypoint)
+        if (tree.Icon(node) == geodoc::ItemIcon::Waypoint)
             ++waypoints;
-        if (tree.Icon(node) != geodoc::kIconRoute)
+        if (tree.Icon(node) != geodoc::ItemIcon::Route)
             continue;
         ++routes;
         ASSERT_GE(tree.ChildCount(node), 2u);
         for (std::size_t point = 0; point < tree.ChildCount(node); ++point) {
             const auto child = tree.Child(node, point);
             EXPECT_EQ(tree.Label(child), "Point " + std::to_string(point + 1));
-            EXPECT_EQ(tree.Icon(child), geodoc::kIconLinePoint);
+            EXPECT_EQ(tree.Icon(child), geodoc::ItemIcon::LinePoint);
         }
     }
     EXPECT_EQ(waypoints, 3);

@@ -72,8 +72,8 @@ TEST(GeoXmlMod, GivesItemsTheKindAndTypeOfTheirElement)
     struct Case {
         ElementName name;
         const char* text;
-        int kind;
-        int itemType;
+        unsigned kind;
+        unsigned itemType;
     };
     const Case cases[] = {
         {ElementName::document, "document", 1, 4}, {ElementName::waypoints, "waypoints", 1, 4},
@@ -89,8 +89,8 @@ TEST(GeoXmlMod, GivesItemsTheKindAndTypeOfTheirElement)
         auto [element, item] = read.mod.AddItemElement(read.root, c.name, "x");
         EXPECT_EQ(ElementNameText(c.name), c.text);
         EXPECT_EQ(read.mod.NameOf(element), c.name);
-        EXPECT_EQ(item.Kind, c.kind) << c.text;
-        EXPECT_EQ(item.ItemType, c.itemType) << c.text;
+        EXPECT_EQ(NumberOf(item.Kind), c.kind) << c.text;
+        EXPECT_EQ(NumberOf(item.ItemType), c.itemType) << c.text;
         EXPECT_EQ(read.mod.ItemOf(element), &item);
         // Fields the reader does not fill.
         EXPECT_EQ(item.Description, "");
@@ -268,11 +268,11 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
     AddPoint(mod, nested, ElementName::wpt, "Pin");
     // Pairs outside the table get icon 6.
     auto [odd, oddItem] = AddPoint(mod, folder, ElementName::wpt, "Odd point");
-    oddItem.ItemType = 7;
+    oddItem.ItemType = static_cast<ItemType>(7);
     auto [odd2, oddItem2] = mod.AddItemElement(folder, ElementName::rte, "Odd container");
-    oddItem2.ItemType = 9;
+    oddItem2.ItemType = static_cast<ItemType>(9);
     oddItem2.AddChild(oddItem);
-    mod.DocumentIcon = kIconKmlDocument;
+    mod.DocumentIcon = ItemIcon::KmlDocument;
     mod.FillItemTree();
     EXPECT_EQ(Outline(target.ItemTree), std::string(" [10]\n"
                                                     "  Folder [0]\n"

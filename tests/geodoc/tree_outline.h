@@ -13,7 +13,8 @@ inline void OutlineNode(const ItemTree& tree, ItemTree::NodeId node, int depth, 
     std::string label = tree.Label(node);
     if (label.rfind("Date: ", 0) == 0)
         label = "Date: *";
-    out += std::string(2 * depth, ' ') + label + " [" + std::to_string(tree.Icon(node)) + "]\n";
+    out +=
+        std::string(2 * depth, ' ') + label + " [" + std::to_string(geodoc::IndexOf(tree.Icon(node))) + "]\n";
     for (std::size_t row = 0; row < tree.ChildCount(node); ++row)
         OutlineNode(tree, tree.Child(node, row), depth + 1, out);
 }

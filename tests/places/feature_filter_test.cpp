@@ -31,7 +31,7 @@ TEST(FeatureFilter, NearDistanceIsSixteenLabelLiftsAtLeast500)
 struct LabelCase {
     const char* what;
     std::function<void(FeatureFilter&)> filter;
-    std::uint8_t kind;
+    engine::PointKind kind;
     std::string codeOrClass;  // feature code of a city, class of a feature
     std::int32_t population;
     bool nearPatch;
@@ -42,11 +42,12 @@ struct LabelCase {
 std::shared_ptr<engine::WayPoint> PointOf(const LabelCase& c)
 {
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::CityData record = c.kind == engine::KindFeature
+    const engine::CityData record = c.kind == engine::PointKind::Feature
                                         ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
                                         : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
-    auto point =
-        MakePlacePoint(record, c.kind == engine::KindFeature ? engine::KindFeature : engine::KindCity, frame);
+    auto point = MakePlacePoint(
+        record, c.kind == engine::PointKind::Feature ? engine::PointKind::Feature : engine::PointKind::City,
+        frame);
     point->PointKind = c.kind;
     return point;
 }
@@ -60,38 +61,39 @@ TEST(FeatureFilter, WhichLabelsAreDrawnAndHowOpaque)
     const std::optional<float> opaque = 1.0f;
     const std::optional<float> faint = FaintAlpha;
     const LabelCase cases[] = {
-        {"PPL of 99 with the bar at 100", min100, engine::KindCity, "PPL", 99, true, 10, hidden},
-        {"PPL of 100 with the bar at 100", min100, engine::KindCity, "PPL", 100, true, 10, opaque},
-        {"PPL of 0 with the bar at 0", none, engine::KindCity, "PPL", 0, true, 10, opaque},
-        {"PPL just inside the near distance", none, engine::KindCity, "PPL", 5000, true, 799, opaque},
-        {"PPL at the near distance", none, engine::KindCity, "PPL", 5000, true, 800, faint},
-        {"PPL far in a near patch", none, engine::KindCity, "PPL", 5000, true, 3000, faint},
-        {"PPL outside near patches", none, engine::KindCity, "PPL", 1000000, false, 10, hidden},
-        {"PPL with populated places off", [](FeatureFilter& f) { f.ShowPopulated = false; }, engine::KindCity,
-         "PPL", 5000, true, 10, hidden},
-        {"PPL with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPL",
-         5000, true, 10, opaque},
-        {"PPLC far away outside near patches", none, engine::KindCity, "PPLC", 0, false, 5000, opaque},
-        {"PPLC below the population bar", [](FeatureFilter& f) { f.MinPopulation = 10000; }, engine::KindCity,
-         "PPLC", 10, true, 3000, opaque},
-        {"PPLC with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::KindCity, "PPLC",
-         1000000, true, 10, hidden},
+        {"PPL of 99 with the bar at 100", min100, engine::PointKind::City, "PPL", 99, true, 10, hidden},
+        {"PPL of 100 with the bar at 100", min100, engine::PointKind::City, "PPL", 100, true, 10, opaque},
+        {"PPL of 0 with the bar at 0", none, engine::PointKind::City, "PPL", 0, true, 10, opaque},
+        {"PPL just inside the near distance", none, engine::PointKind::City, "PPL", 5000, true, 799, opaque},
+        {"PPL at the near distance", none, engine::PointKind::City, "PPL", 5000, true, 800, faint},
+        {"PPL far in a near patch", none, engine::PointKind::City, "PPL", 5000, true, 3000, faint},
+        {"PPL outside near patches", none, engine::PointKind::City, "PPL", 1000000, false, 10, hidden},
+        {"PPL with populated places off", [](FeatureFilter& f) { f.ShowPopulated = false; },
+         engine::PointKind::City, "PPL", 5000, true, 10, hidden},
+        {"PPL with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::PointKind::City,
+         "PPL", 5000, true, 10, opaque},
+        {"PPLC far away outside near patches", none, engine::PointKind::City, "PPLC", 0, false, 5000, opaque},
+        {"PPLC below the population bar", [](FeatureFilter& f) { f.MinPopulation = 10000; },
+         engine::PointKind::City, "PPLC", 10, true, 3000, opaque},
+        {"PPLC with capitals off", [](FeatureFilter& f) { f.ShowCapitals = false; }, engine::PointKind::City,
+         "PPLC", 1000000, true, 10, hidden},
         {"PPLC with capitals off and populated places off",
          [](FeatureFilter& f) {
              f.ShowCapitals = false;
              f.ShowPopulated = false;
          },
-         engine::KindCity, "PPLC", 1000000, true, 10, hidden},
+         engine::PointKind::City, "PPLC", 1000000, true, 10, hidden},
         {"PPLC with populated places off", [](FeatureFilter& f) { f.ShowPopulated = false; },
-         engine::KindCity, "PPLC", 1000000, false, 10, opaque},
-        {"terrain feature with the default filter", none, engine::KindFeature, "T", 0, true, 10, hidden},
+         engine::PointKind::City, "PPLC", 1000000, false, 10, opaque},
+        {"terrain feature with the default filter", none, engine::PointKind::Feature, "T", 0, true, 10,
+         hidden},
         {"terrain feature with terrain on", [](FeatureFilter& f) { f.ShowClassT = true; },
-         engine::KindFeature, "T", 0, true, 10, opaque},
+         engine::PointKind::Feature, "T", 0, true, 10, opaque},
         {"far terrain feature with terrain on", [](FeatureFilter& f) { f.ShowClassT = true; },
-         engine::KindFeature, "T", 0, true, 900, faint},
+         engine::PointKind::Feature, "T", 0, true, 900, faint},
         {"terrain feature outside near patches", [](FeatureFilter& f) { f.ShowClassT = true; },
-         engine::KindFeature, "T", 0, false, 10, hidden},
-        {"user waypoint kind", none, engine::KindUserWaypoint, "PPL", 5000, true, 10, hidden},
+         engine::PointKind::Feature, "T", 0, false, 10, hidden},
+        {"user waypoint kind", none, engine::PointKind::UserWaypoint, "PPL", 5000, true, 10, hidden},
     };
     for (const LabelCase& c : cases) {
         FeatureFilter filter;
@@ -120,7 +122,7 @@ TEST(FeatureFilter, EachClassLetterHasItsOwnBoxAndOtherClassesNone)
     for (const auto& [letter, field] : classes)
         all.*field = true;
     for (const auto& [letter, field] : classes) {
-        LabelCase c{letter, nullptr, engine::KindFeature, letter, 0, true, 10, {}};
+        LabelCase c{letter, nullptr, engine::PointKind::Feature, letter, 0, true, 10, {}};
         const auto point = PointOf(c);
         FeatureFilter only;
         only.*field = true;
@@ -131,7 +133,7 @@ TEST(FeatureFilter, EachClassLetterHasItsOwnBoxAndOtherClassesNone)
     }
     // Classes outside the seven letters are never labelled, whatever is on.
     for (const char* other : {"P", "A", "X", "", "TT", "t", "h", " T"}) {
-        LabelCase c{other, nullptr, engine::KindFeature, other, 0, true, 10, {}};
+        LabelCase c{other, nullptr, engine::PointKind::Feature, other, 0, true, 10, {}};
         EXPECT_FALSE(LabelAlpha(all, *PointOf(c), patch, 800)) << "class \"" << other << "\"";
     }
 }

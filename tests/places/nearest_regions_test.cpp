@@ -32,7 +32,7 @@ protected:
     // A city in cell 0 (row 106, column 111: 16..17 S, 68..69 W) at patch
     // (patchRow, patchCol), near or not.
     void AddCity(std::size_t cellIndex, const std::string& country, const std::string& region, bool near,
-                 int patchRow = 5, int patchCol = 5, std::uint8_t kind = engine::KindCity)
+                 int patchRow = 5, int patchCol = 5, engine::PointKind kind = engine::PointKind::City)
     {
         engine::WorldUnit& cell = cells_[cellIndex];
         const int row = cellIndex == 0 ? 106 : 107;
@@ -111,9 +111,9 @@ TEST_F(NearestRegionsTest, RegionCode00CountsForTheGeneralRegion)
 TEST_F(NearestRegionsTest, OnlyCitiesInNearPatchesWithKnownRegionsCount)
 {
     // Each of these alone would be listed if it counted.
-    AddCity(0, "PE", "23", false, 1, 1);                      // patch not near
-    AddCity(0, "PE", "23", true, 2, 2, engine::KindFeature);  // a feature
-    AddCity(0, "PE", "nul", true, 3, 3);                      // unknown region
+    AddCity(0, "PE", "23", false, 1, 1);                             // patch not near
+    AddCity(0, "PE", "23", true, 2, 2, engine::PointKind::Feature);  // a feature
+    AddCity(0, "PE", "nul", true, 3, 3);                             // unknown region
     AddCity(0, "PE", "", true, 4, 4);
     AddCity(0, "nul", "23", true, 5, 5);
     AddCity(0, "", "23", true, 6, 6);

@@ -47,13 +47,13 @@ geodoc::ItemRef MakeRoute(double lat, double lon)
 {
     auto store = std::make_shared<geodoc::ItemStore>();
     geodoc::GeoItem& route = store->At(store->New());
-    route.Kind = geodoc::kKindContainer;
-    route.ItemType = geodoc::kTypeRoute;
+    route.Kind = geodoc::ItemKind::Container;
+    route.ItemType = geodoc::ItemType::Route;
     for (int i = 0; i < 12; ++i) {
         geodoc::GeoItem& point = store->At(store->New());
         point.Name = "r" + std::to_string(i);
         point.Coord = {std::to_string(lat + 0.01 + 0.004 * i), std::to_string(lon + 0.002 * (i % 3)), "0"};
-        point.ItemType = geodoc::kTypeRoutePoint;
+        point.ItemType = geodoc::ItemType::RoutePoint;
         route.AddChild(point);
     }
     return geodoc::ItemRef(store, &route);

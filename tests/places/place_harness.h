@@ -54,7 +54,7 @@ public:
         return RunUntil(
             [this] {
                 const engine::Land& land = *land_;
-                return land.CurrentRow != engine::NoCell && !land.LoaderBusy && land.Requests.empty() &&
+                return land.CurrentRow != engine::NoCell && !land.LoaderBusy() && land.Requests.empty() &&
                        !names_->PlaceLoaderBusy() &&
                        PlaceStateOf(land.CurrentRow, land.CurrentCol) ==
                            static_cast<int>(engine::PlaceStage::Ready);

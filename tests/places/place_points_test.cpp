@@ -10,8 +10,7 @@
 namespace places {
 namespace {
 
-using engine::KindCity;
-using engine::KindFeature;
+using engine::PointKind;
 
 struct Where {
     double lat, lon;
@@ -41,7 +40,7 @@ TEST(PlacePoint, CellPatchAndSampleOfARecord)
         {0.0, 0.0, 90, 180, 0, 0, 0},
     };
     for (const Where& w : cases) {
-        const auto point = MakePlacePoint(placetest::City("x", w.lat, w.lon), KindCity, frame);
+        const auto point = MakePlacePoint(placetest::City("x", w.lat, w.lon), PointKind::City, frame);
         SCOPED_TRACE(testing::Message() << "lat " << w.lat << " lon " << w.lon);
         EXPECT_EQ(point->Row, w.row);
         EXPECT_EQ(point->Col, w.col);
@@ -62,7 +61,7 @@ TEST(PlacePoint, PatchOfEveryCornerStaysInTheCell)
 }
 
 struct Look {
-    std::uint8_t kind;
+    engine::PointKind kind;
     const char* code;
     std::uint32_t colour;
     std::uint8_t important;
@@ -72,16 +71,16 @@ struct Look {
 TEST(PlacePoint, ColourAndImportanceFollowTheFeatureCode)
 {
     const Look cases[] = {
-        {KindCity, "PPL", PopulatedColour, 0, 1, 1, 0},
-        {KindCity, "PPLC", SpecialPlaceColour, 1, 0, 1, 0},
-        {KindCity, "PPLA", SpecialPlaceColour, 1, 0, 1, 0},
-        {KindCity, "PPLG", SpecialPlaceColour, 1, 0, 1, 0},
-        {KindCity, "PPLX", SpecialPlaceColour, 1, 0, 1, 0},
+        {PointKind::City, "PPL", PopulatedColour, 0, 1, 1, 0},
+        {PointKind::City, "PPLC", SpecialPlaceColour, 1, 0, 1, 0},
+        {PointKind::City, "PPLA", SpecialPlaceColour, 1, 0, 1, 0},
+        {PointKind::City, "PPLG", SpecialPlaceColour, 1, 0, 1, 0},
+        {PointKind::City, "PPLX", SpecialPlaceColour, 1, 0, 1, 0},
         // Only the exact code "PPL" is an ordinary place.
-        {KindCity, "ppl", SpecialPlaceColour, 1, 0, 1, 0},
-        {KindFeature, "MT", FeatureColour, 0, 0, 1, 1},
-        {KindFeature, "PPL", FeatureColour, 0, 0, 1, 1},
-        {KindFeature, "PPLC", FeatureColour, 0, 0, 1, 1},
+        {PointKind::City, "ppl", SpecialPlaceColour, 1, 0, 1, 0},
+        {PointKind::Feature, "MT", FeatureColour, 0, 0, 1, 1},
+        {PointKind::Feature, "PPL", FeatureColour, 0, 0, 1, 1},
+        {PointKind::Feature, "PPLC", FeatureColour, 0, 0, 1, 1},
     };
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     for (const Look& l : cases) {
@@ -103,21 +102,22 @@ TEST(PlacePoint, ColourAndImportanceFollowTheFeatureCode)
 TEST(PlacePoint, UnnamedRecordIsNamedByItsCoordinatesLatitudeFirst)
 {
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    EXPECT_EQ(MakePlacePoint(placetest::City("", -17.5, -69.25), KindCity, frame)->Name,
+    EXPECT_EQ(MakePlacePoint(placetest::City("", -17.5, -69.25), PointKind::City, frame)->Name,
               "17\u00B0 30.0' S 69\u00B0 15.0' W");
-    EXPECT_EQ(MakePlacePoint(placetest::Feature("", 16.75, 10.5, "T"), KindFeature, frame)->Name,
+    EXPECT_EQ(MakePlacePoint(placetest::Feature("", 16.75, 10.5, "T"), PointKind::Feature, frame)->Name,
               "16\u00B0 45.0' N 10\u00B0 30.0' E");
     // A name is kept as it is.
-    EXPECT_EQ(MakePlacePoint(placetest::City("Potos\u00ED", -19.5, -65.75), KindCity, frame)->Name,
+    EXPECT_EQ(MakePlacePoint(placetest::City("Potos\u00ED", -19.5, -65.75), PointKind::City, frame)->Name,
               "Potos\u00ED");
-    EXPECT_EQ(MakePlacePoint(placetest::City(" El Alto ", -16.5, -68.2), KindCity, frame)->Name, " El Alto ");
+    EXPECT_EQ(MakePlacePoint(placetest::City(" El Alto ", -16.5, -68.2), PointKind::City, frame)->Name,
+              " El Alto ");
 }
 
 TEST(PlacePoint, StartsPlacedOnTheGroundAndOwnsItsRecord)
 {
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     const engine::CityData record = placetest::City("La Paz", -16.5, -68.15, "PPLG", 812799);
-    const auto point = MakePlacePoint(record, KindCity, frame);
+    const auto point = MakePlacePoint(record, PointKind::City, frame);
     ASSERT_TRUE(point->City);
     EXPECT_EQ(*point->City, record);
     EXPECT_DOUBLE_EQ(point->Lat, -16.5);

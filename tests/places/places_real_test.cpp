@@ -64,7 +64,7 @@ protected:
     // The places of the 3 x 3 block around the eye whose labels the last
     // frame drew with full opacity, or at all (by the engine's own rule);
     // for cities only the ordinary ones, or all.
-    std::vector<engine::WayPoint*> OpaqueLabels(std::uint8_t kind, bool opaqueOnly = true,
+    std::vector<engine::WayPoint*> OpaqueLabels(engine::PointKind kind, bool opaqueOnly = true,
                                                 bool ordinary = true)
     {
         std::vector<engine::WayPoint*> found;
@@ -138,7 +138,7 @@ protected:
     std::vector<engine::WayPoint*> Isolated(const std::vector<engine::WayPoint*>& points)
     {
         std::vector<QPoint> drawn;
-        for (std::uint8_t kind : {engine::KindCity, engine::KindFeature})
+        for (engine::PointKind kind : {engine::PointKind::City, engine::PointKind::Feature})
             for (const engine::WayPoint* p : OpaqueLabels(kind, false, false))
                 if (const auto at = harness_->Project(p->X, p->Y + Land().TerrainReadout.LabelLift, p->Z))
                     drawn.push_back(*at);
@@ -238,7 +238,8 @@ TEST_F(PlacesRealTest, OverLaPazTheCapitalAndPopulatedBoxesChangeTheLabelsOnTheN
     engine::WayPoint* laPaz = Find("La Paz");
     ASSERT_NE(laPaz, nullptr);
     QImage image = harness_->Image();
-    const std::vector<engine::WayPoint*> ordinary = Showing(image, OpaqueLabels(engine::KindCity), Yellow);
+    const std::vector<engine::WayPoint*> ordinary =
+        Showing(image, OpaqueLabels(engine::PointKind::City), Yellow);
     ASSERT_FALSE(ordinary.empty()) << "no ordinary place labelled in sight";
     EXPECT_GT(LabelPixels(image, *laPaz, Green), 8);
 
@@ -269,7 +270,7 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
     QImage image = harness_->Image();
     harness_->SaveShot("batallas");
     std::vector<engine::WayPoint*> small, large;
-    for (engine::WayPoint* p : Showing(image, OpaqueLabels(engine::KindCity), Yellow))
+    for (engine::WayPoint* p : Showing(image, OpaqueLabels(engine::PointKind::City), Yellow))
         (p->City->Population < 5000 ? small : large).push_back(p);
     ASSERT_FALSE(small.empty()) << "no ordinary place below 5000 inhabitants in sight";
 
@@ -295,14 +296,15 @@ TEST_F(PlacesRealTest, NearLaPazThePopulationSliderChangesTheLabelsOnTheNextFram
 TEST_F(PlacesRealTest, OverSydneyTheFeatureBoxesShowTheirFeatures)
 {
     FlyTo(-33.87, 151.21, 3000);
-    EXPECT_TRUE(OpaqueLabels(engine::KindFeature).empty());  // every box unchecked
+    EXPECT_TRUE(OpaqueLabels(engine::PointKind::Feature).empty());  // every box unchecked
     Names().Filter.ShowClassH = Names().Filter.ShowClassL = Names().Filter.ShowClassR =
         Names().Filter.ShowClassS = Names().Filter.ShowClassT = Names().Filter.ShowClassU =
             Names().Filter.ShowClassV = true;
     harness_->Frame();
     QImage image = harness_->Image();
     harness_->SaveShot("sydney_features");
-    const std::vector<engine::WayPoint*> features = Showing(image, OpaqueLabels(engine::KindFeature), Cyan);
+    const std::vector<engine::WayPoint*> features =
+        Showing(image, OpaqueLabels(engine::PointKind::Feature), Cyan);
     ASSERT_FALSE(features.empty());
     Names().Filter = places::FeatureFilter{};
     harness_->Frame();

@@ -135,9 +135,9 @@ TEST_F(PlaceLoaderTest, ARunLoadsCitiesThenFeaturesIntoTheCellsThatHoldThem)
     std::lock_guard lock(Land().CellLock);
     const auto& parallel = *Land().CellAt(106, 111)->Places[0];
     EXPECT_EQ(parallel.Patch, 5);  // patch row 0: on the cell's north edge
-    EXPECT_EQ(parallel.PointKind, engine::KindCity);
+    EXPECT_EQ(parallel.PointKind, engine::PointKind::City);
     const auto& peak = *Land().CellAt(106, 111)->Places[2];
-    EXPECT_EQ(peak.PointKind, engine::KindFeature);
+    EXPECT_EQ(peak.PointKind, engine::PointKind::Feature);
     EXPECT_EQ(peak.Colour, places::FeatureColour);
     EXPECT_EQ(Land().CellAt(107, 110)->Places[0]->Important, 1);
 }

@@ -126,7 +126,7 @@ protected:
     {
         std::vector<engine::WayPoint*> found;
         for (const auto& p : form->Land->Points)
-            if (p->PointKind == engine::KindLoadedWaypoint && p->Name == name)
+            if (p->PointKind == engine::PointKind::LoadedWaypoint && p->Name == name)
                 found.push_back(p.get());
         return found;
     }

@@ -522,8 +522,8 @@ TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
     const auto& tree = form->Tree();
     geodoc::ItemTree::NodeId waypoint = geodoc::ItemTree::kNoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
-        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::kKindPoint &&
-            tree.Item(node)->ItemType == geodoc::kTypeWaypoint) {
+        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::ItemKind::Point &&
+            tree.Item(node)->ItemType == geodoc::ItemType::Waypoint) {
             waypoint = node;
             break;
         }
@@ -573,9 +573,9 @@ TEST_F(LoadFormTest, RecordedFlightOpensAsALineOfItsPoints)
     const auto& tree = form->Tree();
     geodoc::ItemTree::NodeId line = geodoc::ItemTree::kNoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
-        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::kKindContainer &&
-            (tree.Item(node)->ItemType == geodoc::kTypeRoute ||
-             tree.Item(node)->ItemType == geodoc::kTypeTrack)) {
+        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::ItemKind::Container &&
+            (tree.Item(node)->ItemType == geodoc::ItemType::Route ||
+             tree.Item(node)->ItemType == geodoc::ItemType::Track)) {
             ASSERT_EQ(line, geodoc::ItemTree::kNoNode) << "a second line: " << tree.Label(node);
             line = node;
         }

@@ -371,7 +371,7 @@ TEST(MapFormLoading, CellReportedBeforeTheImageIsLoadedGetsItsSquare)
 engine::WayPoint& AddUserWaypoint(engine::Land& land, double lat, double lon, std::uint32_t colour,
                                   bool visible)
 {
-    return land.AddPoint("wp", engine::AltAboveGround, engine::KindUserWaypoint, visible ? 1 : 0,
+    return land.AddPoint("wp", engine::AltAboveGround, engine::PointKind::UserWaypoint, visible ? 1 : 0,
                          engine::IconCone, colour, 0, lon, lat);
 }
 
@@ -380,7 +380,7 @@ std::unique_ptr<engine::WayPoint> LinePoint(double lat, double lon, std::uint32_
     auto point = std::make_unique<engine::WayPoint>();
     point->Lat = lat;
     point->Lon = lon;
-    point->PointKind = engine::KindGroupPoint;
+    point->PointKind = engine::PointKind::GroupPoint;
     engine::SetColour(*point, colour);
     return point;
 }

@@ -262,7 +262,7 @@ TEST_F(UserWpFormTest, AddAWaypointTypedInDegreesAndMinutes)
     EXPECT_EQ(p.AltKind, engine::AltAboveSea);
     EXPECT_EQ(p.Icon, engine::IconSphere);
     EXPECT_EQ(p.Colour, 0xFF00FFu);
-    EXPECT_EQ(p.PointKind, engine::KindUserWaypoint);
+    EXPECT_EQ(p.PointKind, engine::PointKind::UserWaypoint);
     EXPECT_EQ(p.Visible, 1);
     EXPECT_FALSE(p.BuiltIn);
     const auto stored = Stored();
@@ -398,7 +398,7 @@ TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
 {
     Land().ClearPoints();
     for (const char* name : {"A & B", "Second", "Third"})
-        Land().AddPoint(name, 1, engine::KindUserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
+        Land().AddPoint(name, 1, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
     form->RefillList(-1);
     struct Step {
         int row;

@@ -21,7 +21,7 @@ void OpenNode(std::string& out, const geodoc::ItemTree& tree, geodoc::ItemTree::
 {
     out += '{';
     AppendField(out, "label", tree.Label(node));
-    out += ",\"icon\":" + std::to_string(tree.Icon(node)) + ",\"item\":";
+    out += ",\"icon\":" + std::to_string(geodoc::IndexOf(tree.Icon(node))) + ",\"item\":";
     if (const geodoc::GeoItem* item = tree.Item(node))
         AppendItemJson(out, *item);
     else
@@ -37,7 +37,8 @@ void AppendItemJson(std::string& out, const geodoc::GeoItem& item)
     AppendField(out, "name", item.Name);
     out += ',';
     AppendField(out, "description", item.Description);
-    out += ",\"kind\":" + std::to_string(item.Kind) + ",\"itemType\":" + std::to_string(item.ItemType) + ',';
+    out += ",\"kind\":" + std::to_string(geodoc::NumberOf(item.Kind)) +
+           ",\"itemType\":" + std::to_string(geodoc::NumberOf(item.ItemType)) + ',';
     AppendField(out, "lat", item.Coord.Lat);
     out += ',';
     AppendField(out, "lon", item.Coord.Lon);
