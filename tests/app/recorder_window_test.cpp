@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QMenu>
@@ -111,11 +112,19 @@ private:
 
 class RecorderWindow : public testing::Test {
 protected:
+    // Each test process keeps its recovery file in a folder of its own:
+    // ctest runs the cases side by side, and a file one case leaves on
+    // purpose must not make another case's window ask about it.
     static void SetUpTestSuite()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
+        QCoreApplication::setApplicationName(
+            QStringLiteral("recorder_window_test-%1").arg(QCoreApplication::applicationPid()));
         QCoreApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    }
+    static void TearDownTestSuite()
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
     void SetUp() override
