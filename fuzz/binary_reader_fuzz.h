@@ -21,9 +21,9 @@ inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std:
     const std::string dump = formats::testing::Dump(target.ItemTree);  // every label and item
     const geodoc::ItemTree& tree = target.ItemTree;
     // Root, three groups, a track and its segment, the file information branch.
-    constexpr std::size_t kFixedNodes = 6 + 7;
+    constexpr std::size_t FixedNodes = 6 + 7;
     const bool ok = result == 1 ? !tree.Empty() && tree.Label(tree.FirstNode()) == "GPS device" &&
-                                      tree.NodeCount() <= size / 9 + kFixedNodes
+                                      tree.NodeCount() <= size / 9 + FixedNodes
                                 : tree.Empty();
     if (!ok) {
         std::fprintf(stderr, "result %d, %zu bytes, tree:\n%s\n", result, size, dump.c_str());

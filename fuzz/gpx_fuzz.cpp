@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::string path = fuzzing::InputFile(".gpx");
     fuzzing::WriteInput(path, data, size);
-    const std::string streamed = Outcome(path, formats::GpxParsing::kAuto);
-    const std::string whole = Outcome(path, formats::GpxParsing::kWholeDocument);
+    const std::string streamed = Outcome(path, formats::GpxParsing::Auto);
+    const std::string whole = Outcome(path, formats::GpxParsing::WholeDocument);
     if (streamed != whole) {
         std::fprintf(stderr, "streamed:\n%s\nwhole document:\n%s\n", streamed.c_str(), whole.c_str());
         std::abort();

@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool zip = size >= 2 && data[0] == 'P' && data[1] == 'K';
     const std::string& path = zip ? kmz : kml;
     fuzzing::WriteInput(path, data, size);
-    const std::string streamed = Outcome(path, formats::KmlParsing::kAuto);
-    const std::string whole = Outcome(path, formats::KmlParsing::kWholeDocument);
+    const std::string streamed = Outcome(path, formats::KmlParsing::Auto);
+    const std::string whole = Outcome(path, formats::KmlParsing::WholeDocument);
     if (streamed != whole) {
         std::fprintf(stderr, "streamed:\n%s\nwhole document:\n%s\n", streamed.c_str(), whole.c_str());
         std::abort();

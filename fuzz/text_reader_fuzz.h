@@ -57,7 +57,7 @@ inline void Fail(const char* what, int result, const std::string& dump)
 inline void ReadAndCheck(formats::ReaderFn reader, const std::string& path, std::size_t size,
                          std::initializer_list<int> results, std::initializer_list<int> filled)
 {
-    if (Lines(path, 1 + size % 7) != Lines(path, formats::LinedFileStream::kDefaultBufferSize)) {
+    if (Lines(path, 1 + size % 7) != Lines(path, formats::LinedFileStream::DefaultBufferSize)) {
         Fail("lines depend on the buffer size", 0, "");
     }
     geodoc::ReadTarget target;

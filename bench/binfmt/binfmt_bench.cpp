@@ -53,16 +53,16 @@ namespace {
 
 using namespace binlayout;
 
-constexpr int kOv2Points = 1'000'000;
-constexpr int kGpiAreas = 100;
-constexpr int kGpiPoisPerArea = 1'000;
+constexpr int Ov2Points = 1'000'000;
+constexpr int GpiAreas = 100;
+constexpr int GpiPoisPerArea = 1'000;
 
 // Points spread over Europe, names like those of real POI lists.
 std::string MakeOv2()
 {
     std::string file;
-    file.reserve(static_cast<std::size_t>(kOv2Points) * 40);
-    for (int i = 0; i < kOv2Points; ++i) {
+    file.reserve(static_cast<std::size_t>(Ov2Points) * 40);
+    for (int i = 0; i < Ov2Points; ++i) {
         file += Ov2Poi(-1000000 + (i * 37) % 4000000, 3600000 + (i * 53) % 3400000,
                        "Fuel station " + std::to_string(i) + " Main Road", i % 2 == 0 ? 2 : 3);
     }
@@ -72,10 +72,10 @@ std::string MakeOv2()
 std::string MakeGpi()
 {
     std::string file = GpiHeader();
-    for (int a = 0; a < kGpiAreas; ++a) {
+    for (int a = 0; a < GpiAreas; ++a) {
         std::string pois;
-        for (int i = 0; i < kGpiPoisPerArea; ++i) {
-            const int n = a * kGpiPoisPerArea + i;
+        for (int i = 0; i < GpiPoisPerArea; ++i) {
+            const int n = a * GpiPoisPerArea + i;
             pois +=
                 GpiPoi(n * 4099, -n * 2053, "Speed camera " + std::to_string(n),
                        GpiShortSubRecord() + GpiComment("Limit " + std::to_string(30 + n % 100) + " km/h"));
@@ -120,13 +120,13 @@ void Read(benchmark::State& state, formats::ReaderFn reader, const std::string& 
 void BM_ReadOv2(benchmark::State& state)
 {
     static const std::string path = Dir().Write("million.ov2", MakeOv2());
-    Read(state, formats::ReadOv2File, path, kOv2Points);
+    Read(state, formats::ReadOv2File, path, Ov2Points);
 }
 
 void BM_ReadGpi(benchmark::State& state)
 {
     static const std::string path = Dir().Write("cameras.gpi", MakeGpi());
-    Read(state, formats::ReadGpiFile, path, kGpiAreas * kGpiPoisPerArea);
+    Read(state, formats::ReadGpiFile, path, GpiAreas * GpiPoisPerArea);
 }
 
 BENCHMARK(BM_ReadOv2)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -47,7 +47,7 @@ double MsSince(Clock::time_point start)
 // The node with the most children.
 geodoc::ItemTree::NodeId LargestNode(const geodoc::ItemTree& tree)
 {
-    geodoc::ItemTree::NodeId best = geodoc::ItemTree::kNoNode;
+    geodoc::ItemTree::NodeId best = geodoc::ItemTree::NoNode;
     std::size_t most = 0;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
         if (tree.ChildCount(node) > most) {
@@ -84,7 +84,7 @@ int Open(const QString& path)
     std::printf("nodes %zu open_ms %.1f read_peak_added_kib %ld\n", tree.NodeCount(), openMs, peak - before);
 
     const geodoc::ItemTree::NodeId node = LargestNode(tree);
-    if (node == geodoc::ItemTree::kNoNode)
+    if (node == geodoc::ItemTree::NoNode)
         return 1;
     // Its ancestors first, as a user would open them.
     std::vector<QModelIndex> path_;
@@ -150,14 +150,14 @@ int Frames(const QString& path)
     window->show();
     window->ReadDroppedFile(path);
     const geodoc::ItemTree& tree = window->Tree();
-    geodoc::ItemTree::NodeId track = geodoc::ItemTree::kNoNode;
+    geodoc::ItemTree::NodeId track = geodoc::ItemTree::NoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
         if (tree.Item(node) && tree.Item(node)->ItemType == geodoc::ItemType::Track &&
             tree.Item(node)->Kind == geodoc::ItemKind::Container) {
             track = node;
             break;
         }
-    if (track == geodoc::ItemTree::kNoNode)
+    if (track == geodoc::ItemTree::NoNode)
         return 1;
     window->TreeView->setCurrentIndex(window->Model->IndexOf(track));
     window->GoToSelectedItem();

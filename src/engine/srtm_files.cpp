@@ -94,7 +94,7 @@ QString UnpackZip(const SrtmFile& file, QByteArray& out)
         return QStringLiteral("cannot be read");
     std::string compressed;
     std::uint32_t crc = 0;
-    if (formats::ExtractZipEntry(zip, file.Entry.toStdString(), compressed, crc) != formats::kZipCopied)
+    if (formats::ExtractZipEntry(zip, file.Entry.toStdString(), compressed, crc) != formats::ZipCopied)
         return QStringLiteral("its .hgt cannot be found in the archive, or is not deflated");
     const std::size_t exact = static_cast<std::size_t>(SrtmBytesOfSide(file.Side));
     std::string data;

@@ -12,8 +12,8 @@ namespace {
 
 using geodoc::ElementName;
 
-constexpr std::uint32_t kSignature = 0x41420100;  // 00 01 42 41
-constexpr std::uint64_t kWord = 4;
+constexpr std::uint32_t Signature = 0x41420100;  // 00 01 42 41
+constexpr std::uint64_t Word = 4;
 
 std::vector<std::string_view> Words(std::string_view text)
 {
@@ -33,12 +33,12 @@ std::vector<std::string_view> Words(std::string_view text)
 
 bool IsGarmin(std::string_view word)
 {
-    constexpr std::string_view kGarmin = "garmin";
-    if (word.size() != kGarmin.size())
+    constexpr std::string_view Garmin = "garmin";
+    if (word.size() != Garmin.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
-        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kGarmin[i])
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != Garmin[i])
             return false;
     }
     return true;
@@ -79,7 +79,7 @@ double Degrees(std::int32_t semicircles)
 // `words` words skipped, then a pstring.
 std::optional<std::string> TextAfter(BinaryFile& file, std::uint64_t words)
 {
-    file.Skip(words * kWord);
+    file.Skip(words * Word);
     return file.PString();
 }
 
@@ -89,14 +89,14 @@ bool SkipHeader(BinaryFile& file)
 {
     file.PString();
     file.PString();
-    file.Skip(kWord);
+    file.Skip(Word);
     for (std::int32_t categories = file.I32().value_or(0); categories > 0 && !file.AtEnd(); --categories) {
         TextAfter(file, 3);
         file.PString();
     }
     file.Skip(20);
     file.Skip(2 * std::uint64_t{file.U16().value_or(0)});
-    return file.Skip(kWord);
+    return file.Skip(Word);
 }
 
 struct AddressRecord {
@@ -124,7 +124,7 @@ AddressRecord ReadRecord(BinaryFile& file)
     for (int i = 0; i < 2; ++i)
         TextAfter(file, 2);
     record.Coordinates = TextAfter(file, 2);
-    record.Whole = file.Skip(2 * kWord);
+    record.Whole = file.Skip(2 * Word);
     return record;
 }
 
@@ -153,7 +153,7 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
     BinaryFile file(path);
     if (!file.IsOpen())
         return geodoc::ReaderResult::NothingLoaded;
-    if (file.U32() != kSignature)
+    if (file.U32() != Signature)
         return geodoc::ReaderResult::UnknownFormat;
 
     const geodoc::Element root = mod.NewGeoDocument();
@@ -181,7 +181,7 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
         made.item.Coord.Alt = "0";
     }
     if (!whole)
-        mod.AddWarning(geodoc::kWarningEndedEarly);
+        mod.AddWarning(geodoc::WarningEndedEarly);
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

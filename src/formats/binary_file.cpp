@@ -7,11 +7,11 @@
 namespace formats {
 namespace {
 
-constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
+constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 
 }  // namespace
 
-BinaryFile::BinaryFile(const std::string& path) : buffer_(kBufferBytes)
+BinaryFile::BinaryFile(const std::string& path) : buffer_(BufferBytes)
 {
     in_.open(path, std::ios::binary | std::ios::ate);
     if (!in_)

@@ -23,7 +23,7 @@ namespace {
 using geodoc::ReaderResult;
 using geodoc::ResultCode;
 
-constexpr std::array<FileFormat, 20> kFormats = {{
+constexpr std::array<FileFormat, 20> Formats = {{
     {1, "Please select...",
      "*.kmz; *.kml; *.gpx; *.ov2; *.itn; *.wpt; *.trk; *.gpi; *.aba; *.nmea; *.sdf; *.rte; "
      "*.storage; *.asc; *.csv",
@@ -49,7 +49,7 @@ constexpr std::array<FileFormat, 20> kFormats = {{
     {20, "Garmin POI, Magellan POI, Route66, Navman (comma delim.)", "*.csv", ReaderId::Delimited},
 }};
 
-constexpr std::string_view kClassicFilter =
+constexpr std::string_view ClassicFilterText =
     "Please select...|*.kmz; *.kml; *.gpx; *.ov2; *.itn; *.wpt; *.trk; *.gpi; *.aba; *.nmea; "
     "*.sdf; *.rte; *.storage; *.asc; *.csv|"
     "KMZ/KML files (Keyhole Markup Language)(*.kmz; *.kml)|*.kmz; *.kml|"
@@ -77,7 +77,7 @@ struct ExtensionEntry {
     int index;
 };
 
-constexpr ExtensionEntry kExtensions[] = {
+constexpr ExtensionEntry Extensions[] = {
     {".kmz", 3},  {".kml", 4},  {".gpx", 5},   {".ov2", 6},  {".itn", 7},      {".wpt", 9},  {".trk", 10},
     {".gpi", 11}, {".aba", 12}, {".nmea", 13}, {".sdf", 14}, {".storage", 16}, {".asc", 19}, {".csv", 20},
 };
@@ -102,7 +102,7 @@ ReaderResult Guarded(const std::string& path, geodoc::ReadTarget& target)
 }
 
 // One line per reader: put the function in when the reader exists.
-constexpr ReaderEntry kReaders[] = {
+constexpr ReaderEntry Readers[] = {
     {ReaderId::Kml, "ReadKmlFile", Guarded<ReadKmlFile>},
     {ReaderId::Gpx, "ReadGpxFile", Guarded<ReadGpxFile>},
     {ReaderId::Ov2, "ReadOv2File", Guarded<ReadOv2File>},
@@ -120,9 +120,9 @@ constexpr ReaderEntry kReaders[] = {
 
 const ReaderEntry* FindReader(ReaderId id)
 {
-    const auto it = std::find_if(std::begin(kReaders), std::end(kReaders),
+    const auto it = std::find_if(std::begin(Readers), std::end(Readers),
                                  [id](const ReaderEntry& e) { return e.id == id; });
-    return it == std::end(kReaders) ? nullptr : &*it;
+    return it == std::end(Readers) ? nullptr : &*it;
 }
 
 std::optional<std::string_view> KmlMessage(ReaderResult result)
@@ -205,19 +205,19 @@ std::optional<std::string_view> TextReaderMessage(ReaderId reader, ReaderResult 
 
 std::span<const FileFormat> FileFormats()
 {
-    return kFormats;
+    return Formats;
 }
 
 const FileFormat* FormatAt(int index)
 {
-    if (index < 1 || index > static_cast<int>(kFormats.size()))
+    if (index < 1 || index > static_cast<int>(Formats.size()))
         return nullptr;
-    return &kFormats[static_cast<std::size_t>(index - 1)];
+    return &Formats[static_cast<std::size_t>(index - 1)];
 }
 
 std::string_view ClassicFilter()
 {
-    return kClassicFilter;
+    return ClassicFilterText;
 }
 
 std::string LowerExtension(std::string_view path)
@@ -235,7 +235,7 @@ std::string LowerExtension(std::string_view path)
 
 int IndexForExtension(std::string_view lowerExtension)
 {
-    for (const ExtensionEntry& e : kExtensions)
+    for (const ExtensionEntry& e : Extensions)
         if (e.extension == lowerExtension)
             return e.index;
     return 1;

@@ -74,7 +74,7 @@ std::optional<std::string_view> FailureMessage(ReaderId reader, geodoc::ReaderRe
 // The notice shown instead of reading a file whose reader entry 1 cannot
 // choose: the instruction names the extension, the content is fixed.
 std::string DirectOpenInstruction(std::string_view lowerExtension);
-inline constexpr std::string_view kDirectOpenContent =
+inline constexpr std::string_view DirectOpenContent =
     "This file may be processed by more than one loader, please click the \"Open\" button and "
     "select your desired file type manually, and try it again...";
 

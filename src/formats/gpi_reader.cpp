@@ -12,26 +12,26 @@ namespace {
 
 using geodoc::ElementName;
 
-constexpr std::string_view kPlainSignature = "GRMREC00";
-constexpr std::string_view kEncryptedSignature = "GRMREC01";
-constexpr std::uint64_t kSignatureOffset = 8;
+constexpr std::string_view PlainSignature = "GRMREC00";
+constexpr std::string_view EncryptedSignature = "GRMREC01";
+constexpr std::uint64_t SignatureOffset = 8;
 // Encrypted files may carry their signature 4 bytes later.
-constexpr std::uint64_t kLateSignatureOffset = 12;
-constexpr std::uint64_t kHeaderOffset = 16;
+constexpr std::uint64_t LateSignatureOffset = 12;
+constexpr std::uint64_t HeaderOffset = 16;
 
-constexpr std::uint16_t kAreaTag = 8;
-constexpr std::uint16_t kPoiTag = 2;
+constexpr std::uint16_t AreaTag = 8;
+constexpr std::uint16_t PoiTag = 2;
 // Records with this flag have a main length after their total length and
 // nested records after their main part.
-constexpr std::uint16_t kNestedFlag = 8;
-constexpr std::uint64_t kAreaBounds = 16;
+constexpr std::uint16_t NestedFlag = 8;
+constexpr std::uint64_t AreaBounds = 16;
 
 // The sub-record of a POI that holds its comment.
-constexpr std::uint16_t kCommentTag = 10;
+constexpr std::uint16_t CommentTag = 10;
 // Tag, flags and total length.
-constexpr std::uint64_t kRecordHeader = 8;
+constexpr std::uint64_t RecordHeader = 8;
 
-enum class Signature { kPlain, kEncrypted, kNone };
+enum class Signature { Plain, Encrypted, None };
 
 // Up to 8 bytes at `offset`.
 std::string TextAt(BinaryFile& file, std::uint64_t offset)
@@ -63,24 +63,24 @@ bool SkipHeader(BinaryFile& file);
 
 Signature CheckSignature(BinaryFile& file, geodoc::FileInfo& info)
 {
-    const std::string text = TextAt(file, kSignatureOffset);
+    const std::string text = TextAt(file, SignatureOffset);
     info.InternalType = util::Cp1252ToUtf8(text);
-    if (text == kPlainSignature)
-        return Signature::kPlain;
-    if (text == kEncryptedSignature) {
+    if (text == PlainSignature)
+        return Signature::Plain;
+    if (text == EncryptedSignature) {
         SkipHeader(file);
-        return RecordsChainToTheEnd(file) ? Signature::kPlain : Signature::kEncrypted;
+        return RecordsChainToTheEnd(file) ? Signature::Plain : Signature::Encrypted;
     }
-    if (TextAt(file, kLateSignatureOffset) == kEncryptedSignature)
-        return Signature::kEncrypted;
-    return Signature::kNone;
+    if (TextAt(file, LateSignatureOffset) == EncryptedSignature)
+        return Signature::Encrypted;
+    return Signature::None;
 }
 
 // The four header parts after the signature, field by field; false when
 // the file ends inside them.
 bool SkipHeader(BinaryFile& file)
 {
-    file.Seek(kHeaderOffset);
+    file.Seek(HeaderOffset);
     bool whole = file.Skip(4 + 2);
     whole &= file.Skip(file.U16().value_or(0));
     whole &= file.Skip(4);
@@ -102,15 +102,15 @@ bool EnterAreas(BinaryFile& file)
         const auto tag = file.U16();
         if (!tag)
             return false;
-        if (*tag != kAreaTag) {
+        if (*tag != AreaTag) {
             file.Seek(start);
             return true;
         }
         file.Skip(2 + 4);  // flags, total length
         const auto mainLength = file.U32();
         // A main part shorter than the bounds has nothing more to skip.
-        if (!mainLength || !file.Skip(kAreaBounds) ||
-            !file.Skip(*mainLength > kAreaBounds ? *mainLength - kAreaBounds : 0))
+        if (!mainLength || !file.Skip(AreaBounds) ||
+            !file.Skip(*mainLength > AreaBounds ? *mainLength - AreaBounds : 0))
             return false;
     }
     return true;
@@ -153,22 +153,22 @@ bool ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints
         file.Seek(mainEnd);
 
     std::string comment;
-    while (file.Position() + kRecordHeader <= end) {
+    while (file.Position() + RecordHeader <= end) {
         const auto tag = file.U16();
         file.Skip(2);  // flags
         const auto total = file.U32();
         if (!tag || !total || *total > end - file.Position()) {
             // Within the file: a length that runs past its POI.
             if (end <= file.Size())
-                mod.AddWarning(geodoc::kWarningDamaged);
+                mod.AddWarning(geodoc::WarningDamaged);
             break;
         }
         const std::uint64_t subEnd = file.Position() + *total;
-        if (*tag == kCommentTag) {
+        if (*tag == CommentTag) {
             if (const auto text = FirstListText(file, subEnd))
                 comment = *text;  // the last comment wins
             else
-                mod.AddWarning(geodoc::kWarningDamaged);
+                mod.AddWarning(geodoc::WarningDamaged);
         }
         file.Seek(subEnd);
     }
@@ -193,21 +193,21 @@ void ReadRecords(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypo
         const auto flags = file.U16();
         const auto total = file.U32();
         if (!tag || !flags || !total) {
-            mod.AddWarning(geodoc::kWarningEndedEarly);
+            mod.AddWarning(geodoc::WarningEndedEarly);
             return;
         }
         const std::uint64_t end = file.Position() + *total;
         const bool fits = end <= file.Size();
         if (!fits)
-            mod.AddWarning(geodoc::kWarningEndedEarly);
-        if (*tag == kPoiTag && *flags == kNestedFlag) {
+            mod.AddWarning(geodoc::WarningEndedEarly);
+        if (*tag == PoiTag && *flags == NestedFlag) {
             if (!ReadPoi(file, mod, waypoints, end) && fits)
-                mod.AddWarning(geodoc::kWarningDamaged);
+                mod.AddWarning(geodoc::WarningDamaged);
             file.Seek(end);
-        } else if (*flags == kNestedFlag) {
+        } else if (*flags == NestedFlag) {
             const auto mainLength = file.U32();
             if (!mainLength || !file.Skip(*mainLength))
-                mod.AddWarning(geodoc::kWarningEndedEarly);
+                mod.AddWarning(geodoc::WarningEndedEarly);
         } else {
             file.Skip(*total);
         }
@@ -229,18 +229,18 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
         return geodoc::ReaderResult::NothingLoaded;
 
     switch (CheckSignature(file, mod.FileInfo())) {
-        case Signature::kEncrypted:
+        case Signature::Encrypted:
             return geodoc::ReaderResult::Encrypted;
-        case Signature::kNone:
+        case Signature::None:
             return geodoc::ReaderResult::UnknownFormat;
-        case Signature::kPlain:
+        case Signature::Plain:
             break;
     }
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
     const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
     if (!SkipHeader(file) || !EnterAreas(file))
-        mod.AddWarning(geodoc::kWarningEndedEarly);
+        mod.AddWarning(geodoc::WarningEndedEarly);
     ReadRecords(file, mod, waypoints);
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();

@@ -20,7 +20,7 @@ using geodoc::Element;
 using geodoc::ElementName;
 using geodoc::GeoItem;
 
-constexpr const char* kFormatName = "GPS exchange format";
+constexpr const char* FormatName = "GPS exchange format";
 
 // "Point 12", "Segment 3": numbered within the parent from 1.
 std::string_view Numbered(std::string_view prefix, std::size_t n, char (&buffer)[32])
@@ -223,23 +223,23 @@ public:
 
     bool Read()
     {
-        if (stream_.Next() != Event::kChild)
+        if (stream_.Next() != Event::Child)
             return false;
         std::string rootName(stream_.ChildName());
         bool empty = false;
         if (!NameIs(rootName, "gpx") || !Enter(empty))
             return false;
         builder_.BeginDocument();
-        if (!empty && !ReadChildren(Level::kGpx))
+        if (!empty && !ReadChildren(Level::Gpx))
             return false;
         return SkipCheckedEpilog(stream_);
     }
 
 private:
     using Event = XmlSubtreeStream::Event;
-    enum class Level { kGpx, kRoute, kTrack, kSegment };
+    enum class Level { Gpx, Route, Track, Segment };
     // Batches are parsed once this much content is pending.
-    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+    static constexpr std::size_t BatchBytes = std::size_t{1} << 20;
 
     bool Enter(bool& empty) { return EnterCheckedChild(stream_, empty); }
 
@@ -248,37 +248,37 @@ private:
     {
         for (;;) {
             const Event event = stream_.Next();
-            if (event == Event::kEnd)
+            if (event == Event::End)
                 return Flush(level);
-            if (event != Event::kChild)
+            if (event != Event::Child)
                 return false;
             const std::string_view name = stream_.ChildName();
             std::optional<Level> inner;
-            if (level == Level::kGpx && NameIs(name, "rte"))
-                inner = Level::kRoute;
-            if (level == Level::kGpx && NameIs(name, "trk"))
-                inner = Level::kTrack;
-            if (level == Level::kTrack && NameIs(name, "trkseg"))
-                inner = Level::kSegment;
+            if (level == Level::Gpx && NameIs(name, "rte"))
+                inner = Level::Route;
+            if (level == Level::Gpx && NameIs(name, "trk"))
+                inner = Level::Track;
+            if (level == Level::Track && NameIs(name, "trkseg"))
+                inner = Level::Segment;
             if (!inner) {
                 if (!stream_.SkipChild())
                     return false;
-                if (stream_.Pending().size() >= kBatchBytes && !Flush(level))
+                if (stream_.Pending().size() >= BatchBytes && !Flush(level))
                     return false;
                 continue;
             }
             bool empty = false;
             if (!Flush(level) || !Enter(empty))
                 return false;
-            if (*inner == Level::kRoute)
+            if (*inner == Level::Route)
                 builder_.BeginRoute();
-            if (*inner == Level::kTrack)
+            if (*inner == Level::Track)
                 builder_.BeginTrack();
-            if (*inner == Level::kSegment)
+            if (*inner == Level::Segment)
                 builder_.BeginSegment();
             if (!empty && !ReadChildren(*inner))
                 return false;
-            if (*inner == Level::kSegment)
+            if (*inner == Level::Segment)
                 builder_.EndSegment();
         }
     }
@@ -301,17 +301,17 @@ private:
             if (child.type() != pugi::node_element)
                 continue;
             switch (level) {
-                case Level::kGpx:
+                case Level::Gpx:
                     if (NameIs(child, "wpt"))
                         builder_.AddWaypoint(child);
                     break;
-                case Level::kRoute:
+                case Level::Route:
                     builder_.RouteChild(child);
                     break;
-                case Level::kTrack:
+                case Level::Track:
                     builder_.TrackChild(child);
                     break;
-                case Level::kSegment:
+                case Level::Segment:
                     builder_.SegmentChild(child);
                     break;
             }
@@ -335,7 +335,7 @@ geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
 
 geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target)
 {
-    return ReadGpxFile(path, target, GpxParsing::kAuto);
+    return ReadGpxFile(path, target, GpxParsing::Auto);
 }
 
 geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing)
@@ -346,10 +346,10 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
     // A file without read permission is no corrupt file.
     if (!std::ifstream(path, std::ios::binary))
         return geodoc::ReaderResult::NothingLoaded;
-    if (parsing != GpxParsing::kWholeDocument) {
+    if (parsing != GpxParsing::WholeDocument) {
         geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
-        mod.FileInfo().FormatName = kFormatName;
+        mod.FileInfo().FormatName = FormatName;
         std::ifstream file(path, std::ios::binary);
         // A declared encoding other than UTF-8 is transcoded on the way, as
         // the whole reading would transcode the whole text.
@@ -369,12 +369,12 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
             done = streamed.Read();
         } catch (const XmlTextError&) {
             // Counts only when the whole file parses: the whole reading decides.
-            if (parsing == GpxParsing::kStreamOnly)
+            if (parsing == GpxParsing::StreamOnly)
                 throw;
         }
         if (done)
             return Finish(mod);
-        if (parsing == GpxParsing::kStreamOnly)
+        if (parsing == GpxParsing::StreamOnly)
             return geodoc::ReaderResult::Corrupt;
     }
     // The file is held and parsed whole from here on.
@@ -383,7 +383,7 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
     // A fresh module, so that nothing of a partial stream reading remains.
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
-    mod.FileInfo().FormatName = kFormatName;
+    mod.FileInfo().FormatName = FormatName;
     GpxBuilder builder(mod);
     const geodoc::ReaderResult result = ReadWholeDocument(path, builder);
     return result == geodoc::ReaderResult::Ok ? Finish(mod) : result;

@@ -17,9 +17,9 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
 // How the file is parsed. Normally it is streamed in batches (a large track
 // never exists as one DOM) and parsed whole only when the stream meets
 // something it does not handle plainly. The other two ways exist for tests
-// and the fuzzer, which check that both give the same result; kStreamOnly
+// and the fuzzer, which check that both give the same result; StreamOnly
 // returns -2 where the normal reading would parse the whole file.
-enum class GpxParsing { kAuto, kWholeDocument, kStreamOnly };
+enum class GpxParsing { Auto, WholeDocument, StreamOnly };
 geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& target, GpxParsing parsing);
 
 }  // namespace formats

@@ -10,9 +10,9 @@
 namespace formats {
 namespace {
 
-constexpr std::size_t kReadChunk = std::size_t{64} << 10;
+constexpr std::size_t ReadChunk = std::size_t{64} << 10;
 // Consumed input is dropped from the buffer once this much has piled up.
-constexpr std::size_t kCompactAt = std::size_t{4} << 20;
+constexpr std::size_t CompactAt = std::size_t{4} << 20;
 constexpr auto npos = std::string::npos;
 
 bool IsBlank(int c)
@@ -65,8 +65,8 @@ bool XmlSubtreeStream::Fill()
     if (eof_)
         return false;
     const std::size_t old = buf_.size();
-    buf_.resize(old + kReadChunk);
-    in_.read(buf_.data() + old, static_cast<std::streamsize>(kReadChunk));
+    buf_.resize(old + ReadChunk);
+    in_.read(buf_.data() + old, static_cast<std::streamsize>(ReadChunk));
     const auto got = static_cast<std::size_t>(in_.gcount());
     buf_.resize(old + got);
     if (got == 0)
@@ -153,8 +153,8 @@ std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
     struct Kind {
         std::string_view open, close;
     };
-    static constexpr Kind kKinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-    for (const Kind& kind : kKinds) {
+    static constexpr Kind Kinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (const Kind& kind : Kinds) {
         if (!Matches(at, kind.open))
             continue;
         const std::size_t close = FindSeq(kind.close, at + kind.open.size());
@@ -174,8 +174,8 @@ std::size_t XmlSubtreeStream::SkipMarkup(std::size_t at)
 std::size_t XmlSubtreeStream::SkipDoctype(std::size_t at)
 {
     // Declarations are short; a longer one is no reason to hold the file.
-    constexpr std::size_t kLongest = std::size_t{64} << 10;
-    const auto byte = [&](std::size_t i) { return i - at < kLongest ? At(i) : -1; };
+    constexpr std::size_t Longest = std::size_t{64} << 10;
+    const auto byte = [&](std::size_t i) { return i - at < Longest ? At(i) : -1; };
     // The position after `close`, searched from `i`; npos when it is missing.
     const auto after = [&](std::size_t i, std::string_view close) {
         for (;; ++i) {
@@ -277,7 +277,7 @@ bool XmlSubtreeStream::ReadProlog()
 
 void XmlSubtreeStream::Compact()
 {
-    if (pendingStart_ < kCompactAt)
+    if (pendingStart_ < CompactAt)
         return;
     const std::size_t drop = pendingStart_;
     buf_.erase(0, drop);
@@ -289,71 +289,71 @@ void XmlSubtreeStream::Compact()
 XmlSubtreeStream::Event XmlSubtreeStream::Next()
 {
     const Event event = NextEvent();
-    return sawZero_ ? Event::kFail : event;
+    return sawZero_ ? Event::Fail : event;
 }
 
 XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
 {
     if (!prologDone_) {
         if (!ReadProlog())
-            return Event::kFail;
+            return Event::Fail;
         prologDone_ = true;
     }
     Compact();
     for (;;) {
         if (open_.empty() && rootDone_ && !SkipEpilogText())
-            return Event::kDone;
+            return Event::Done;
         const std::size_t lt = Find('<', pos_);
         if (open_.empty()) {
             // Outside the root only blanks and comments are taken plainly.
             const std::size_t end = lt == npos ? buf_.size() : lt;
             for (std::size_t i = pos_; i < end; ++i) {
                 if (!IsBlank(static_cast<unsigned char>(buf_[i])))
-                    return Event::kFail;
+                    return Event::Fail;
             }
             if (lt == npos)
-                return rootDone_ ? Event::kDone : Event::kFail;
+                return rootDone_ ? Event::Done : Event::Fail;
         } else if (lt == npos) {
-            return Event::kFail;
+            return Event::Fail;
         }
         const int next = At(lt + 1);
         if (open_.empty() && !rootDone_ && !doctypeDone_ && Matches(lt, "<!DOCTYPE")) {
             const std::size_t after = SkipDoctype(lt);
             if (after == npos)
-                return Event::kFail;
+                return Event::Fail;
             doctypeDone_ = true;
             pos_ = after;
             continue;
         }
         if (next == '!' || next == '?') {
             if (open_.empty() && !Matches(lt, "<!--"))
-                return Event::kFail;
+                return Event::Fail;
             const std::size_t after = SkipMarkup(lt);
             if (after == npos)
-                return Event::kFail;
+                return Event::Fail;
             if (open_.empty() && !ParserAccepts(std::string_view(buf_).substr(lt, after - lt), false)) {
-                return Event::kFail;
+                return Event::Fail;
             }
             pos_ = after;
             continue;
         }
         if (next == '/') {
             if (open_.empty())
-                return Event::kFail;
+                return Event::Fail;
             const std::size_t gt = Find('>', lt + 2);
             if (gt == npos)
-                return Event::kFail;
+                return Event::Fail;
             std::string_view name = std::string_view(buf_).substr(lt + 2, gt - lt - 2);
             while (!name.empty() && IsBlank(static_cast<unsigned char>(name.back())))
                 name.remove_suffix(1);
             if (name != open_.back())
-                return Event::kFail;
+                return Event::Fail;
             pendingEnd_ = lt;
             pos_ = gt + 1;
             open_.pop_back();
             if (open_.empty())
                 rootDone_ = true;
-            return Event::kEnd;
+            return Event::End;
         }
         // Elements after the root are passed on like any child: the parser
         // has to accept them, though they are not read.
@@ -361,12 +361,12 @@ XmlSubtreeStream::Event XmlSubtreeStream::NextEvent()
         for (int c = At(i); c >= 0 && !IsBlank(c) && c != '/' && c != '>'; c = At(++i)) {
         }
         if (i == lt + 1)
-            return Event::kFail;
+            return Event::Fail;
         childName_.assign(buf_, lt + 1, i - lt - 1);
         pos_ = pendingEnd_ = lt;
         if (open_.empty())
             pendingStart_ = lt;  // nothing of the prolog is content
-        return Event::kChild;
+        return Event::Child;
     }
 }
 
@@ -460,9 +460,9 @@ bool SkipCheckedEpilog(XmlSubtreeStream& stream)
 {
     for (;;) {
         const XmlSubtreeStream::Event event = stream.Next();
-        if (event == XmlSubtreeStream::Event::kDone)
+        if (event == XmlSubtreeStream::Event::Done)
             return true;
-        if (event != XmlSubtreeStream::Event::kChild || !stream.SkipChild())
+        if (event != XmlSubtreeStream::Event::Child || !stream.SkipChild())
             return false;
         const std::string_view pending = stream.Pending();
         pugi::xml_document ignored;

@@ -27,12 +27,12 @@ namespace formats {
 class XmlSubtreeStream {
 public:
     enum class Event {
-        kChild,  // a child element starts: ChildName(); SkipChild or EnterChild next
-        kEnd,    // the current container's end tag was consumed
-        kDone,   // the document ended cleanly after the root element (and
-                 // after text and elements following it; elements there are
-                 // reported as kChild, to be skipped and checked)
-        kFail,   // not handled here; parse the whole file instead
+        Child,  // a child element starts: ChildName(); SkipChild or EnterChild next
+        End,    // the current container's end tag was consumed
+        Done,   // the document ended cleanly after the root element (and
+                // after text and elements following it; elements there are
+                // reported as Child, to be skipped and checked)
+        Fail,   // not handled here; parse the whole file instead
     };
 
     // `transcoded`: `in` gives UTF-8 converted from the encoding the XML

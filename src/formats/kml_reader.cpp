@@ -28,24 +28,24 @@ using geodoc::GeoItem;
 using geodoc::GeoTime;
 using geodoc::ItemHandle;
 
-constexpr const char* kFormatName = "Keyhole Markup Language";
+constexpr const char* FormatName = "Keyhole Markup Language";
 geodoc::ReaderResult ResultOfKmz(int unpacked)
 {
     using geodoc::ReaderResult;
     switch (unpacked) {
-        case kKmzNoEntries:
+        case KmzNoEntries:
             return ReaderResult::InvalidZip;
-        case kKmzNoKml:
+        case KmzNoKml:
             return ReaderResult::KmlNotInArchive;
-        case kKmzBadMethod:
+        case KmzBadMethod:
             return ReaderResult::ZipMethodNotSupported;
-        case kKmzNoLocalHeader:
+        case KmzNoLocalHeader:
             return ReaderResult::KmlNoLocalHeader;
-        case kKmzUnknownHeader:
+        case KmzUnknownHeader:
             return ReaderResult::ZipUnknownHeader;
-        case kKmzDataError:
+        case KmzDataError:
             return ReaderResult::ZipDataError;
-        case kKmzTooLarge:
+        case KmzTooLarge:
             return ReaderResult::TooLarge;
         default:
             return ReaderResult::ZipCrcError;
@@ -439,13 +439,13 @@ public:
 
     bool Read()
     {
-        if (stream_.Next() != Event::kChild || !NameIs(stream_.ChildName(), "kml"))
+        if (stream_.Next() != Event::Child || !NameIs(stream_.ChildName(), "kml"))
             return false;
         bool empty = false;
         if (!EnterCheckedChild(stream_, empty))
             return false;
         if (!empty) {
-            levels_.push_back(Level(Kind::kRoot));
+            levels_.push_back(Level(Kind::Root));
             if (!ReadContent())
                 return false;
         }
@@ -458,7 +458,7 @@ public:
 
 private:
     using Event = XmlSubtreeStream::Event;
-    enum class Kind { kRoot, kDocument, kFolder, kOther };
+    enum class Kind { Root, Document, Folder, Other };
     struct Level {
         explicit Level(Kind k) : kind(k) {}
         Kind kind;
@@ -469,7 +469,7 @@ private:
         pugi::xml_node header;  // copies of a Document's or Folder's texts
     };
     // Batches are parsed once this much content is pending.
-    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+    static constexpr std::size_t BatchBytes = std::size_t{1} << 20;
 
     static bool IsContainerText(std::string_view name)
     {
@@ -481,26 +481,26 @@ private:
     std::optional<Kind> KindOf(std::string_view name, Kind outer)
     {
         if (NameIs(name, "document"))
-            return Kind::kDocument;
+            return Kind::Document;
         if (NameIs(name, "folder"))
-            return Kind::kFolder;
+            return Kind::Folder;
         if (NameIs(name, "placemark") || NameIs(name, "groundoverlay") || NameIs(name, "screenoverlay"))
             return std::nullopt;
-        if ((outer == Kind::kDocument || outer == Kind::kFolder) && IsContainerText(name))
+        if ((outer == Kind::Document || outer == Kind::Folder) && IsContainerText(name))
             return std::nullopt;
-        return Kind::kOther;
+        return Kind::Other;
     }
 
     bool ReadContent()
     {
         while (!levels_.empty()) {
             const Event event = stream_.Next();
-            if (event == Event::kEnd) {
+            if (event == Event::End) {
                 if (!LeaveLevel())
                     return false;
                 continue;
             }
-            if (event != Event::kChild)
+            if (event != Event::Child)
                 return false;
             if (!levels_.back().made)
                 Make(levels_.back());
@@ -508,7 +508,7 @@ private:
             if (!inner) {
                 if (!stream_.SkipChild())
                     return false;
-                if (stream_.Pending().size() >= kBatchBytes && !Flush(nullptr))
+                if (stream_.Pending().size() >= BatchBytes && !Flush(nullptr))
                     return false;
                 continue;
             }
@@ -518,7 +518,7 @@ private:
             // An empty container has no child and gives nothing.
             if (!empty) {
                 Level level(*inner);
-                if (*inner == Kind::kOther)
+                if (*inner == Kind::Other)
                     level.open.parentAfter = walker_.CurrentParent();
                 levels_.push_back(level);
             }
@@ -529,11 +529,11 @@ private:
     void Make(Level& level)
     {
         level.made = true;
-        if (level.kind == Kind::kDocument)
+        if (level.kind == Kind::Document)
             level.open = walker_.EnterDocument();
-        if (level.kind == Kind::kFolder)
+        if (level.kind == Kind::Folder)
             level.open = walker_.EnterFolder();
-        if (level.kind == Kind::kDocument || level.kind == Kind::kFolder)
+        if (level.kind == Kind::Document || level.kind == Kind::Folder)
             level.header = headers_.append_child("header");
     }
 
@@ -547,17 +547,17 @@ private:
         const Level level = levels_.back();
         levels_.pop_back();
         switch (level.kind) {
-            case Kind::kRoot:
+            case Kind::Root:
                 rootHasContent_ = level.made;
                 break;
-            case Kind::kDocument:
-            case Kind::kFolder:
+            case Kind::Document:
+            case Kind::Folder:
                 if (level.made) {
                     walker_.LeaveContainer(level.open, level.header);
                     headers_.remove_child(level.header);
                 }
                 break;
-            case Kind::kOther:
+            case Kind::Other:
                 walker_.Leave(level.open.parentAfter);
                 break;
         }
@@ -598,7 +598,7 @@ private:
 
 // The largest input room reserved ahead (StreamedKml): a larger document is
 // read into room that grows as needed.
-constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 30;
+constexpr std::uint64_t LargestReservation = std::uint64_t{1} << 30;
 
 // A view of a document already in memory (an inflated KMZ entry) as a stream.
 class MemoryBuffer : public std::streambuf {
@@ -657,20 +657,20 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint
     {
         geodoc::GeoXmlMod mod(target);
         mod.SetFileInfo(path);
-        mod.FileInfo().FormatName = kFormatName;
+        mod.FileInfo().FormatName = FormatName;
         mod.FileInfo().InternalType = StartsWithUtf8Mark(head) ? "XML UTF-8" : "XML ANSI";
         // A document in another encoding grows when transcoded: no hint.
         StreamedKml streamed(in, mod, transcoding != nullptr,
-                             transcoding ? 0 : static_cast<std::size_t>(std::min(size, kLargestReservation)));
+                             transcoding ? 0 : static_cast<std::size_t>(std::min(size, LargestReservation)));
         bool done = false;
         try {
             done = streamed.Read();
         } catch (const XmlTextError&) {
             // Counts only when the whole document parses: the whole reading decides.
-            if (parsing == KmlParsing::kStreamOnly)
+            if (parsing == KmlParsing::StreamOnly)
                 throw;
         } catch (const geodoc::XmlCharRefError&) {
-            if (parsing == KmlParsing::kStreamOnly)
+            if (parsing == KmlParsing::StreamOnly)
                 throw;
         }
         if (done)
@@ -678,7 +678,7 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint
     }
     target.FileInfo = infoBefore;
     target.Warnings = warningsBefore;
-    if (parsing == KmlParsing::kStreamOnly)
+    if (parsing == KmlParsing::StreamOnly)
         return geodoc::ReaderResult::Corrupt;
     return std::nullopt;
 }
@@ -804,7 +804,7 @@ std::string NormalizeCoordinateList(std::string_view text)
 
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target)
 {
-    return ReadKmlFile(path, target, KmlParsing::kAuto);
+    return ReadKmlFile(path, target, KmlParsing::Auto);
 }
 
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target, KmlParsing parsing)
@@ -816,14 +816,14 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
     const std::string extension = LowerExtension(path);
     geodoc::XmlText text;
     if (extension == ".kml") {
-        if (parsing != KmlParsing::kWholeDocument) {
+        if (parsing != KmlParsing::WholeDocument) {
             std::ifstream file(path, std::ios::binary);
             if (file) {
                 const auto size =
                     static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)));
                 if (const auto streamed = ReadStreamed(file, size, path, target, parsing))
                     return *streamed;
-            } else if (parsing == KmlParsing::kStreamOnly) {
+            } else if (parsing == KmlParsing::StreamOnly) {
                 return geodoc::ReaderResult::Corrupt;
             }
         }
@@ -837,12 +837,12 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
         if (!std::ifstream(path, std::ios::binary))
             return geodoc::ReaderResult::CannotOpen;
         std::string kml;
-        const int unpacked = UnpackKmz(
-            path, kml,
-            static_cast<std::size_t>(std::min<std::uint64_t>(kMaxKmlBytes, LargestWholeDocument())));
-        if (unpacked != kKmzOk)
+        const int unpacked =
+            UnpackKmz(path, kml,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(MaxKmlBytes, LargestWholeDocument())));
+        if (unpacked != KmzOk)
             return ResultOfKmz(unpacked);
-        if (parsing != KmlParsing::kWholeDocument) {
+        if (parsing != KmlParsing::WholeDocument) {
             MemoryBuffer buffer(kml);
             std::istream in(&buffer);
             if (const auto streamed = ReadStreamed(in, kml.size(), path, target, parsing))
@@ -859,7 +859,7 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
 
     geodoc::GeoXmlMod mod(target);
     mod.SetFileInfo(path);
-    mod.FileInfo().FormatName = kFormatName;
+    mod.FileInfo().FormatName = FormatName;
     mod.FileInfo().InternalType = text.Label;
 
     pugi::xml_document doc;

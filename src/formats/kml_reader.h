@@ -23,9 +23,9 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
 // How the document is parsed. Normally it is streamed in batches (a large
 // file never exists as one DOM) and parsed whole only when the stream meets
 // something it does not handle plainly. The other two ways exist for tests
-// and the fuzzer, which check that both give the same result; kStreamOnly
+// and the fuzzer, which check that both give the same result; StreamOnly
 // returns -2 where the normal reading would parse the whole document.
-enum class KmlParsing { kAuto, kWholeDocument, kStreamOnly };
+enum class KmlParsing { Auto, WholeDocument, StreamOnly };
 geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& target, KmlParsing parsing);
 
 // Blanks removed; Lon before the first comma; without a second comma Lat is

@@ -12,14 +12,14 @@
 namespace formats {
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSig = 0x04034B50;
-constexpr std::uint32_t kCentralHeaderSig = 0x02014B50;
-constexpr std::uint32_t kEndRecordSig = 0x06054B50;
+constexpr std::uint32_t LocalHeaderSig = 0x04034B50;
+constexpr std::uint32_t CentralHeaderSig = 0x02014B50;
+constexpr std::uint32_t EndRecordSig = 0x06054B50;
 
 // Fixed-size parts of the three records, after the 4-byte signature.
-constexpr std::size_t kLocalFixed = 26;
-constexpr std::size_t kCentralFixed = 42;
-constexpr std::size_t kEndFixed = 18;
+constexpr std::size_t LocalFixed = 26;
+constexpr std::size_t CentralFixed = 42;
+constexpr std::size_t EndFixed = 18;
 
 std::uint16_t Le16(const unsigned char* p)
 {
@@ -55,10 +55,10 @@ bool Skip(std::istream& in, std::uint64_t size)
 // make us reserve more memory than the archive really holds.
 bool CopyBytes(std::istream& in, std::uint64_t size, std::string& out)
 {
-    constexpr std::size_t kStep = std::size_t{1} << 20;
+    constexpr std::size_t Step = std::size_t{1} << 20;
     out.clear();
     while (size > 0) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(size, kStep));
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(size, Step));
         const std::size_t old = out.size();
         out.resize(old + step);
         in.read(out.data() + old, static_cast<std::streamsize>(step));
@@ -72,24 +72,24 @@ bool CopyBytes(std::istream& in, std::uint64_t size, std::string& out)
     return true;
 }
 
-enum class Record { kLocal, kCentral, kEnd, kUnknown, kEndOfFile };
+enum class Record { Local, Central, End, Unknown, EndOfFile };
 
 Record ReadSignature(std::istream& in)
 {
     unsigned char sig[4];
     if (in.peek() == std::char_traits<char>::eof())
-        return Record::kEndOfFile;
+        return Record::EndOfFile;
     if (!ReadExact(in, sig, sizeof sig))
-        return Record::kUnknown;
+        return Record::Unknown;
     switch (Le32(sig)) {
-        case kLocalHeaderSig:
-            return Record::kLocal;
-        case kCentralHeaderSig:
-            return Record::kCentral;
-        case kEndRecordSig:
-            return Record::kEnd;
+        case LocalHeaderSig:
+            return Record::Local;
+        case CentralHeaderSig:
+            return Record::Central;
+        case EndRecordSig:
+            return Record::End;
         default:
-            return Record::kUnknown;
+            return Record::Unknown;
     }
 }
 
@@ -103,7 +103,7 @@ struct LocalHeader {
 // Reads a local header up to its data (the extra field is skipped).
 bool ReadLocalHeader(std::istream& in, LocalHeader& header)
 {
-    unsigned char fixed[kLocalFixed];
+    unsigned char fixed[LocalFixed];
     if (!ReadExact(in, fixed, sizeof fixed))
         return false;
     header.method = Le16(fixed + 4);
@@ -126,7 +126,7 @@ struct CentralHeader {
 
 bool ReadCentralHeader(std::istream& in, CentralHeader& header)
 {
-    unsigned char fixed[kCentralFixed];
+    unsigned char fixed[CentralFixed];
     if (!ReadExact(in, fixed, sizeof fixed))
         return false;
     header.dosTime = Le16(fixed + 8);
@@ -143,7 +143,7 @@ bool ReadCentralHeader(std::istream& in, CentralHeader& header)
 
 bool SkipEndRecord(std::istream& in)
 {
-    unsigned char fixed[kEndFixed];
+    unsigned char fixed[EndFixed];
     if (!ReadExact(in, fixed, sizeof fixed))
         return false;
     return Skip(in, Le16(fixed + 16));
@@ -209,11 +209,11 @@ ZipFileInfo MakeFileInfo(const CentralHeader& header)
 
 bool EndsWithKmlExtension(std::string_view name)
 {
-    constexpr std::string_view kExt = ".kml";
-    if (name.size() < kExt.size())
+    constexpr std::string_view Ext = ".kml";
+    if (name.size() < Ext.size())
         return false;
-    const auto tail = name.substr(name.size() - kExt.size());
-    return std::equal(tail.begin(), tail.end(), kExt.begin(),
+    const auto tail = name.substr(name.size() - Ext.size());
+    return std::equal(tail.begin(), tail.end(), Ext.begin(),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
@@ -230,13 +230,13 @@ int ListZipEntries(std::istream& zip, std::vector<ZipFileInfo>& entries)
     entries.clear();
     for (;;) {
         const Record record = ReadSignature(zip);
-        if (record == Record::kEndOfFile || record == Record::kUnknown)
+        if (record == Record::EndOfFile || record == Record::Unknown)
             break;
-        if (record == Record::kLocal) {
+        if (record == Record::Local) {
             LocalHeader header;
             if (!ReadLocalHeader(zip, header) || !Skip(zip, header.compressedSize))
                 break;
-        } else if (record == Record::kCentral) {
+        } else if (record == Record::Central) {
             CentralHeader header;
             if (!ReadCentralHeader(zip, header))
                 break;
@@ -255,31 +255,31 @@ int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& com
     compressed.clear();
     for (;;) {
         const Record record = ReadSignature(zip);
-        if (record == Record::kEndOfFile)
-            return kZipNotFound;
-        if (record == Record::kUnknown)
-            return kZipUnknownSignature;
-        if (record == Record::kLocal) {
+        if (record == Record::EndOfFile)
+            return ZipNotFound;
+        if (record == Record::Unknown)
+            return ZipUnknownSignature;
+        if (record == Record::Local) {
             LocalHeader header;
             if (!ReadLocalHeader(zip, header))
-                return kZipNotFound;
+                return ZipNotFound;
             if (header.name == name) {
                 if (header.method != Z_DEFLATED)
-                    return kZipBadMethod;
+                    return ZipBadMethod;
                 crc = header.crc32;
                 // A short copy leaves a truncated deflate stream, which inflating
                 // then rejects.
                 CopyBytes(zip, header.compressedSize, compressed);
-                return kZipCopied;
+                return ZipCopied;
             }
             if (!Skip(zip, header.compressedSize))
-                return kZipNotFound;
-        } else if (record == Record::kCentral) {
+                return ZipNotFound;
+        } else if (record == Record::Central) {
             CentralHeader header;
             if (!ReadCentralHeader(zip, header))
-                return kZipNotFound;
+                return ZipNotFound;
         } else if (!SkipEndRecord(zip)) {
-            return kZipNotFound;
+            return ZipNotFound;
         }
     }
 }
@@ -324,9 +324,9 @@ std::uint32_t Crc32Of(std::string_view bytes)
 {
     uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes at most 4 GiB per call.
-    constexpr std::size_t kBlock = std::size_t{1} << 30;
-    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
-        const std::size_t n = std::min(kBlock, bytes.size() - at);
+    constexpr std::size_t Block = std::size_t{1} << 30;
+    for (std::size_t at = 0; at < bytes.size(); at += Block) {
+        const std::size_t n = std::min(Block, bytes.size() - at);
         crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(n));
     }
     return static_cast<std::uint32_t>(crc);
@@ -339,13 +339,13 @@ int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit)
     {
         std::vector<ZipFileInfo> entries;
         if (ListZipEntries(zip, entries) != 0)
-            return kKmzNoEntries;
+            return KmzNoEntries;
         // Documents in sub-folders are never taken, even when the top has none.
         const auto it = std::find_if(entries.begin(), entries.end(), [](const ZipFileInfo& e) {
             return e.folder == "\\" && EndsWithKmlExtension(e.name);
         });
         if (it == entries.end())
-            return kKmzNoKml;
+            return KmzNoKml;
         wanted = it->name;
     }
 
@@ -353,24 +353,24 @@ int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit)
     std::string compressed;
     std::uint32_t expectedCrc = 0;
     switch (ExtractZipEntry(zip, wanted, compressed, expectedCrc)) {
-        case kZipCopied:
+        case ZipCopied:
             break;
-        case kZipUnknownSignature:
-            return kKmzUnknownHeader;
-        case kZipBadMethod:
-            return kKmzBadMethod;
+        case ZipUnknownSignature:
+            return KmzUnknownHeader;
+        case ZipBadMethod:
+            return KmzBadMethod;
         default:
-            return kKmzNoLocalHeader;
+            return KmzNoLocalHeader;
     }
 
     bool overLimit = false;
     if (!InflateRawDeflate(compressed, kml, limit, &overLimit))
-        return overLimit ? kKmzTooLarge : kKmzDataError;
+        return overLimit ? KmzTooLarge : KmzDataError;
     if (Crc32Of(kml) != expectedCrc) {
         kml.clear();
-        return kKmzCrcError;
+        return KmzCrcError;
     }
-    return kKmzOk;
+    return KmzOk;
 }
 
 int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit)
@@ -378,7 +378,7 @@ int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit)
     std::ifstream zip(path, std::ios::binary);
     if (!zip) {
         kml.clear();
-        return kKmzNoEntries;
+        return KmzNoEntries;
     }
     return UnpackKmz(zip, kml, limit);
 }

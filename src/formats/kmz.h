@@ -12,20 +12,20 @@ namespace formats {
 
 // Result codes of UnpackKmz. The KML reader reports code - 20 (-21 .. -27).
 enum KmzResult : int {
-    kKmzOk = 1,
-    kKmzNoEntries = -1,      // "Invalid ZIP file"
-    kKmzNoKml = -2,          // no KML document at the top of the archive
-    kKmzBadMethod = -3,      // compression method not 8 (deflate)
-    kKmzNoLocalHeader = -4,  // the selected entry has no local header
-    kKmzUnknownHeader = -5,  // unknown record signature before the entry
-    kKmzDataError = -6,      // inflating failed, or the document is too large
-    kKmzCrcError = -7,
-    kKmzTooLarge = -8,  // the document would pass the given size limit
+    KmzOk = 1,
+    KmzNoEntries = -1,      // "Invalid ZIP file"
+    KmzNoKml = -2,          // no KML document at the top of the archive
+    KmzBadMethod = -3,      // compression method not 8 (deflate)
+    KmzNoLocalHeader = -4,  // the selected entry has no local header
+    KmzUnknownHeader = -5,  // unknown record signature before the entry
+    KmzDataError = -6,      // inflating failed, or the document is too large
+    KmzCrcError = -7,
+    KmzTooLarge = -8,  // the document would pass the given size limit
 };
 
 // Inflated KML documents larger than this are refused as corrupt, so that a
 // small archive cannot exhaust memory.
-inline constexpr std::size_t kMaxKmlBytes = std::size_t{1} << 30;
+inline constexpr std::size_t MaxKmlBytes = std::size_t{1} << 30;
 
 // One entry of the archive listing, made from a central directory header.
 struct ZipFileInfo {
@@ -40,10 +40,10 @@ struct ZipFileInfo {
 
 // Results of ExtractZipEntry.
 enum ZipExtractResult : int {
-    kZipCopied = 0,
-    kZipUnknownSignature = 1,
-    kZipNotFound = 2,
-    kZipBadMethod = 3,
+    ZipCopied = 0,
+    ZipUnknownSignature = 1,
+    ZipNotFound = 2,
+    ZipBadMethod = 3,
 };
 
 // Lists every central directory header met by a sequential scan from the
@@ -58,16 +58,16 @@ int ExtractZipEntry(std::istream& zip, std::string_view wanted, std::string& com
 // Inflates raw deflate data (no zlib header or trailer). Fails on corrupt or
 // truncated data and when the output would exceed `limit` bytes; then
 // `overLimit`, when given, tells the second from the first.
-bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit = kMaxKmlBytes,
+bool InflateRawDeflate(std::string_view compressed, std::string& out, std::size_t limit = MaxKmlBytes,
                        bool* overLimit = nullptr);
 
 // ZIP/zlib CRC-32.
 std::uint32_t Crc32Of(std::string_view bytes);
 
 // Finds the first KML document at the top of the archive, inflates it and
-// checks its CRC-32. On kKmzOk `kml` holds the document's bytes.
-// A document larger than `limit` gives kKmzTooLarge.
-int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit = kMaxKmlBytes);
-int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit = kMaxKmlBytes);
+// checks its CRC-32. On KmzOk `kml` holds the document's bytes.
+// A document larger than `limit` gives KmzTooLarge.
+int UnpackKmz(std::istream& zip, std::string& kml, std::size_t limit = MaxKmlBytes);
+int UnpackKmz(const std::string& path, std::string& kml, std::size_t limit = MaxKmlBytes);
 
 }  // namespace formats

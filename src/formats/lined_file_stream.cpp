@@ -173,7 +173,7 @@ std::string_view LinedFileStream::ReadLine()
             return {start, at > 0 && start[at - 1] == '\r' ? at - 1 : at};
         }
         scanned = available;
-        if (scanned > kMaxLineLength) {
+        if (scanned > MaxLineLength) {
             // No text format has such lines: the file is corrupt, and its
             // line is not held in memory whatever its length.
             tooLong_ = true;

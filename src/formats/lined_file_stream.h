@@ -15,11 +15,11 @@ namespace formats {
 
 class LinedFileStream {
 public:
-    static constexpr std::size_t kDefaultBufferSize = std::size_t{64} << 10;
+    static constexpr std::size_t DefaultBufferSize = std::size_t{64} << 10;
 
     // Opens the file for reading; see IsOpen. `bufferSize` is the size of one
     // read (at least 1); lines longer than that are built up across reads.
-    explicit LinedFileStream(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+    explicit LinedFileStream(const std::string& path, std::size_t bufferSize = DefaultBufferSize);
     LinedFileStream(const LinedFileStream&) = delete;
     LinedFileStream& operator=(const LinedFileStream&) = delete;
     ~LinedFileStream();
@@ -28,9 +28,9 @@ public:
     // A read failed before the end of the file; the stream then stands at its
     // end.
     bool Failed() const { return failed_; }
-    // A line ran past kMaxLineLength bytes; the stream then stands at its end.
+    // A line ran past MaxLineLength bytes; the stream then stands at its end.
     bool LineTooLong() const { return tooLong_; }
-    static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+    static constexpr std::size_t MaxLineLength = std::size_t{1} << 20;
 
     // Size of the file when it was opened; reading stops there.
     std::int64_t Size() const { return size_; }

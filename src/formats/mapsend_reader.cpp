@@ -16,19 +16,19 @@ namespace {
 using geodoc::ElementName;
 using geodoc::GeoItem;
 
-constexpr std::int32_t kWaypointFile = 1;
-constexpr std::int32_t kTrackFile = 2;
+constexpr std::int32_t WaypointFile = 1;
+constexpr std::int32_t TrackFile = 2;
 // Versions 30 and 34 store track altitudes as integers, 36 as floats.
-constexpr int kFloatAltitudeVersion = 36;
+constexpr int FloatAltitudeVersion = 36;
 // The version number follows this many characters of the version text.
-constexpr std::size_t kVersionPrefix = 11;
+constexpr std::size_t VersionPrefix = 11;
 // 1970-01-01 as a date-time.
-constexpr int kUnixEpochDays = 25569;
+constexpr int UnixEpochDays = 25569;
 
 // The text after the prefix as a decimal integer; 0 when it is none.
 int VersionOf(std::string_view text)
 {
-    text.remove_prefix(std::min(kVersionPrefix, text.size()));
+    text.remove_prefix(std::min(VersionPrefix, text.size()));
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     int version = 0;
@@ -50,7 +50,7 @@ double UnixTimeToDateTime(std::int32_t seconds)
 {
     const std::int64_t s = seconds;
     const std::int64_t days = (s >= 0 ? s : s - 86399) / 86400;  // rounded down
-    return geodoc::CombineDateTime(static_cast<int>(kUnixEpochDays + days), (s - days * 86400) * 1000);
+    return geodoc::CombineDateTime(static_cast<int>(UnixEpochDays + days), (s - days * 86400) * 1000);
 }
 
 // Latitudes are stored with the opposite sign.
@@ -151,7 +151,7 @@ bool ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
         const auto lon = file.F64();
         const auto lat = file.F64();
         std::optional<std::string> alt;
-        if (version == kFloatAltitudeVersion) {
+        if (version == FloatAltitudeVersion) {
             if (const auto value = file.F32())
                 alt = Number(*value);
         } else {
@@ -203,17 +203,17 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
     info.InternalType = std::to_string(*type);
     if (extension != ".wpt" && extension != ".trk")
         return geodoc::ReaderResult::UnknownFormat;
-    const std::int32_t expected = extension == ".wpt" ? kWaypointFile : kTrackFile;
+    const std::int32_t expected = extension == ".wpt" ? WaypointFile : TrackFile;
     if (*type != expected)
         return geodoc::ReaderResult::TypeMismatch;
-    info.InternalType += expected == kWaypointFile ? " (Waypoint/Route)" : " (Track)";
+    info.InternalType += expected == WaypointFile ? " (Waypoint/Route)" : " (Track)";
 
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
-    const bool whole = expected == kWaypointFile ? ReadWaypoints(file, mod) && ReadRoutes(file, mod)
-                                                 : ReadTrack(file, mod, version);
+    const bool whole = expected == WaypointFile ? ReadWaypoints(file, mod) && ReadRoutes(file, mod)
+                                                : ReadTrack(file, mod, version);
     if (!whole)
-        mod.AddWarning(geodoc::kWarningEndedEarly);
+        mod.AddWarning(geodoc::WarningEndedEarly);
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

@@ -23,7 +23,7 @@ struct NavigonPoint {
 
 // What a line gave: a waypoint, nothing (the line is skipped), or a break
 // in the file's layout that ends the read.
-enum class LineResult { kWaypoint, kSkipped, kBroken };
+enum class LineResult { Waypoint, Skipped, Broken };
 
 using LineParser = LineResult (*)(std::string_view line, NavigonPoint& point);
 
@@ -77,17 +77,17 @@ LineResult ParseMN6Line(std::string_view line, NavigonPoint& point)
     std::size_t at = 0;
     const std::optional<std::string_view> first = TakeBracketGroup(line, at);
     if (!first)
-        return LineResult::kSkipped;
+        return LineResult::Skipped;
     const std::size_t firstBar = first->find('|');
     point.name = firstBar == std::string_view::npos ? std::string_view() : first->substr(0, firstBar);
     if (!TakeBracketGroup(line, at) || !TakeBracketGroup(line, at))
-        return LineResult::kBroken;
+        return LineResult::Broken;
     const std::size_t nameStart = line.find('|', at);
     if (nameStart == std::string_view::npos)
-        return LineResult::kBroken;
+        return LineResult::Broken;
     const std::size_t nameEnd = line.find('|', nameStart + 1);
     if (nameEnd == std::string_view::npos)
-        return LineResult::kBroken;
+        return LineResult::Broken;
     const std::string_view nameField = line.substr(nameStart + 1, nameEnd - nameStart - 1);
     if (!nameField.empty())
         point.name = nameField;
@@ -97,10 +97,10 @@ LineResult ParseMN6Line(std::string_view line, NavigonPoint& point)
     const std::string_view lon = NextNumberField(line, at);
     const std::string_view lat = NextNumberField(line, at);
     if (lon.empty() || lat.empty())
-        return LineResult::kSkipped;
+        return LineResult::Skipped;
     point.lon = lon;
     point.lat = lat;
-    return LineResult::kWaypoint;
+    return LineResult::Waypoint;
 }
 
 // A coordinate field of versions 5 and 4, rounded to a 32-bit float and
@@ -118,7 +118,7 @@ std::optional<std::string> CoordinateText(std::string_view field)
 
 // Versions 5 and 4: the 1-based field numbers of name and longitude; the
 // latitude follows the longitude.
-template <int kNameField, int kLonField>
+template <int NameField, int LonField>
 LineResult ParseFieldLine(std::string_view line, NavigonPoint& point)
 {
     std::vector<std::string_view> fields;
@@ -126,21 +126,21 @@ LineResult ParseFieldLine(std::string_view line, NavigonPoint& point)
         const std::size_t bar = line.find('|', start);
         std::string_view field = TrimLine(line.substr(start, bar - start));
         fields.push_back(field == "-" ? std::string_view() : field);
-        if (bar == std::string_view::npos || fields.size() > kLonField)
+        if (bar == std::string_view::npos || fields.size() > LonField)
             break;
         start = bar + 1;
     }
     const auto field = [&](int number) {
         return static_cast<std::size_t>(number) <= fields.size() ? fields[number - 1] : std::string_view();
     };
-    point.name = field(kNameField);
-    std::optional<std::string> lon = CoordinateText(field(kLonField));
-    std::optional<std::string> lat = lon ? CoordinateText(field(kLonField + 1)) : std::nullopt;
+    point.name = field(NameField);
+    std::optional<std::string> lon = CoordinateText(field(LonField));
+    std::optional<std::string> lat = lon ? CoordinateText(field(LonField + 1)) : std::nullopt;
     if (!lon || !lat)
-        return LineResult::kBroken;
+        return LineResult::Broken;
     point.lon = std::move(*lon);
     point.lat = std::move(*lat);
-    return LineResult::kWaypoint;
+    return LineResult::Waypoint;
 }
 
 geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget& target,
@@ -165,9 +165,9 @@ geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget
             continue;
         NavigonPoint point;
         const LineResult result = parse(line, point);
-        if (result == LineResult::kBroken)
+        if (result == LineResult::Broken)
             return geodoc::ReaderResult::Corrupt;
-        if (result == LineResult::kSkipped)
+        if (result == LineResult::Skipped)
             continue;
         if (group == Element::None) {
             mod.NewItemFor(root).Name = "GPS device";

@@ -22,16 +22,16 @@ using geodoc::GeoTime;
 
 // Kinds of a parsed sentence or collected entry.
 enum NmeaKind : std::uint8_t {
-    kRmcFix = 0,
-    kGgaFix = 1,
-    kGllFix = 2,
-    kWaypoint = 3,
-    kUnusable = 4,
-    kNothingYet = 5,
+    RmcFix = 0,
+    GgaFix = 1,
+    GllFix = 2,
+    Waypoint = 3,
+    Unusable = 4,
+    NothingYet = 5,
 };
 
 // The altitude of points whose sentences give none.
-constexpr std::string_view kNoAltitude = "0";
+constexpr std::string_view NoAltitude = "0";
 
 // One parsed sentence, or one collected fix or waypoint. Coordinates stay
 // numbers until the document is built: a "GPGGA" or "GPGLL" sentence only
@@ -40,10 +40,10 @@ constexpr std::string_view kNoAltitude = "0";
 struct NmeaItem {
     std::string Name;  // "GPWPL" only
     GeoTime Time;      // zone offset 0 (UTC)
-    std::uint8_t Kind = kNothingYet;
+    std::uint8_t Kind = NothingYet;
     float Lat = 0;
     float Lon = 0;
-    std::string Alt{kNoAltitude};
+    std::string Alt{NoAltitude};
 };
 
 int HexDigit(char c)
@@ -192,8 +192,8 @@ GeoTime TimeOn(int days, std::string_view clock)
 // values a full parser gives; false for any other form.
 bool ReadPlainCoordinate(std::string_view value, std::size_t dot, double& degrees, double& minutes)
 {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (value.size() > 16)
         return false;
     std::int64_t whole = 0;
@@ -209,7 +209,7 @@ bool ReadPlainCoordinate(std::string_view value, std::size_t dot, double& degree
         minuteDigits = minuteDigits * 10 + (value[i] - '0');
     }
     degrees = static_cast<double>(whole / 100);
-    minutes = static_cast<double>(minuteDigits) / kPowersOfTen[value.size() - dot - 1];
+    minutes = static_cast<double>(minuteDigits) / PowersOfTen[value.size() - dot - 1];
     return true;
 }
 
@@ -237,13 +237,13 @@ void ParseRmc(FieldReader fields, NmeaItem& slot)
     const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
     // Status V: the receiver itself flags the position as not valid.
     if (!latitude || !longitude || IsLetter(mode, 'n') || IsLetter(status, 'v')) {
-        slot.Kind = kUnusable;
+        slot.Kind = Unusable;
         return;
     }
-    slot.Kind = kRmcFix;
+    slot.Kind = RmcFix;
     slot.Lat = *latitude;
     slot.Lon = *longitude;
-    slot.Alt = kNoAltitude;
+    slot.Alt = NoAltitude;
     slot.Time = {};
     const std::optional<long long> millis = ParseTimeOfDay(clock);
     if (!millis)
@@ -272,10 +272,10 @@ void ParseGga(FieldReader fields, int today, NmeaItem& slot)
     const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
     const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
     if (quality == "0" || !latitude || !longitude) {
-        slot.Kind = kUnusable;
+        slot.Kind = Unusable;
         return;
     }
-    slot.Kind = kGgaFix;
+    slot.Kind = GgaFix;
     slot.Lat = *latitude;
     slot.Lon = *longitude;
     slot.Alt = LineTextToUtf8(altitude);
@@ -291,10 +291,10 @@ void ParseGll(FieldReader fields, int today, NmeaItem& slot)
     const std::string_view lonHemisphere = fields.Next();
     const std::string_view clock = fields.Next();
     if (!ParseNmeaCoordinate(lat, latHemisphere) || !ParseNmeaCoordinate(lon, lonHemisphere)) {
-        slot.Kind = kUnusable;
+        slot.Kind = Unusable;
         return;
     }
-    slot.Kind = kGllFix;
+    slot.Kind = GllFix;
     slot.Time = TimeOn(today, clock);
 }
 
@@ -308,13 +308,13 @@ void ParseWpl(FieldReader fields, NmeaItem& slot)
     const std::optional<float> latitude = ParseNmeaCoordinate(lat, latHemisphere);
     const std::optional<float> longitude = ParseNmeaCoordinate(lon, lonHemisphere);
     if (!latitude || !longitude) {
-        slot.Kind = kUnusable;
+        slot.Kind = Unusable;
         return;
     }
-    slot.Kind = kWaypoint;
+    slot.Kind = Waypoint;
     slot.Lat = *latitude;
     slot.Lon = *longitude;
-    slot.Alt = kNoAltitude;
+    slot.Alt = NoAltitude;
     slot.Time = {};
     slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
 }
@@ -346,7 +346,7 @@ public:
             mod_.NewItemFor(mod_.DocumentElement()).Name = "GPS device";
             started_ = true;
         }
-        if (entry.Kind == kWaypoint) {
+        if (entry.Kind == Waypoint) {
             AddWaypoint(entry);
             return;
         }
@@ -422,7 +422,7 @@ public:
             if (fixPending_) {
                 ClosePendingFix();
                 for (NmeaItem* slot : {&rmc_, &gga_, &gll_, &wpl_})
-                    slot->Kind = kNothingYet;
+                    slot->Kind = NothingYet;
                 fixPending_ = false;
             }
             ParseRmc(fields, rmc_);
@@ -437,7 +437,7 @@ public:
                 ParseGll(fields, today_, gll_);
         } else if (type == "WPL") {
             ParseWpl(fields, wpl_);
-            if (wpl_.Kind == kWaypoint)
+            if (wpl_.Kind == Waypoint)
                 document_.Append(wpl_);
         }
     }
@@ -449,7 +449,7 @@ public:
         fixPending_ = false;
         // A log of a receiver that writes no "RMC" still has its fixes.
         for (NmeaItem& fix : ggaOnly_) {
-            fix.Kind = kRmcFix;
+            fix.Kind = RmcFix;
             document_.Append(fix);
         }
         ggaOnly_.clear();
@@ -467,13 +467,13 @@ private:
         for (std::size_t i = 0; i < 5; ++i)
             upper[i] = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
         const std::string_view talker(upper, 2);
-        static constexpr std::string_view kTalkers[] = {"GP", "GN", "GL", "GA", "GB", "BD", "GQ", "GI"};
-        if (std::find(std::begin(kTalkers), std::end(kTalkers), talker) == std::end(kTalkers))
+        static constexpr std::string_view Talkers[] = {"GP", "GN", "GL", "GA", "GB", "BD", "GQ", "GI"};
+        if (std::find(std::begin(Talkers), std::end(Talkers), talker) == std::end(Talkers))
             return {};
-        static constexpr std::string_view kTypes[] = {"RMC", "GGA", "GLL", "WPL"};
+        static constexpr std::string_view Types[] = {"RMC", "GGA", "GLL", "WPL"};
         const std::string_view type(upper + 2, 3);
-        const auto known = std::find(std::begin(kTypes), std::end(kTypes), type);
-        return known == std::end(kTypes) ? std::string_view() : *known;
+        const auto known = std::find(std::begin(Types), std::end(Types), type);
+        return known == std::end(Types) ? std::string_view() : *known;
     }
 
     // A "GGA" fix of a log without "RMC" so far, kept with its time of day
@@ -482,7 +482,7 @@ private:
     {
         NmeaItem fix;
         ParseGga(fields, 0, fix);
-        if (fix.Kind == kGgaFix)
+        if (fix.Kind == GgaFix)
             ggaOnly_.push_back(std::move(fix));
     }
 
@@ -490,17 +490,17 @@ private:
     // since, and its time (or that of a "GPGLL") when the "GPRMC" had none.
     void ClosePendingFix()
     {
-        if (rmc_.Kind != kRmcFix)
+        if (rmc_.Kind != RmcFix)
             return;
         NmeaItem& entry = rmc_;
         entry.Name.clear();
-        const bool ggaUsable = gga_.Kind == kGgaFix;
+        const bool ggaUsable = gga_.Kind == GgaFix;
         if (ggaUsable)
             entry.Alt = gga_.Alt;
         if (!entry.Time.Valid) {
             if (ggaUsable && gga_.Time.Valid) {
                 entry.Time = gga_.Time;
-            } else if (gll_.Kind == kGllFix && gll_.Time.Valid) {
+            } else if (gll_.Kind == GllFix && gll_.Time.Valid) {
                 entry.Time = gll_.Time;
             }
         }

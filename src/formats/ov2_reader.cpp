@@ -12,52 +12,52 @@ namespace {
 using geodoc::ElementName;
 
 // Record types.
-constexpr std::uint8_t kDeleted = 0;
-constexpr std::uint8_t kSkipper = 1;
-constexpr std::uint8_t kPoi = 2;
-constexpr std::uint8_t kExtendedPoi = 3;
-constexpr std::uint8_t kExtension = 100;
+constexpr std::uint8_t Deleted = 0;
+constexpr std::uint8_t Skipper = 1;
+constexpr std::uint8_t Poi = 2;
+constexpr std::uint8_t ExtendedPoi = 3;
+constexpr std::uint8_t Extension = 100;
 
 // Sizes of the fixed parts, the type byte included.
-constexpr std::int32_t kSkippedFixed = 5;   // type, length
-constexpr std::uint64_t kSkipperSize = 21;  // type, five 4-byte values
-constexpr std::int32_t kPoiFixed = 14;      // type, length, lon, lat, terminating byte
+constexpr std::int32_t SkippedFixed = 5;   // type, length
+constexpr std::uint64_t SkipperSize = 21;  // type, five 4-byte values
+constexpr std::int32_t PoiFixed = 14;      // type, length, lon, lat, terminating byte
 
-enum class Step { kNext, kEnd, kCorrupt };
+enum class Step { Next, End, Corrupt };
 
 // Reads one point-of-interest record after its type byte.
 Step ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints)
 {
     const auto length = file.I32();
     if (!length)
-        return Step::kEnd;
+        return Step::End;
     // A shorter record would end before its name, or move the reading
     // position backwards.
-    if (*length < kPoiFixed)
-        return Step::kCorrupt;
+    if (*length < PoiFixed)
+        return Step::Corrupt;
     const auto lon = file.I32();
     const auto lat = file.I32();
     if (!lon || !lat)
-        return Step::kEnd;
-    const auto name = file.Bytes(static_cast<std::uint64_t>(*length - kPoiFixed));
+        return Step::End;
+    const auto name = file.Bytes(static_cast<std::uint64_t>(*length - PoiFixed));
     if (!name)
-        return Step::kEnd;
+        return Step::End;
     auto made = mod.AddItemElement(waypoints, ElementName::wpt, util::Cp1252ToUtf8(*name));
     made.item.Coord.Lat = Ov2DegreesText(*lat);
     made.item.Coord.Lon = Ov2DegreesText(*lon);
     made.item.Coord.Alt = "0";
     // The terminating zero byte: without it the point is whole, the file not.
-    return file.Skip(1) ? Step::kNext : Step::kEnd;
+    return file.Skip(1) ? Step::Next : Step::End;
 }
 
 Step SkipRecord(BinaryFile& file)
 {
     const auto length = file.I32();
     if (!length)
-        return Step::kEnd;
-    if (*length < kSkippedFixed)
-        return Step::kCorrupt;
-    return file.Skip(static_cast<std::uint64_t>(*length - kSkippedFixed)) ? Step::kNext : Step::kEnd;
+        return Step::End;
+    if (*length < SkippedFixed)
+        return Step::Corrupt;
+    return file.Skip(static_cast<std::uint64_t>(*length - SkippedFixed)) ? Step::Next : Step::End;
 }
 
 }  // namespace
@@ -102,35 +102,35 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
     // The group exists even when the file holds no point.
     const geodoc::Element waypoints = mod.EnsureGroup(ElementName::waypoints);
 
-    Step step = Step::kNext;
+    Step step = Step::Next;
     bool anyRecord = false;
-    while (step == Step::kNext && !file.AtEnd()) {
+    while (step == Step::Next && !file.AtEnd()) {
         switch (*file.U8()) {
-            case kDeleted:
-            case kExtension:
+            case Deleted:
+            case Extension:
                 step = SkipRecord(file);
                 break;
-            case kSkipper:
+            case Skipper:
                 // Stepped over by its fixed size, whatever its first value says.
-                step = file.Skip(kSkipperSize - 1) ? Step::kNext : Step::kEnd;
+                step = file.Skip(SkipperSize - 1) ? Step::Next : Step::End;
                 break;
-            case kPoi:
-            case kExtendedPoi:
+            case Poi:
+            case ExtendedPoi:
                 step = ReadPoi(file, mod, waypoints);
                 break;
             default:
-                step = Step::kCorrupt;
+                step = Step::Corrupt;
         }
-        anyRecord |= step == Step::kNext;
+        anyRecord |= step == Step::Next;
     }
     // A file that is no overlay from its first record on is refused; one
     // that breaks later keeps the points read before.
-    if (step == Step::kCorrupt && !anyRecord)
+    if (step == Step::Corrupt && !anyRecord)
         return geodoc::ReaderResult::Corrupt;
-    if (step == Step::kCorrupt)
-        mod.AddWarning(geodoc::kWarningDamaged);
-    else if (step == Step::kEnd)
-        mod.AddWarning(geodoc::kWarningEndedEarly);
+    if (step == Step::Corrupt)
+        mod.AddWarning(geodoc::WarningDamaged);
+    else if (step == Step::End)
+        mod.AddWarning(geodoc::WarningEndedEarly);
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;

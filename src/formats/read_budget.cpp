@@ -41,14 +41,14 @@ std::optional<std::uint64_t> ParseReadBudget(std::string_view text)
 
 std::uint64_t ReadBudget()
 {
-    const char* text = std::getenv(kReadBudgetVariable);
+    const char* text = std::getenv(ReadBudgetVariable);
     const std::optional<std::uint64_t> budget = text ? ParseReadBudget(text) : std::nullopt;
-    return budget.value_or(kDefaultReadBudget);
+    return budget.value_or(DefaultReadBudget);
 }
 
 std::uint64_t LargestWholeDocument()
 {
-    return ReadBudget() / kWholeDocumentFactor;
+    return ReadBudget() / WholeDocumentFactor;
 }
 
 bool FitsWholeDocument(std::uint64_t bytes)

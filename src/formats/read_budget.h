@@ -9,14 +9,14 @@
 
 namespace formats {
 
-inline constexpr const char* kReadBudgetVariable = "VELTRANO_READ_BUDGET";
-inline constexpr std::uint64_t kDefaultReadBudget = std::uint64_t{4} << 30;
+inline constexpr const char* ReadBudgetVariable = "VELTRANO_READ_BUDGET";
+inline constexpr std::uint64_t DefaultReadBudget = std::uint64_t{4} << 30;
 
 // Peak memory per byte of a document held and parsed whole: the text itself,
 // the parser's nodes and the items made from them. Measured on files dense
 // with placemarks and track points (about 7.9 bytes per byte for KML, 6.5
 // for GPX); blank-heavy files take less.
-inline constexpr std::uint64_t kWholeDocumentFactor = 8;
+inline constexpr std::uint64_t WholeDocumentFactor = 8;
 
 // A budget text: a whole number of bytes, optionally followed by K, M or G
 // (binary multiples, any case). None for anything else, zero included.

@@ -96,19 +96,19 @@ int FractionMillis(std::string_view run)
 }
 
 // The point tags, written in double quotes and followed by a comma.
-enum class PointTag { kNone, kTrack, kWay, kMemory, kAlarm };
+enum class PointTag { None, Track, Way, Memory, Alarm };
 
 PointTag TagOf(std::string_view line)
 {
     if (StartsIgnoringCase(line, "\"TP\","))
-        return PointTag::kTrack;
+        return PointTag::Track;
     if (StartsIgnoringCase(line, "\"WP\","))
-        return PointTag::kWay;
+        return PointTag::Way;
     if (StartsIgnoringCase(line, "\"MP\","))
-        return PointTag::kMemory;
+        return PointTag::Memory;
     if (StartsIgnoringCase(line, "\"AP\","))
-        return PointTag::kAlarm;
-    return PointTag::kNone;
+        return PointTag::Alarm;
+    return PointTag::None;
 }
 
 // "4 (M9 TrackLog, Suunto Sail Manager)"; none for a type not read.
@@ -132,7 +132,7 @@ public:
     {
         TakeSdfField(rest);  // the tag
         switch (tag) {
-            case PointTag::kTrack: {
+            case PointTag::Track: {
                 const std::string_view date = TakeSdfField(rest);
                 const std::string_view time = TakeSdfField(rest);
                 const std::optional<double> when = SdfDateTime(date, time, today_);
@@ -143,12 +143,12 @@ public:
                 SetCoordinates(item, rest);
                 return true;
             }
-            case PointTag::kWay: {
+            case PointTag::Way: {
                 GeoItem& item = NewWaypoint(TakeSdfField(rest));
                 SetCoordinates(item, rest);
                 return true;
             }
-            case PointTag::kMemory: {
+            case PointTag::Memory: {
                 const std::string_view name = TakeSdfField(rest);
                 const std::string_view date = TakeSdfField(rest);
                 const std::string_view time = TakeSdfField(rest);
@@ -161,13 +161,13 @@ public:
                 SetCoordinates(item, rest);
                 return true;
             }
-            case PointTag::kAlarm: {
+            case PointTag::Alarm: {
                 GeoItem& item = NewWaypoint(TakeSdfField(rest));
                 SetCoordinates(item, rest);
                 item.Description = "Alarm point, radius " + LineTextToUtf8(TakeSdfField(rest)) + "[m]";
                 return true;
             }
-            case PointTag::kNone:
+            case PointTag::None:
                 break;
         }
         return true;
@@ -266,21 +266,21 @@ geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& ta
 
     const Element root = mod.NewGeoDocument();
     SdfDocument document(mod, geodoc::WholeDays(geodoc::CurrentLocalDateTime()));
-    enum class Stage { kBeforeHeader, kHeader, kPoints } stage = Stage::kBeforeHeader;
+    enum class Stage { BeforeHeader, Header, Points } stage = Stage::BeforeHeader;
     std::string name;
     while (!stream.AtEnd()) {
         const std::string_view line = TrimLine(stream.ReadLine());
         if (line.empty())
             continue;
         switch (stage) {
-            case Stage::kBeforeHeader:
+            case Stage::BeforeHeader:
                 if (EqualsIgnoringCase(line, "[HEADER]"))
-                    stage = Stage::kHeader;
+                    stage = Stage::Header;
                 break;
-            case Stage::kHeader: {
+            case Stage::Header: {
                 if (EqualsIgnoringCase(line, "[POINTS]")) {
                     mod.NewItemFor(root).Name = name.empty() ? std::string("GPS device") : name;
-                    stage = Stage::kPoints;
+                    stage = Stage::Points;
                     break;
                 }
                 const std::size_t equals = line.find('=');
@@ -298,9 +298,9 @@ geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& ta
                 }
                 break;
             }
-            case Stage::kPoints: {
+            case Stage::Points: {
                 const PointTag tag = TagOf(line);
-                if (tag != PointTag::kNone && !document.AddPoint(tag, line))
+                if (tag != PointTag::None && !document.AddPoint(tag, line))
                     return geodoc::ReaderResult::BadDateTime;
                 break;
             }
@@ -310,7 +310,7 @@ geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& ta
         return geodoc::ReaderResult::Corrupt;
     if (stream.Failed())
         return geodoc::ReaderResult::CannotOpen;
-    if (stage != Stage::kPoints)
+    if (stage != Stage::Points)
         return geodoc::ReaderResult::Corrupt;
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();

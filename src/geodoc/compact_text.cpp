@@ -20,7 +20,7 @@ void CompactText::AssignHeap(std::string_view text)
     const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(bytes_, &ptr, sizeof ptr);
     std::memcpy(bytes_ + 8, &size, sizeof size);
-    bytes_[15] = static_cast<char>(kHeapTag);
+    bytes_[15] = static_cast<char>(HeapTag);
 }
 
 void CompactText::FreeHeap() noexcept

@@ -53,13 +53,13 @@ public:
     }
 
 private:
-    static constexpr std::size_t kInlineCapacity = 15;
+    static constexpr std::size_t InlineCapacity = 15;
     // The last byte is the tag: 15 - size for inline text (so it doubles as the
-    // terminator of a 15-byte text), kHeapTag when the text is on the heap.
+    // terminator of a 15-byte text), HeapTag when the text is on the heap.
     // Heap layout: the pointer in bytes 0-7, the size (32 bits) in bytes 8-11.
-    static constexpr unsigned char kHeapTag = 0xFF;
+    static constexpr unsigned char HeapTag = 0xFF;
 
-    bool IsHeap() const noexcept { return static_cast<unsigned char>(bytes_[15]) == kHeapTag; }
+    bool IsHeap() const noexcept { return static_cast<unsigned char>(bytes_[15]) == HeapTag; }
     char* HeapPtr() const noexcept
     {
         char* ptr = nullptr;
@@ -69,12 +69,12 @@ private:
     void SetInlineSize(std::size_t size) noexcept
     {
         bytes_[size] = '\0';
-        bytes_[15] = static_cast<char>(kInlineCapacity - size);
+        bytes_[15] = static_cast<char>(InlineCapacity - size);
     }
     // For the constructors: this object holds no text yet.
     void Assign(std::string_view text)
     {
-        if (text.size() > kInlineCapacity) {
+        if (text.size() > InlineCapacity) {
             AssignHeap(text);
             return;
         }
@@ -132,7 +132,7 @@ private:
 inline std::size_t CompactText::size() const noexcept
 {
     if (!IsHeap())
-        return kInlineCapacity - static_cast<unsigned char>(bytes_[15]);
+        return InlineCapacity - static_cast<unsigned char>(bytes_[15]);
     std::uint32_t size = 0;
     std::memcpy(&size, bytes_ + 8, sizeof size);
     return size;
@@ -149,7 +149,7 @@ inline CompactText& CompactText::operator=(CompactText&& other) noexcept
 
 inline CompactText& CompactText::operator=(std::string_view text)
 {
-    if (text.size() <= kInlineCapacity && !IsHeap()) {
+    if (text.size() <= InlineCapacity && !IsHeap()) {
         CopyShort(text);  // `text` may be a part of this very text
         SetInlineSize(text.size());
         return *this;

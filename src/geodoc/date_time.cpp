@@ -13,9 +13,9 @@
 namespace geodoc {
 namespace {
 
-constexpr long long kMsPerDay = 86'400'000;
+constexpr long long MsPerDay = 86'400'000;
 // Days from 1899-12-30 to 1970-01-01.
-constexpr int kUnixEpochDays = 25569;
+constexpr int UnixEpochDays = 25569;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 long long DaysFromCivil(long long y, unsigned m, unsigned d)
@@ -48,8 +48,8 @@ bool IsLeapYear(int year)
 
 int DaysInMonth(int year, int month)
 {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
 }
 
 // The local zone's offset at a moment; the last answer is kept, since the
@@ -79,12 +79,12 @@ std::optional<int> EncodeDate(int year, int month, int day)
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return std::nullopt;
     return static_cast<int>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                            kUnixEpochDays);
+                            UnixEpochDays);
 }
 
 double CombineDateTime(int days, long long millisecondOfDay)
 {
-    const double fraction = static_cast<double>(millisecondOfDay) / kMsPerDay;
+    const double fraction = static_cast<double>(millisecondOfDay) / MsPerDay;
     return days >= 0 ? days + fraction : days - fraction;
 }
 
@@ -96,13 +96,13 @@ int WholeDays(double value)
 DateTimeParts DecodeDateTime(double value)
 {
     long long days = static_cast<long long>(std::trunc(value));
-    long long ms = std::llround(std::fabs(value - static_cast<double>(days)) * kMsPerDay);
-    if (ms >= kMsPerDay) {  // rounded up to the next midnight
-        ms -= kMsPerDay;
+    long long ms = std::llround(std::fabs(value - static_cast<double>(days)) * MsPerDay);
+    if (ms >= MsPerDay) {  // rounded up to the next midnight
+        ms -= MsPerDay;
         ++days;
     }
     DateTimeParts p;
-    CivilFromDays(days - kUnixEpochDays, p.Year, p.Month, p.Day);
+    CivilFromDays(days - UnixEpochDays, p.Year, p.Month, p.Day);
     p.Hour = static_cast<int>(ms / 3'600'000);
     p.Minute = static_cast<int>(ms / 60'000 % 60);
     p.Second = static_cast<int>(ms / 1000 % 60);
@@ -126,8 +126,8 @@ double CurrentLocalDateTime()
                                 .count();
     const auto second = static_cast<std::time_t>(FloorDiv(utcMs, 1000));
     const long long localMs = utcMs + OffsetMinutesAt(second) * 60'000LL;
-    const long long days = FloorDiv(localMs, kMsPerDay);
-    return CombineDateTime(static_cast<int>(days + kUnixEpochDays), localMs - days * kMsPerDay);
+    const long long days = FloorDiv(localMs, MsPerDay);
+    return CombineDateTime(static_cast<int>(days + UnixEpochDays), localMs - days * MsPerDay);
 }
 
 int CurrentUtcOffsetMinutes()
@@ -140,8 +140,8 @@ std::string FormatLocalDateTime(double value)
     const QLocale locale = QLocale::system();
     // The long time format may name a time zone ("t"); the value carries none.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression kZone(QStringLiteral("\\s*\\bt+\\b\\s*"));
-    timeFormat.replace(kZone, QStringLiteral(" "));
+    static const QRegularExpression Zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    timeFormat.replace(Zone, QStringLiteral(" "));
     timeFormat = timeFormat.trimmed();
     // Date and clock are formatted apart: a clock time that the local zone
     // skips (daylight saving) must still show as it is.

@@ -19,7 +19,7 @@ struct Vocabulary {
     ItemType itemType;
 };
 
-constexpr Vocabulary kVocabulary[] = {
+constexpr Vocabulary Vocabularies[] = {
     {"document", ItemKind::Container, ItemType::Folder}, {"waypoints", ItemKind::Container, ItemType::Folder},
     {"wpt", ItemKind::Point, ItemType::Waypoint},        {"routes", ItemKind::Container, ItemType::Folder},
     {"rte", ItemKind::Container, ItemType::Route},       {"rtewpt", ItemKind::Point, ItemType::RoutePoint},
@@ -30,7 +30,7 @@ constexpr Vocabulary kVocabulary[] = {
 
 const Vocabulary& VocabularyOf(ElementName name)
 {
-    return kVocabulary[static_cast<std::size_t>(name)];
+    return Vocabularies[static_cast<std::size_t>(name)];
 }
 
 // Slot in the group cache and the group item's name.
@@ -253,11 +253,11 @@ void GeoXmlMod::FillItemTree()
         const ElementRecord& record = elements_[Index(element)];
         const bool skip = dropped[Index(element)];
         const ItemTree::NodeId node =
-            skip ? ItemTree::kNoNode
+            skip ? ItemTree::NoNode
                  : builder.AddItemNode(record.item, record.name == ElementName::document, DocumentIcon,
                                        parentNodes.back());
         if (!skip && record.firstChild != Element::None) {
-            parentNodes.push_back(node == ItemTree::kNoNode ? ItemTree::kInvisibleRoot : node);
+            parentNodes.push_back(node == ItemTree::NoNode ? ItemTree::InvisibleRoot : node);
             element = record.firstChild;
             continue;
         }

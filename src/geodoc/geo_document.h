@@ -88,9 +88,9 @@ struct ReadTarget {
 };
 
 // The warnings readers give.
-inline constexpr std::string_view kWarningEndedEarly =
+inline constexpr std::string_view WarningEndedEarly =
     "The file ended early: only the items read before its end are shown.";
-inline constexpr std::string_view kWarningDamaged =
+inline constexpr std::string_view WarningDamaged =
     "The file is damaged: only the items read before the damage are shown.";
 // "3 points were skipped: ..." for points whose coordinates are no numbers
 // within -90..90 latitude and -180..180 longitude.

@@ -9,7 +9,7 @@
 namespace geodoc {
 namespace {
 
-constexpr std::array<HtmlEntity, 132> kEntities = {{
+constexpr std::array<HtmlEntity, 132> Entities = {{
     {"nbsp", 32},     {"quot", 34},     {"amp", 38},      {"bull", 42},     {"minus", 45},
     {"lt", 60},       {"gt", 62},       {"circ", 136},    {"tilde", 152},   {"iexcl", 161},
     {"curren", 164},  {"cent", 162},    {"pound", 163},   {"yen", 165},     {"brvbar", 166},
@@ -40,9 +40,9 @@ constexpr std::array<HtmlEntity, 132> kEntities = {{
 }};
 
 // A reference is at most this many characters long, "&" and ";" included.
-constexpr std::size_t kMaxReferenceChars = 10;
+constexpr std::size_t MaxReferenceChars = 10;
 // ... which is at most this many bytes of UTF-8.
-constexpr std::size_t kMaxReferenceBytes = 4 * kMaxReferenceChars;
+constexpr std::size_t MaxReferenceBytes = 4 * MaxReferenceChars;
 
 std::size_t CharCount(std::string_view utf8)
 {
@@ -51,12 +51,12 @@ std::size_t CharCount(std::string_view utf8)
 }
 
 // The ";" that closes a reference starting at `amp`, when the reference is at
-// most kMaxReferenceChars long; npos otherwise (too long, or no ";" at all).
+// most MaxReferenceChars long; npos otherwise (too long, or no ";" at all).
 std::size_t ReferenceEnd(std::string_view text, std::size_t amp)
 {
-    const std::string_view window = text.substr(amp, kMaxReferenceBytes);
+    const std::string_view window = text.substr(amp, MaxReferenceBytes);
     const std::size_t semi = window.find(';');
-    if (semi == std::string_view::npos || CharCount(window.substr(0, semi + 1)) > kMaxReferenceChars)
+    if (semi == std::string_view::npos || CharCount(window.substr(0, semi + 1)) > MaxReferenceChars)
         return std::string_view::npos;
     return amp + semi;
 }
@@ -135,9 +135,9 @@ std::string ReplaceNamedEntities(std::string_view text)
         if (semi == std::string_view::npos || text.substr(amp + 1, 1) == "#")
             continue;
         const std::string_view name = text.substr(amp + 1, semi - amp - 1);
-        const auto entity = std::find_if(kEntities.begin(), kEntities.end(),
+        const auto entity = std::find_if(Entities.begin(), Entities.end(),
                                          [name](const HtmlEntity& e) { return e.name == name; });
-        if (entity == kEntities.end())
+        if (entity == Entities.end())
             continue;
         out += '#';
         out += std::to_string(entity->value);
@@ -183,8 +183,8 @@ std::string ReplaceNumericReferences(std::string text)
         next = semi + 1;
         // Scanning again from the start would find references that end in,
         // or start with, the new character; those begin at most
-        // kMaxReferenceBytes before it, so only that tail is scanned again.
-        const std::size_t back = std::min(done, kMaxReferenceBytes + decoded.size());
+        // MaxReferenceBytes before it, so only that tail is scanned again.
+        const std::size_t back = std::min(done, MaxReferenceBytes + decoded.size());
         std::memmove(text.data() + next - back, text.data() + done - back, back);
         done -= back;
         next -= back;
@@ -220,7 +220,7 @@ int DigitValue(char c, int base)
 
 std::span<const HtmlEntity> HtmlEntities()
 {
-    return kEntities;
+    return Entities;
 }
 
 char32_t DecodeCharRef(std::string_view reference)

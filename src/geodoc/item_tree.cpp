@@ -38,15 +38,15 @@ std::string ItemTree::Label(NodeId id) const
         return it != texts_.end() && it->first == id ? it->second : std::string();
     }
     const GeoItem& item = store_->At(node.item);
-    if (node.suffix == kRawName)
+    if (node.suffix == RawName)
         return item.Name.str();
     std::string label = item.Name.empty() ? std::string("<noname>") : item.Name.str();
     const std::size_t n = item.ChildCount();
-    if (node.suffix == kNoSuffix || n == 0)
+    if (node.suffix == NoSuffix || n == 0)
         return label;
-    const char* const word = node.suffix == kPointsSuffix     ? (n == 1 ? "point" : "points")
-                             : node.suffix == kSegmentsSuffix ? (n == 1 ? "segment" : "segments")
-                                                              : (n == 1 ? "item" : "items");
+    const char* const word = node.suffix == PointsSuffix     ? (n == 1 ? "point" : "points")
+                             : node.suffix == SegmentsSuffix ? (n == 1 ? "segment" : "segments")
+                                                             : (n == 1 ? "item" : "items");
     return label + " (" + std::to_string(n) + " " + word + ")";
 }
 
@@ -102,7 +102,7 @@ ItemTreeBuilder::~ItemTreeBuilder()
 ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle item, ItemIcon icon,
                                          std::uint8_t suffix)
 {
-    if (tree_.nodes_.size() >= ItemTree::kNoNode)
+    if (tree_.nodes_.size() >= ItemTree::NoNode)
         throw std::length_error("too many tree nodes");
     ItemTree::Node& parentNode = tree_.nodes_.at(parent);
     ItemTree::Node node;
@@ -113,14 +113,14 @@ ItemTree::NodeId ItemTreeBuilder::Append(ItemTree::NodeId parent, ItemHandle ite
     node.suffix = suffix;
     tree_.nodes_.push_back(node);
     const auto id = static_cast<ItemTree::NodeId>(tree_.nodes_.size() - 1);
-    if (parent == ItemTree::kInvisibleRoot && node.row == 0)
+    if (parent == ItemTree::InvisibleRoot && node.row == 0)
         firstNode_ = id;
     return id;
 }
 
 ItemTree::NodeId ItemTreeBuilder::AppendText(ItemTree::NodeId parent, std::string text, ItemIcon icon)
 {
-    const ItemTree::NodeId id = Append(parent, ItemHandle::None, icon, ItemTree::kNoSuffix);
+    const ItemTree::NodeId id = Append(parent, ItemHandle::None, icon, ItemTree::NoSuffix);
     tree_.texts_.emplace_back(id, std::move(text));
     return id;
 }
@@ -128,18 +128,18 @@ ItemTree::NodeId ItemTreeBuilder::AppendText(ItemTree::NodeId parent, std::strin
 ItemTree::NodeId ItemTreeBuilder::AddRootNode(ItemHandle item, ItemIcon documentIcon)
 {
     if (item == ItemHandle::None)
-        return AppendText(ItemTree::kInvisibleRoot, "Document", documentIcon);
-    return Append(ItemTree::kInvisibleRoot, item, documentIcon, ItemTree::kRawName);
+        return AppendText(ItemTree::InvisibleRoot, "Document", documentIcon);
+    return Append(ItemTree::InvisibleRoot, item, documentIcon, ItemTree::RawName);
 }
 
 ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument, ItemIcon documentIcon,
                                               ItemTree::NodeId parent)
 {
     if (handle == ItemHandle::None)
-        return ItemTree::kNoNode;
+        return ItemTree::NoNode;
     const GeoItem& item = tree_.store_->At(handle);
     ItemIcon icon = ItemIcon::Other;
-    std::uint8_t suffix = ItemTree::kNoSuffix;
+    std::uint8_t suffix = ItemTree::NoSuffix;
     if (item.Kind == ItemKind::Point) {
         if (item.ItemType == ItemType::Waypoint)
             icon = ItemIcon::Waypoint;
@@ -149,19 +149,19 @@ ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument
         switch (item.ItemType) {
             case ItemType::Route:
                 icon = ItemIcon::Route;
-                suffix = ItemTree::kPointsSuffix;
+                suffix = ItemTree::PointsSuffix;
                 break;
             case ItemType::Track:
                 icon = ItemIcon::Track;
-                suffix = ItemTree::kSegmentsSuffix;
+                suffix = ItemTree::SegmentsSuffix;
                 break;
             case ItemType::Segment:
                 icon = ItemIcon::Segment;
-                suffix = ItemTree::kPointsSuffix;
+                suffix = ItemTree::PointsSuffix;
                 break;
             case ItemType::Folder:
                 icon = isDocument ? documentIcon : ItemIcon::Folder;
-                suffix = ItemTree::kItemsSuffix;
+                suffix = ItemTree::ItemsSuffix;
                 break;
             default:
                 break;
@@ -172,7 +172,7 @@ ItemTree::NodeId ItemTreeBuilder::AddItemNode(ItemHandle handle, bool isDocument
 
 void ItemTreeBuilder::AddFileInfoNode(const FileInfo& info)
 {
-    if (firstNode_ == ItemTree::kNoNode)
+    if (firstNode_ == ItemTree::NoNode)
         return;
     const ItemTree::NodeId branch = AppendText(firstNode_, "File information", ItemIcon::FileInfo);
     AppendText(branch, "Format: " + info.FormatName, ItemIcon::InfoLine);

@@ -5,7 +5,7 @@
 // needs (child by row, parent, row, label) is O(1), so a million-point track
 // stays responsive.
 //
-// Nodes are numbered; node kInvisibleRoot is not shown and its children are
+// Nodes are numbered; node InvisibleRoot is not shown and its children are
 // the top-level nodes (normally just the document's root node). Item labels
 // are made on request from the item's name, so texts are not held twice.
 #include <cstddef>
@@ -47,8 +47,8 @@ constexpr int IndexOf(ItemIcon icon)
 class ItemTree {
 public:
     using NodeId = std::uint32_t;
-    static constexpr NodeId kInvisibleRoot = 0;
-    static constexpr NodeId kNoNode = 0xFFFFFFFF;
+    static constexpr NodeId InvisibleRoot = 0;
+    static constexpr NodeId NoNode = 0xFFFFFFFF;
 
     ItemTree();
     ItemTree(const ItemTree&) = delete;
@@ -61,11 +61,11 @@ public:
 
     bool Empty() const { return nodes_.size() <= 1; }
     std::size_t NodeCount() const { return nodes_.size() - 1; }  // shown nodes
-    NodeId FirstNode() const { return ChildCount(kInvisibleRoot) ? Child(kInvisibleRoot, 0) : kNoNode; }
+    NodeId FirstNode() const { return ChildCount(InvisibleRoot) ? Child(InvisibleRoot, 0) : NoNode; }
 
     std::size_t ChildCount(NodeId node) const { return At(node).kidCount; }
     NodeId Child(NodeId parent, std::size_t row) const;
-    NodeId Parent(NodeId node) const { return At(node).parent; }  // kInvisibleRoot for top-level nodes
+    NodeId Parent(NodeId node) const { return At(node).parent; }  // InvisibleRoot for top-level nodes
     std::size_t Row(NodeId node) const { return At(node).row; }
     ItemIcon Icon(NodeId node) const { return At(node).icon; }
     std::string Label(NodeId node) const;
@@ -85,17 +85,17 @@ public:
 private:
     friend class ItemTreeBuilder;
 
-    enum Suffix : std::uint8_t { kNoSuffix, kPointsSuffix, kSegmentsSuffix, kItemsSuffix, kRawName };
+    enum Suffix : std::uint8_t { NoSuffix, PointsSuffix, SegmentsSuffix, ItemsSuffix, RawName };
 
     // 24 bytes: the item is its handle in store_, not a pointer.
     struct Node {
         ItemHandle item = ItemHandle::None;
-        NodeId parent = kNoNode;
+        NodeId parent = NoNode;
         std::uint32_t row = 0;
         std::uint32_t firstKid = 0;  // index into kids_
         std::uint32_t kidCount = 0;
         ItemIcon icon = ItemIcon::Folder;
-        std::uint8_t suffix = kNoSuffix;
+        std::uint8_t suffix = NoSuffix;
     };
     static_assert(sizeof(Node) == 24);
 
@@ -124,7 +124,7 @@ public:
     // The top-level node of the document element: the item's name as it is
     // (no count suffix), "Document" without an item; icon `documentIcon`.
     ItemTree::NodeId AddRootNode(ItemHandle item, ItemIcon documentIcon);
-    // The node of one element below the root; kNoNode when it has no item.
+    // The node of one element below the root; NoNode when it has no item.
     // `isDocument`: the element is named "document".
     ItemTree::NodeId AddItemNode(ItemHandle item, bool isDocument, ItemIcon documentIcon,
                                  ItemTree::NodeId parent);
@@ -137,7 +137,7 @@ private:
     ItemTree::NodeId AppendText(ItemTree::NodeId parent, std::string text, ItemIcon icon);
 
     ItemTree& tree_;
-    ItemTree::NodeId firstNode_ = ItemTree::kNoNode;
+    ItemTree::NodeId firstNode_ = ItemTree::NoNode;
     bool finished_ = false;
 };
 

@@ -44,9 +44,9 @@ public:
     template <typename... Args>
     T& emplace_back(Args&&... args)
     {
-        if ((size_ & kChunkMask) == 0 && (size_ >> kChunkBits) == chunks_.size())
-            chunks_.push_back(std::make_unique_for_overwrite<Storage[]>(kChunkSize));
-        Storage& room = chunks_[size_ >> kChunkBits][size_ & kChunkMask];
+        if ((size_ & ChunkMask) == 0 && (size_ >> ChunkBits) == chunks_.size())
+            chunks_.push_back(std::make_unique_for_overwrite<Storage[]>(ChunkSize));
+        Storage& room = chunks_[size_ >> ChunkBits][size_ & ChunkMask];
         T* const slot = std::construct_at(reinterpret_cast<T*>(room.bytes), std::forward<Args>(args)...);
         ++size_;
         return *slot;
@@ -64,9 +64,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kChunkBits = 12;
-    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-    static constexpr std::size_t kChunkMask = kChunkSize - 1;
+    static constexpr std::size_t ChunkBits = 12;
+    static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+    static constexpr std::size_t ChunkMask = ChunkSize - 1;
 
     // Raw room for one element; make_unique_for_overwrite leaves it untouched.
     struct Storage {
@@ -75,7 +75,7 @@ private:
 
     T* Slot(std::size_t index) noexcept
     {
-        Storage& room = chunks_[index >> kChunkBits][index & kChunkMask];
+        Storage& room = chunks_[index >> ChunkBits][index & ChunkMask];
         return std::launder(reinterpret_cast<T*>(room.bytes));
     }
 

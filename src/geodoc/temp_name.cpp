@@ -15,17 +15,17 @@ namespace geodoc {
 
 std::string NewTempDatName()
 {
-    static constexpr std::string_view kAlphabet =
+    static constexpr std::string_view Alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick(0, Alphabet.size() - 1);
     const std::string folder = QDir::tempPath().toStdString() + "/";
     // A clash of 62^8 names is rare; the bound only stops a loop on a folder
     // where nothing can be created.
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = folder;
         for (int i = 0; i < 8; ++i)
-            path += kAlphabet[pick(random)];
+            path += Alphabet[pick(random)];
         path += ".dat";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

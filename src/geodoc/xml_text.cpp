@@ -16,7 +16,7 @@
 namespace geodoc {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 // UTF-16 little-endian code units to UTF-8. An unpaired surrogate becomes
 // U+FFFD; an odd last byte is not a code unit and is dropped.
@@ -39,7 +39,7 @@ std::string Utf16LeToUtf8(std::string_view bytes)
                 continue;
             }
         }
-        util::AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : char32_t{unit});
+        util::AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? Replacement : char32_t{unit});
     }
     return out;
 }
@@ -132,7 +132,7 @@ std::optional<std::string> ToUtf8(std::string_view bytes, const std::string& enc
         if (errno == E2BIG)
             continue;
         // An undefined or incomplete sequence: replace one byte and go on.
-        util::AppendUtf8(out, kReplacement);
+        util::AppendUtf8(out, Replacement);
         ++in;
         --inLeft;
     }
@@ -225,12 +225,12 @@ Utf8TranscodingBuffer::int_type Utf8TranscodingBuffer::underflow()
     const auto cd = static_cast<iconv_t>(converter_);
     for (;;) {
         // Input left over (an incomplete sequence) moves to the front.
-        if (!sourceDone_ && inEnd_ - inStart_ < kChunk / 2) {
+        if (!sourceDone_ && inEnd_ - inStart_ < Chunk / 2) {
             std::copy(in_.begin() + static_cast<std::ptrdiff_t>(inStart_),
                       in_.begin() + static_cast<std::ptrdiff_t>(inEnd_), in_.begin());
             inEnd_ -= inStart_;
             inStart_ = 0;
-            source_.read(in_.data() + inEnd_, static_cast<std::streamsize>(kChunk - inEnd_));
+            source_.read(in_.data() + inEnd_, static_cast<std::streamsize>(Chunk - inEnd_));
             const auto got = static_cast<std::size_t>(source_.gcount());
             inEnd_ += got;
             sourceDone_ = got == 0;
@@ -292,33 +292,33 @@ XmlText Decode(std::string_view bytes, bool complete, std::string* owner)
     };
     if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
         if (!complete)
-            return Failure(kXmlUtf8ShortRead);
+            return Failure(XmlUtf8ShortRead);
         std::string text = keep(3);
         DeclareUtf8(text);
-        return Success(kXmlUtf8, std::move(text), "XML UTF-8");
+        return Success(XmlUtf8, std::move(text), "XML UTF-8");
     }
     if (b(0) == 0xFE && b(1) == 0xFF)
-        return Failure(kXmlUtf16BigEndian);
+        return Failure(XmlUtf16BigEndian);
     if (b(0) == 0xFF && b(1) == 0xFE) {
         // Also a UTF-32 little-endian mark (FF FE 00 00), read as UTF-16.
         if (!complete || bytes.size() < 4)
-            return Failure(kXmlUtf16LittleEndianEmpty);
+            return Failure(XmlUtf16LittleEndianEmpty);
         std::string text = Utf16LeToUtf8(bytes.substr(2));
         DeclareUtf8(text);
-        return Success(kXmlUtf16LittleEndian, std::move(text), "XML UTF-16LE");
+        return Success(XmlUtf16LittleEndian, std::move(text), "XML UTF-16LE");
     }
     if (b(0) == 0x00 && b(1) == 0x00 && b(2) == 0xFE && b(3) == 0xFF)
-        return Failure(kXmlUtf32BigEndian);
+        return Failure(XmlUtf32BigEndian);
     if (bytes.size() >= 4 && b(0) != 0 && b(1) == 0 && b(2) != 0 && b(3) == 0) {
         if (!complete)
-            return Failure(kXmlUtf16PatternEmpty);
+            return Failure(XmlUtf16PatternEmpty);
         std::string text = Utf16LeToUtf8(bytes);
         DeclareUtf8(text);
-        return Success(kXmlUtf16Pattern, std::move(text), "XML UTF-16LE");
+        return Success(XmlUtf16Pattern, std::move(text), "XML UTF-16LE");
     }
     if (!complete)
-        return Failure(kXmlAnsiShortRead);
-    return Success(kXmlAnsi, FromDeclaredEncoding(keep(0)), "XML ANSI");
+        return Failure(XmlAnsiShortRead);
+    return Success(XmlAnsi, FromDeclaredEncoding(keep(0)), "XML ANSI");
 }
 
 }  // namespace
@@ -327,10 +327,10 @@ XmlText ReadXmlText(const std::string& path)
 {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Failure(kXmlCannotOpen);
+        return Failure(XmlCannotOpen);
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return Failure(kXmlCannotOpen);
+        return Failure(XmlCannotOpen);
     const auto size = static_cast<std::size_t>(info.st_size);
     std::string bytes(size, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(size));
@@ -347,19 +347,19 @@ XmlText DecodeXmlBytes(std::string_view bytes)
 ReaderResult KmlResultOfXmlText(int xmlTextResult)
 {
     switch (xmlTextResult) {
-        case kXmlUtf8ShortRead:
+        case XmlUtf8ShortRead:
             return ReaderResult::CannotConvertUtf8;
-        case kXmlUtf16BigEndian:
+        case XmlUtf16BigEndian:
             return ReaderResult::CannotConvertUtf16BigEndian;
-        case kXmlUtf16LittleEndianEmpty:
+        case XmlUtf16LittleEndianEmpty:
             return ReaderResult::CannotConvertUtf16LittleEndian;
-        case kXmlUtf32BigEndian:
+        case XmlUtf32BigEndian:
             return ReaderResult::CannotConvertUtf32BigEndian;
-        case kXmlUtf16PatternEmpty:
+        case XmlUtf16PatternEmpty:
             return ReaderResult::CannotConvertUtf16Pattern;
-        case kXmlAnsiShortRead:
+        case XmlAnsiShortRead:
             return ReaderResult::CannotConvertAnsi;
-        case kXmlCannotOpen:
+        case XmlCannotOpen:
             return ReaderResult::CannotOpen;
         default:
             return ReaderResult::Ok;

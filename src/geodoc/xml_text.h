@@ -21,21 +21,21 @@ namespace geodoc {
 
 // Results of ReadXmlText.
 enum XmlTextResult : int {
-    kXmlUtf8 = 1,               // UTF-8 byte-order mark, read
-    kXmlUtf8ShortRead = -1,     // UTF-8 byte-order mark, body not fully read
-    kXmlUtf16BigEndian = -2,    // UTF-16 big-endian mark: not supported
-    kXmlUtf16LittleEndian = 3,  // UTF-16 little-endian mark, converted
-    kXmlUtf16LittleEndianEmpty = -3,
-    kXmlUtf32BigEndian = -4,  // UTF-32 big-endian mark: not supported
-    kXmlUtf16Pattern = 6,     // no mark, UTF-16 little-endian zero pattern, converted
-    kXmlUtf16PatternEmpty = -6,
-    kXmlAnsi = 7,  // no mark, 8-bit text
-    kXmlAnsiShortRead = -7,
-    kXmlCannotOpen = -10,
+    XmlUtf8 = 1,               // UTF-8 byte-order mark, read
+    XmlUtf8ShortRead = -1,     // UTF-8 byte-order mark, body not fully read
+    XmlUtf16BigEndian = -2,    // UTF-16 big-endian mark: not supported
+    XmlUtf16LittleEndian = 3,  // UTF-16 little-endian mark, converted
+    XmlUtf16LittleEndianEmpty = -3,
+    XmlUtf32BigEndian = -4,  // UTF-32 big-endian mark: not supported
+    XmlUtf16Pattern = 6,     // no mark, UTF-16 little-endian zero pattern, converted
+    XmlUtf16PatternEmpty = -6,
+    XmlAnsi = 7,  // no mark, 8-bit text
+    XmlAnsiShortRead = -7,
+    XmlCannotOpen = -10,
 };
 
 struct XmlText {
-    int Result = kXmlCannotOpen;
+    int Result = XmlCannotOpen;
     std::string Text;   // the parser's input; empty on failure
     std::string Label;  // "XML UTF-8", "XML UTF-16LE" or "XML ANSI"; empty on failure
 };
@@ -70,14 +70,14 @@ protected:
 private:
     Utf8TranscodingBuffer(std::istream& source, void* converter);
 
-    static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t Chunk = 64 * 1024;
     std::istream& source_;
     void* converter_;  // iconv_t
-    std::array<char, kChunk> in_{};
+    std::array<char, Chunk> in_{};
     std::size_t inStart_ = 0;
     std::size_t inEnd_ = 0;
     bool sourceDone_ = false;
-    std::array<char, 4 * kChunk> out_{};
+    std::array<char, 4 * Chunk> out_{};
 };
 
 // The KML reader's result for a failed ReadXmlText (CannotConvertUtf8 ..

@@ -13,16 +13,16 @@ namespace util {
 namespace {
 
 // Stored as text so that they read exactly as a user would type them.
-constexpr std::string_view kDefaultLatitude = "18° 15' S";
-constexpr std::string_view kDefaultLongitude = "69° 40' W";
+constexpr std::string_view DefaultLatitude = "18° 15' S";
+constexpr std::string_view DefaultLongitude = "69° 40' W";
 
-constexpr std::array<const char*, 8> kCompassPoints = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+constexpr std::array<const char*, 8> CompassPoints = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
 
 // The largest five-decimal latitude below the pole.
-constexpr double kMaxLatitude = 89.99999;
+constexpr double MaxLatitude = 89.99999;
 
-constexpr double kEarthRadius = 6378137.0;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double EarthRadius = 6378137.0;
+constexpr double RadiansPerDegree = 0.017453292519943295;
 
 // Rounds half away from zero to `maxDecimals` and writes the result with at
 // least `minDecimals` decimals. A value that rounds to zero has no minus sign.
@@ -245,7 +245,7 @@ double FoldLatitude(double degrees)
 {
     if (!(std::fabs(degrees) >= 90))
         return degrees;
-    return std::signbit(degrees) ? -kMaxLatitude : kMaxLatitude;
+    return std::signbit(degrees) ? -MaxLatitude : MaxLatitude;
 }
 
 int TruncToInt(double value)
@@ -265,22 +265,22 @@ std::string CompassPointOf(double headingDegrees)
 {
     // 0.0222222 rather than 1/45: a heading of exactly 67.5 still gives "NE".
     const int index = TruncToInt(WrapAngle360(headingDegrees - 22.5) * 0.0222222);
-    return kCompassPoints[static_cast<std::size_t>(std::clamp(index, 0, 7))];
+    return CompassPoints[static_cast<std::size_t>(std::clamp(index, 0, 7))];
 }
 
 double SurfaceDistance(double lat1, double lon1, double lat2, double lon2)
 {
     if (lat1 == lat2 && lon1 == lon2)
         return 0;
-    const double p1 = lat1 * kRadiansPerDegree;
-    const double p2 = lat2 * kRadiansPerDegree;
-    const double dl = (lon2 - lon1) * kRadiansPerDegree;
+    const double p1 = lat1 * RadiansPerDegree;
+    const double p2 = lat2 * RadiansPerDegree;
+    const double dl = (lon2 - lon1) * RadiansPerDegree;
     const double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl);
     if (std::isnan(c))
         return 0;
     // Rounding can push the cosine a hair past ±1 for nearly identical or
     // nearly antipodal points.
-    return kEarthRadius * std::acos(std::clamp(c, -1.0, 1.0));
+    return EarthRadius * std::acos(std::clamp(c, -1.0, 1.0));
 }
 
 double SlantDistance(double lat1, double lon1, double alt1, double lat2, double lon2, double alt2)
@@ -293,10 +293,10 @@ double SlantDistance(double lat1, double lon1, double alt1, double lat2, double 
 LatLon DefaultPosition()
 {
     LatLon position;
-    const auto lat = ParseCoordinate(kDefaultLatitude, CoordKind::Latitude);
+    const auto lat = ParseCoordinate(DefaultLatitude, CoordKind::Latitude);
     if (!lat)
         return position;
-    const auto lon = ParseCoordinate(kDefaultLongitude, CoordKind::Longitude);
+    const auto lon = ParseCoordinate(DefaultLongitude, CoordKind::Longitude);
     if (!lon)
         return position;
     position.lat = lat->degrees;

@@ -6,7 +6,7 @@ namespace util {
 namespace {
 
 // 0x80..0x9F differ from Latin-1; the rest map to the same code point.
-constexpr std::array<char32_t, 32> kHigh = {
+constexpr std::array<char32_t, 32> High = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
@@ -17,7 +17,7 @@ constexpr std::array<char32_t, 32> kHigh = {
 char32_t Cp1252ToUnicode(unsigned char byte)
 {
     if (byte >= 0x80 && byte <= 0x9F)
-        return kHigh[byte - 0x80];
+        return High[byte - 0x80];
     return byte;
 }
 
@@ -25,8 +25,8 @@ int UnicodeToCp1252(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<int>(cp);
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == cp)
+    for (std::size_t i = 0; i < High.size(); ++i)
+        if (High[i] != 0 && High[i] == cp)
             return static_cast<int>(0x80 + i);
     return -1;
 }

@@ -26,13 +26,13 @@ ItemTreeModel::~ItemTreeModel()
 ItemTree::NodeId ItemTreeModel::NodeOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
-        return ItemTree::kNoNode;
+        return ItemTree::NoNode;
     return static_cast<ItemTree::NodeId>(index.internalId());
 }
 
 QModelIndex ItemTreeModel::IndexOf(ItemTree::NodeId node) const
 {
-    if (node == ItemTree::kNoNode || node == ItemTree::kInvisibleRoot || node > tree_.NodeCount())
+    if (node == ItemTree::NoNode || node == ItemTree::InvisibleRoot || node > tree_.NodeCount())
         return {};
     return createIndex(static_cast<int>(tree_.Row(node)), 0, static_cast<quintptr>(node));
 }
@@ -49,8 +49,8 @@ QModelIndex ItemTreeModel::index(int row, int column, const QModelIndex& parent)
 {
     if (row < 0 || column != 0)
         return {};
-    const ItemTree::NodeId parentNode = parent.isValid() ? NodeOf(parent) : ItemTree::kInvisibleRoot;
-    if (parentNode == ItemTree::kNoNode || static_cast<std::size_t>(row) >= tree_.ChildCount(parentNode))
+    const ItemTree::NodeId parentNode = parent.isValid() ? NodeOf(parent) : ItemTree::InvisibleRoot;
+    if (parentNode == ItemTree::NoNode || static_cast<std::size_t>(row) >= tree_.ChildCount(parentNode))
         return {};
     return createIndex(row, 0, static_cast<quintptr>(tree_.Child(parentNode, row)));
 }
@@ -58,7 +58,7 @@ QModelIndex ItemTreeModel::index(int row, int column, const QModelIndex& parent)
 QModelIndex ItemTreeModel::parent(const QModelIndex& child) const
 {
     const ItemTree::NodeId node = NodeOf(child);
-    if (node == ItemTree::kNoNode)
+    if (node == ItemTree::NoNode)
         return {};
     return IndexOf(tree_.Parent(node));
 }
@@ -67,8 +67,8 @@ int ItemTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    const ItemTree::NodeId node = parent.isValid() ? NodeOf(parent) : ItemTree::kInvisibleRoot;
-    return node == ItemTree::kNoNode ? 0 : static_cast<int>(tree_.ChildCount(node));
+    const ItemTree::NodeId node = parent.isValid() ? NodeOf(parent) : ItemTree::InvisibleRoot;
+    return node == ItemTree::NoNode ? 0 : static_cast<int>(tree_.ChildCount(node));
 }
 
 int ItemTreeModel::columnCount(const QModelIndex&) const
@@ -102,7 +102,7 @@ QVariant ItemTreeModel::NodeColour(const geodoc::GeoItem* item)
 QVariant ItemTreeModel::data(const QModelIndex& index, int role) const
 {
     const ItemTree::NodeId node = NodeOf(index);
-    if (node == ItemTree::kNoNode)
+    if (node == ItemTree::NoNode)
         return {};
     switch (role) {
         case Qt::DisplayRole:
@@ -135,7 +135,7 @@ QMimeData* ItemTreeModel::mimeData(const QModelIndexList& indexes) const
     QStringList nodes;
     for (const QModelIndex& index : indexes) {
         const ItemTree::NodeId node = NodeOf(index);
-        if (node != ItemTree::kNoNode)
+        if (node != ItemTree::NoNode)
             nodes << QString::number(node);
     }
     if (nodes.isEmpty())

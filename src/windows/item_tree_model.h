@@ -18,7 +18,7 @@ public:
     explicit ItemTreeModel(geodoc::ItemTree& tree, QObject* parent = nullptr);
     ~ItemTreeModel() override;
 
-    // The node of an index; kNoNode for an invalid one.
+    // The node of an index; NoNode for an invalid one.
     geodoc::ItemTree::NodeId NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(geodoc::ItemTree::NodeId node) const;
     const geodoc::ItemTree& Tree() const { return tree_; }

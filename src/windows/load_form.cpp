@@ -254,7 +254,7 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LoadForm::SelectionChanged);
     connect(Model, &QAbstractItemModel::modelReset, this,
-            [this] { SelectedNode = geodoc::ItemTree::kNoNode; });
+            [this] { SelectedNode = geodoc::ItemTree::NoNode; });
     // The root node cannot be collapsed.
     connect(TreeView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (index.isValid() && !index.parent().isValid() && index.row() == 0)
@@ -445,7 +445,7 @@ void LoadForm::OpenFile(const QString& given)
         app::ShowMessageBox(
             this, Title(), QString::fromStdString(formats::DirectOpenInstruction(extension)), app::MbOk,
             app::IconInformation,
-            QString::fromUtf8(formats::kDirectOpenContent.data(), formats::kDirectOpenContent.size()));
+            QString::fromUtf8(formats::DirectOpenContent.data(), formats::DirectOpenContent.size()));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (const formats::FileFormat* format = formats::FormatAt(index)) {
         if (const formats::ReaderFn reader = Readers ? Readers(format->Reader) : nullptr) {

@@ -112,7 +112,7 @@ public:
     int WaitTag = 0;
 
     bool SampleShown = false;
-    geodoc::ItemTree::NodeId SelectedNode = geodoc::ItemTree::kNoNode;
+    geodoc::ItemTree::NodeId SelectedNode = geodoc::ItemTree::NoNode;
     // The dialog of the Open button; tests put their own in its place.
     FileChooser ChooseFile;
     // The reader of each format; tests put their own in its place.

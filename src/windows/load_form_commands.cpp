@@ -88,7 +88,7 @@ std::optional<Position> PositionOf(const GeoItem& point)
 
 GeoItem* LoadForm::SelectedItem() const
 {
-    if (SelectedNode == ItemTree::kNoNode || SelectedNode == ItemTree::kInvisibleRoot ||
+    if (SelectedNode == ItemTree::NoNode || SelectedNode == ItemTree::InvisibleRoot ||
         SelectedNode > Tree().NodeCount())
         return nullptr;
     return Tree().Item(SelectedNode);

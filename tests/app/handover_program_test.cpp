@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kOtherKml = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const OtherKml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Other</name>
 <Placemark><name>Handed over</name><Point><coordinates>11.5,57.5,0</coordinates></Point></Placemark>
 </Document></kml>
@@ -45,7 +45,7 @@ TEST(HandoverProgram, SecondStartOpensItsFileInTheRunningWindow)
     ASSERT_TRUE(runtime.isValid() && files.isValid());
     QFile kml(files.filePath("other.kml"));
     ASSERT_TRUE(kml.open(QIODevice::WriteOnly));
-    kml.write(kOtherKml);
+    kml.write(OtherKml);
     kml.close();
 
     app::InstanceGuard guard(runtime.filePath("VELTRANOmutex.lock"));

@@ -271,7 +271,7 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
             walk(child);
         }
     };
-    walk(geodoc::ItemTree::kInvisibleRoot);
+    walk(geodoc::ItemTree::InvisibleRoot);
     EXPECT_EQ(found, tuples.size());
 }
 

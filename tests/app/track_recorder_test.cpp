@@ -193,7 +193,7 @@ TEST_F(TrackRecorderTest, OwnKmlReaderReadsTheTrack)
             find(child);
         }
     };
-    find(geodoc::ItemTree::kInvisibleRoot);
+    find(geodoc::ItemTree::InvisibleRoot);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Name.str(), "Realtime track");
     ASSERT_EQ(line->ChildCount(), flown.size());

@@ -131,7 +131,7 @@ TEST(ReadAbaFile, FileCutAnywhere)
         const bool whole =
             size == header.size() || size == header.size() + first.size() || size == file.size();
         EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
-                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+                                         : std::vector<std::string>{std::string(geodoc::WarningEndedEarly)})
             << size;
     }
 }

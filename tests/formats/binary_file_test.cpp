@@ -11,12 +11,12 @@ using namespace binlayout;
 
 // 100,000 little-endian counters: larger than the reading buffer several
 // times over, so reads cross buffer boundaries at every alignment.
-constexpr std::uint32_t kCounters = 100'000;
+constexpr std::uint32_t CounterCount = 100'000;
 
 std::string Counters()
 {
     Bytes out;
-    for (std::uint32_t i = 0; i < kCounters; ++i)
+    for (std::uint32_t i = 0; i < CounterCount; ++i)
         out.U32(i);
     return out;
 }

@@ -274,7 +274,7 @@ inline std::string AbaHeader(std::int32_t categories = 2, std::uint16_t fields =
 inline std::string AbaRecord(std::string_view first, std::string_view second, std::string_view third,
                              std::string_view coordinates)
 {
-    constexpr std::string_view kDecoy = "garmin 1 1";
+    constexpr std::string_view Decoy = "garmin 1 1";
     Bytes out;
     const auto words = [&out](int n) {
         for (int i = 0; i < n; ++i)
@@ -285,22 +285,22 @@ inline std::string AbaRecord(std::string_view first, std::string_view second, st
     words(2);
     out.PString(second);
     words(2);
-    out.PString(kDecoy);
+    out.PString(Decoy);
     words(2);
     out.PString(third);
     for (int i = 0; i < 5; ++i) {
         words(4);
-        out.PString(kDecoy);
+        out.PString(Decoy);
     }
     for (int i = 0; i < 6; ++i) {
         words(2);
-        out.PString(kDecoy);
+        out.PString(Decoy);
     }
     words(6);
-    out.PString(kDecoy);
+    out.PString(Decoy);
     for (int i = 0; i < 2; ++i) {
         words(2);
-        out.PString(kDecoy);
+        out.PString(Decoy);
     }
     words(2);
     out.PString(coordinates);

@@ -11,8 +11,8 @@
 namespace formats {
 namespace {
 
-const std::string kCsv = VELTRANO_FIXTURES "/csv/";
-const std::string kItn = VELTRANO_FIXTURES "/itn/";
+const std::string Csv = VELTRANO_FIXTURES "/csv/";
+const std::string Itn = VELTRANO_FIXTURES "/itn/";
 
 std::string FileInfoLines(const std::string& format, const std::string& name)
 {
@@ -28,7 +28,7 @@ std::string FileInfoLines(const std::string& format, const std::string& name)
 TEST(ReadDelimitedFile, QuotedNameGivesAWaypoint)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "madrid.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -42,7 +42,7 @@ TEST(ReadDelimitedFile, QuotedNameGivesAWaypoint)
 TEST(ReadDelimitedFile, EveryLineOnItsOwn)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "lines.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -59,7 +59,7 @@ TEST(ReadDelimitedFile, EveryLineOnItsOwn)
 TEST(ReadDelimitedFile, LinesEndingInLfAlone)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "lines_lf.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "lines_lf.csv", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -72,7 +72,7 @@ TEST(ReadDelimitedFile, LinesEndingInLfAlone)
 TEST(ReadDelimitedFile, LongLineIsReadWhole)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "long_line.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "long_line.csv", target), geodoc::ReaderResult::Ok);
     const geodoc::GeoItem* point =
         target.ItemTree.Item(target.ItemTree.Child(target.ItemTree.Child(target.ItemTree.FirstNode(), 0), 0));
     ASSERT_NE(point, nullptr);
@@ -83,9 +83,9 @@ TEST(ReadDelimitedFile, LongLineIsReadWhole)
 TEST(ReadDelimitedFile, NoPointLeavesTheTreeOfThePreviousRead)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "madrid.csv", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
-    EXPECT_EQ(ReadDelimitedFile(kCsv + "nothing.csv", target), geodoc::ReaderResult::NothingLoaded);
+    EXPECT_EQ(ReadDelimitedFile(Csv + "nothing.csv", target), geodoc::ReaderResult::NothingLoaded);
     EXPECT_EQ(testing::Dump(target.ItemTree), before);
     EXPECT_EQ(target.FileInfo.FileName, "nothing.csv");
 }
@@ -95,7 +95,7 @@ TEST(ReadDelimitedFile, Utf16FilesInBothByteOrders)
 {
     for (const char* file : {"utf16le.csv", "utf16be.csv"}) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadDelimitedFile(kCsv + file, target), geodoc::ReaderResult::Ok) << file;
+        ASSERT_EQ(ReadDelimitedFile(Csv + file, target), geodoc::ReaderResult::Ok) << file;
         const std::string dump = testing::Dump(target.ItemTree);
         EXPECT_EQ(dump.substr(0, dump.find("  File information")),
                   "GPS device [11]\n"
@@ -114,9 +114,9 @@ TEST(ReadDelimitedFile, OverlongLineIsACorruptFile)
     const std::string path = (std::filesystem::temp_directory_path() / "veltrano_overlong.csv").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         << "1,2,first\r\n"
-        << std::string(LinedFileStream::kMaxLineLength + 70000, 'x') << "\r\n3,4,after\r\n";
+        << std::string(LinedFileStream::MaxLineLength + 70000, 'x') << "\r\n3,4,after\r\n";
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadDelimitedFile(kCsv + "madrid.csv", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadDelimitedFile(Csv + "madrid.csv", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     EXPECT_EQ(ReadDelimitedFile(path, target), geodoc::ReaderResult::Corrupt);
     EXPECT_EQ(testing::Dump(target.ItemTree), before);
@@ -126,7 +126,7 @@ TEST(ReadDelimitedFile, OverlongLineIsACorruptFile)
 TEST(ReadItineraryFile, PointsOfOneRoute)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadItineraryFile(kItn + "madrid.itn", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadItineraryFile(Itn + "madrid.itn", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Routes (1 item) [0]\n"

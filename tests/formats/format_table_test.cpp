@@ -169,7 +169,7 @@ TEST(FormatTable, MapsResultsToMessagesPerReader)
 TEST(FormatTable, DirectOpenNoticeNamesTheExtension)
 {
     EXPECT_EQ(DirectOpenInstruction(".rte"), "Direct Open is not supported for \".rte\" files");
-    EXPECT_EQ(kDirectOpenContent.substr(0, 40), "This file may be processed by more than ");
+    EXPECT_EQ(DirectOpenContent.substr(0, 40), "This file may be processed by more than ");
 }
 
 }  // namespace

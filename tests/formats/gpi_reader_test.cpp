@@ -141,7 +141,7 @@ TEST(ReadGpiFile, ForgedSubRecordLengthStopsAtThePoi)
               geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
               "GPS device [11]\n  Waypoints [0]\n    P [1] (45|45|0)\n    Next [1] (0|0|0)\n");
-    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningDamaged)});
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::WarningDamaged)});
 }
 
 TEST(ReadGpiFile, Rec01WithPlainRecordsIsRead)
@@ -205,8 +205,8 @@ TEST(ReadGpiFile, LengthsBeyondTheirBounds)
             << what;
         // The first ends the file as far as the reader can tell; the other
         // two are damage inside a record that fits in the file.
-        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(second ? geodoc::kWarningDamaged
-                                                                               : geodoc::kWarningEndedEarly)})
+        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(second ? geodoc::WarningDamaged
+                                                                               : geodoc::WarningEndedEarly)})
             << what;
     }
 }
@@ -243,7 +243,7 @@ TEST(ReadGpiFile, FileCutAnywhere)
             EXPECT_TRUE(target.Warnings.empty());
         }
         if (insideAName(size)) {
-            EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+            EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::WarningEndedEarly)})
                 << size;
         }
     }

@@ -17,11 +17,11 @@ std::string Trace(const std::string& xml, std::initializer_list<std::string_view
     std::string trace;
     for (;;) {
         const auto event = stream.Next();
-        if (event == XmlSubtreeStream::Event::kFail)
+        if (event == XmlSubtreeStream::Event::Fail)
             return trace + "FAIL";
-        if (event == XmlSubtreeStream::Event::kDone)
+        if (event == XmlSubtreeStream::Event::Done)
             return trace + "DONE";
-        if (event == XmlSubtreeStream::Event::kEnd) {
+        if (event == XmlSubtreeStream::Event::End) {
             trace += "[" + std::string(stream.Pending()) + "]) ";
             stream.TakePending();
             continue;

@@ -11,7 +11,7 @@
 namespace formats {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/gpx/";
+const std::string Dir = VELTRANO_FIXTURES "/gpx/";
 
 std::string FileInfoLines(const std::string& name)
 {
@@ -25,7 +25,7 @@ std::string FileInfoLines(const std::string& name)
 TEST(ReadGpxFile, ReadsWaypointsRoutesAndTracks)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(Dir + "full.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(
         testing::Dump(target.ItemTree),
         "GPS device [11]\n"
@@ -58,7 +58,7 @@ TEST(ReadGpxFile, IllFormedUtf8IsRepaired)
 {
     const std::string r = "\xEF\xBF\xBD";
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "bad_utf8.gpx", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(Dir + "bad_utf8.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -76,7 +76,7 @@ TEST(ReadGpxFile, IllFormedUtf8IsRepaired)
 TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "upper.gpx", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(Dir + "upper.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -95,7 +95,7 @@ TEST(ReadGpxFile, ElementNamesWithoutCaseChildNamesExactly)
 TEST(ReadGpxFile, NoContentGivesTheRootAndFileInformation)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "empty.gpx", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(Dir + "empty.gpx", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree), "GPS device [11]\n" + FileInfoLines("empty.gpx"));
 }
 
@@ -108,7 +108,7 @@ TEST(ReadGpxFile, EncodingsFromMarkOrDeclaration)
     };
     for (const auto& [file, name] : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadGpxFile(kDir + file, target), geodoc::ReaderResult::Ok) << file;
+        ASSERT_EQ(ReadGpxFile(Dir + file, target), geodoc::ReaderResult::Ok) << file;
         const auto root = target.ItemTree.FirstNode();
         const auto group = target.ItemTree.Child(root, 0);
         EXPECT_EQ(target.ItemTree.Label(target.ItemTree.Child(group, 0)), name) << file;
@@ -118,14 +118,14 @@ TEST(ReadGpxFile, EncodingsFromMarkOrDeclaration)
 TEST(ReadGpxFile, FailuresLeaveThePreviousTree)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadGpxFile(kDir + "full.gpx", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(Dir + "full.gpx", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::vector<std::pair<std::string, int>> cases = {
         {"", -1},
-        {kDir + "missing.gpx", -1},
-        {kDir, -1},  // a folder is not a file
-        {kDir + "broken.gpx", -2},
-        {kDir + "not_gpx.gpx", -3},
+        {Dir + "missing.gpx", -1},
+        {Dir, -1},  // a folder is not a file
+        {Dir + "broken.gpx", -2},
+        {Dir + "not_gpx.gpx", -3},
         {VELTRANO_FIXTURES "/kmz/sample.kmz", -2},
     };
     for (const auto& [path, result] : cases) {
@@ -137,7 +137,7 @@ TEST(ReadGpxFile, FailuresLeaveThePreviousTree)
 TEST(ReadGpxFile, MixedContentInATextElementEndsTheRead)
 {
     geodoc::ReadTarget target;
-    EXPECT_THROW(ReadGpxFile(kDir + "mixed_desc.gpx", target), XmlTextError);
+    EXPECT_THROW(ReadGpxFile(Dir + "mixed_desc.gpx", target), XmlTextError);
     EXPECT_TRUE(target.ItemTree.Empty());
 }
 
@@ -145,18 +145,18 @@ TEST(ReadGpxFile, MixedContentInATextElementEndsTheRead)
 // and must really be used for ordinary files.
 TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
         geodoc::ReadTarget whole, streamed;
         int wholeResult = 0, streamedResult = 0;
         try {
-            wholeResult = geodoc::ResultCode(ReadGpxFile(path, whole, GpxParsing::kWholeDocument));
+            wholeResult = geodoc::ResultCode(ReadGpxFile(path, whole, GpxParsing::WholeDocument));
         } catch (const XmlTextError&) {
             wholeResult = 99;
         }
         try {
-            streamedResult = geodoc::ResultCode(ReadGpxFile(path, streamed, GpxParsing::kAuto));
+            streamedResult = geodoc::ResultCode(ReadGpxFile(path, streamed, GpxParsing::Auto));
         } catch (const XmlTextError&) {
             streamedResult = 99;
         }
@@ -169,21 +169,21 @@ TEST(ReadGpxFile, StreamedAndWholeReadingsAgree)
     for (const char* plain : {"full.gpx", "upper.gpx", "empty.gpx", "doctype.gpx", "doctype_subset.gpx",
                               "latin1.gpx", "cp1252.gpx", "trailing.gpx"}) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(ReadGpxFile(kDir + plain, target, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok)
+        EXPECT_EQ(ReadGpxFile(Dir + plain, target, GpxParsing::StreamOnly), geodoc::ReaderResult::Ok)
             << plain;
     }
     // One with a conditional section is left to the whole reading.
     geodoc::ReadTarget subset;
-    EXPECT_EQ(ReadGpxFile(kDir + "doctype_conditional.gpx", subset, GpxParsing::kStreamOnly),
+    EXPECT_EQ(ReadGpxFile(Dir + "doctype_conditional.gpx", subset, GpxParsing::StreamOnly),
               geodoc::ReaderResult::Corrupt);
-    EXPECT_EQ(ReadGpxFile(kDir + "doctype_conditional.gpx", subset), geodoc::ReaderResult::Ok);
+    EXPECT_EQ(ReadGpxFile(Dir + "doctype_conditional.gpx", subset), geodoc::ReaderResult::Ok);
     EXPECT_NE(testing::Dump(subset.ItemTree).find("conditional [1] (47.3|8.5|0)"), std::string::npos);
     // What follows the root must parse: a stray end tag or a broken element
     // there makes the file corrupt, as for the whole reading.
     for (const char* bad : {"trailing_end_tag.gpx", "trailing_bad_element.gpx"}) {
-        EXPECT_EQ(ReadGpxFile(kDir + bad, subset, GpxParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
+        EXPECT_EQ(ReadGpxFile(Dir + bad, subset, GpxParsing::StreamOnly), geodoc::ReaderResult::Corrupt)
             << bad;
-        EXPECT_EQ(ReadGpxFile(kDir + bad, subset), geodoc::ReaderResult::Corrupt) << bad;
+        EXPECT_EQ(ReadGpxFile(Dir + bad, subset), geodoc::ReaderResult::Corrupt) << bad;
     }
 }
 
@@ -201,8 +201,8 @@ TEST(ReadGpxFile, StreamedBatchesSpanManyPoints)
         out << "</trkseg></trk><wpt lat=\"5\" lon=\"6\"/></gpx>";
     }
     geodoc::ReadTarget streamed, whole;
-    ASSERT_EQ(ReadGpxFile(path, streamed, GpxParsing::kStreamOnly), geodoc::ReaderResult::Ok);
-    ASSERT_EQ(ReadGpxFile(path, whole, GpxParsing::kWholeDocument), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(path, streamed, GpxParsing::StreamOnly), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadGpxFile(path, whole, GpxParsing::WholeDocument), geodoc::ReaderResult::Ok);
     const std::string dump = testing::Dump(streamed.ItemTree);
     EXPECT_EQ(dump, testing::Dump(whole.ItemTree));
     EXPECT_NE(dump.find("Segment 1 (30000 points)"), std::string::npos);

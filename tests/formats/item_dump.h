@@ -55,8 +55,8 @@ inline void DumpNode(const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node
 inline std::string Dump(const geodoc::ItemTree& tree)
 {
     std::string out;
-    for (std::size_t row = 0; row < tree.ChildCount(geodoc::ItemTree::kInvisibleRoot); ++row) {
-        DumpNode(tree, tree.Child(geodoc::ItemTree::kInvisibleRoot, row), 0, out);
+    for (std::size_t row = 0; row < tree.ChildCount(geodoc::ItemTree::InvisibleRoot); ++row) {
+        DumpNode(tree, tree.Child(geodoc::ItemTree::InvisibleRoot, row), 0, out);
     }
     return out;
 }

@@ -15,7 +15,7 @@
 namespace formats {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/kml/";
+const std::string Dir = VELTRANO_FIXTURES "/kml/";
 
 std::string FileInfoLines(const std::string& name, const std::string& type = "XML ANSI")
 {
@@ -35,7 +35,7 @@ std::string Read(const std::string& path, int expected = 1)
     return testing::Dump(target.ItemTree);
 }
 
-const std::string kSampleTree =
+const std::string SampleTree =
     "KML sample file [10]\n"
     "  Summit [1] (47.3|8.5|420) \"Top of the hill\"\n"
     "  Ridge walk (3 points) [2]\n"
@@ -51,7 +51,7 @@ TEST(ReadKmlFile, ReadsFixtures)
         const char* type;
     };
     const std::vector<Case> cases = {
-        {"sample.kml", kSampleTree, "XML ANSI"},
+        {"sample.kml", SampleTree, "XML ANSI"},
         // No Document: the placemark names the root and is its first child.
         {"no_document.kml", "Lonely pin [10]\n  Lonely pin [1] (47.3|8.5|0)\n", "XML ANSI"},
         {"altitude_modes.kml",
@@ -108,13 +108,13 @@ TEST(ReadKmlFile, ReadsFixtures)
         {"cp1252.kml", "\xE2\x82\xAC z\xC3\xBCrich [10]\n  \xE2\x82\xAC z\xC3\xBCrich [6]\n", "XML ANSI"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Read(kDir + c.file), c.tree + FileInfoLines(c.file, c.type)) << c.file;
+        EXPECT_EQ(Read(Dir + c.file), c.tree + FileInfoLines(c.file, c.type)) << c.file;
     }
 }
 
 TEST(ReadKmlFile, ReadsTheDocumentOfAKmz)
 {
-    EXPECT_EQ(Read(VELTRANO_FIXTURES "/kmz/sample.kmz"), kSampleTree + FileInfoLines("sample.kmz"));
+    EXPECT_EQ(Read(VELTRANO_FIXTURES "/kmz/sample.kmz"), SampleTree + FileInfoLines("sample.kmz"));
 
     // A byte-order mark inside the archive is reported as such.
     const std::string path = ::testing::TempDir() + "bom.kmz";
@@ -129,22 +129,22 @@ TEST(ReadKmlFile, ReadsTheDocumentOfAKmz)
 TEST(ReadKmlFile, FailuresLeaveThePreviousTree)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadKmlFile(Dir + "sample.kml", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     const std::string kmz = VELTRANO_FIXTURES "/kmz/";
     const std::vector<std::pair<std::string, int>> cases = {
         {"", -1},
-        {kDir + "missing.kml", -1},
-        {kDir + "sample.txt", 0},      // neither .kml nor .kmz
-        {kDir + "empty.kml", 0},       // no line
-        {kDir + "empty_root.kml", 1},  // read, but nothing to show
-        {kDir + "no_features.kml", 1},
-        {kDir + "broken.kml", -2},
-        {kDir + "wrong_root.kml", -3},
+        {Dir + "missing.kml", -1},
+        {Dir + "sample.txt", 0},      // neither .kml nor .kmz
+        {Dir + "empty.kml", 0},       // no line
+        {Dir + "empty_root.kml", 1},  // read, but nothing to show
+        {Dir + "no_features.kml", 1},
+        {Dir + "broken.kml", -2},
+        {Dir + "wrong_root.kml", -3},
         {kmz + "subfolder.kmz", -22},  // "KML file not found"
         {kmz + "stored.kmz", -23},     // "KMZ compression method not supported"
         {kmz + "streamed.kmz", -21},   // data descriptor: "Invalid ZIP file"
-        {kDir + "../gpx/full.gpx", 0},
+        {Dir + "../gpx/full.gpx", 0},
     };
     for (const auto& [path, result] : cases) {
         EXPECT_EQ(geodoc::ResultCode(ReadKmlFile(path, target)), result) << path;
@@ -178,8 +178,8 @@ TEST(ReadKmlFile, KmzContainerCodes)
 TEST(ReadKmlFile, TextErrorsEndTheRead)
 {
     geodoc::ReadTarget target;
-    EXPECT_THROW(ReadKmlFile(kDir + "mixed_name.kml", target), XmlTextError);
-    EXPECT_THROW(ReadKmlFile(kDir + "bad_charref.kml", target), geodoc::XmlCharRefError);
+    EXPECT_THROW(ReadKmlFile(Dir + "mixed_name.kml", target), XmlTextError);
+    EXPECT_THROW(ReadKmlFile(Dir + "bad_charref.kml", target), geodoc::XmlCharRefError);
     EXPECT_TRUE(target.ItemTree.Empty());
 }
 
@@ -274,7 +274,7 @@ TEST(TakeCoordinateTuple, WalksTheWholeList)
 TEST(ReadKmlFile, CoordinateNumbers)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadKmlFile(kDir + "numbers.kml", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadKmlFile(Dir + "numbers.kml", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "Numbers [10]\n"
               "  exponents [1] (4.73e1|8.5e0|4.2E2)\n"
@@ -295,7 +295,7 @@ TEST(ReadKmlFile, CoordinateNumbers)
               "-180..180 longitude.");
 
     // A sound file has no warnings, and a new read forgets those of the last.
-    ASSERT_EQ(ReadKmlFile(kDir + "sample.kml", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadKmlFile(Dir + "sample.kml", target), geodoc::ReaderResult::Ok);
     EXPECT_TRUE(target.Warnings.empty());
 }
 
@@ -304,13 +304,13 @@ TEST(ReadKmlFile, CoordinateNumbers)
 TEST(ReadKmlFile, IllFormedUtf8IsRepaired)
 {
     const std::string r = "\xEF\xBF\xBD";
-    EXPECT_EQ(Read(kDir + "bad_utf8.kml"), "Z" + r +
-                                               "rich [10]\n"
-                                               "  a" +
-                                               r + " [1] (47.3|8.5|0) \"x" + r + r + r + r +
-                                               "\"\n"
-                                               "  \xE2\x82\xAC " +
-                                               r + " [0]\n" + FileInfoLines("bad_utf8.kml"));
+    EXPECT_EQ(Read(Dir + "bad_utf8.kml"), "Z" + r +
+                                              "rich [10]\n"
+                                              "  a" +
+                                              r + " [1] (47.3|8.5|0) \"x" + r + r + r + r +
+                                              "\"\n"
+                                              "  \xE2\x82\xAC " +
+                                              r + " [0]\n" + FileInfoLines("bad_utf8.kml"));
 }
 
 TEST(NormalizeCoordinateList, BlanksAndJunk)
@@ -364,7 +364,7 @@ TEST(ReadKmlFile, GxTracks)
          "      Point 2 [4] (46.2|7.2|510) @2019-03-02T10:01:00.000/0\n"},
     };
     for (const auto& [file, tree] : cases) {
-        const std::string dump = Read(kDir + file);
+        const std::string dump = Read(Dir + file);
         EXPECT_EQ(dump.substr(0, dump.find("  File information")), tree) << file;
     }
 }
@@ -373,7 +373,7 @@ TEST(ReadKmlFile, GxTracks)
 // end the read; the text is read around them.
 TEST(ReadKmlFile, TextsAcrossCommentsCdataAndInstructions)
 {
-    const std::string dump = Read(kDir + "comment_in_coordinates.kml");
+    const std::string dump = Read(Dir + "comment_in_coordinates.kml");
     EXPECT_EQ(dump.substr(0, dump.find("  File information")),
               "Split texts [10]\n"
               "  Path one (3 points) [2] \"Start here and go\"\n"
@@ -454,7 +454,7 @@ TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
     for (const char* dir : {"/kml/", "/kmz/"}) {
         for (const auto& entry : std::filesystem::directory_iterator(VELTRANO_FIXTURES + std::string(dir))) {
             const std::string path = entry.path().string();
-            EXPECT_EQ(Outcome(path, KmlParsing::kAuto), Outcome(path, KmlParsing::kWholeDocument)) << path;
+            EXPECT_EQ(Outcome(path, KmlParsing::Auto), Outcome(path, KmlParsing::WholeDocument)) << path;
         }
     }
     // Texts of containers after their features, nested and text-only
@@ -465,19 +465,19 @@ TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
                               "kml/cp1252.kml", "kml/doctype_subset.kml", "kml/utf8_bom.kml",
                               "kml/comment_in_coordinates.kml", "kml/empty_root.kml", "kmz/sample.kmz"}) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(ReadKmlFile(VELTRANO_FIXTURES "/" + std::string(plain), target, KmlParsing::kStreamOnly),
+        EXPECT_EQ(ReadKmlFile(VELTRANO_FIXTURES "/" + std::string(plain), target, KmlParsing::StreamOnly),
                   geodoc::ReaderResult::Ok)
             << plain;
     }
     // What the scanner does not take plainly is left to the whole reading.
     for (const char* refused : {"utf16.kml", "broken.kml", "wrong_root.kml"}) {
         geodoc::ReadTarget target;
-        EXPECT_EQ(ReadKmlFile(kDir + refused, target, KmlParsing::kStreamOnly), geodoc::ReaderResult::Corrupt)
+        EXPECT_EQ(ReadKmlFile(Dir + refused, target, KmlParsing::StreamOnly), geodoc::ReaderResult::Corrupt)
             << refused;
     }
-    EXPECT_EQ(Read(kDir + "doctype_subset.kml"),
+    EXPECT_EQ(Read(Dir + "doctype_subset.kml"),
               "a &place; & b [10]\n  a &place; & b [1] (47.3|8.5|0)\n" + FileInfoLines("doctype_subset.kml"));
-    EXPECT_EQ(Read(kDir + "texts_after_features.kml"),
+    EXPECT_EQ(Read(Dir + "texts_after_features.kml"),
               "Outer [10] @2008-10-11T08:00:00.000/0 \"snip\"\n"
               "  Outer [0] @2008-10-11T08:00:00.000/0 \"snip\"\n"
               "    first [1] (47.3|8.5|0)\n"
@@ -510,8 +510,8 @@ TEST(ReadKmlFile, StreamedBatchesSpanManyPlacemarks)
         }
         out << "<name>Big</name></Folder><name>Doc</name></Document></kml>";
     }
-    const std::string streamed = Outcome(path, KmlParsing::kStreamOnly);
-    EXPECT_EQ(streamed, Outcome(path, KmlParsing::kWholeDocument));
+    const std::string streamed = Outcome(path, KmlParsing::StreamOnly);
+    EXPECT_EQ(streamed, Outcome(path, KmlParsing::WholeDocument));
     EXPECT_TRUE(streamed.starts_with("1\nDoc [10]\n  Big [0]\n    p0 [1] (0.5|8.5|0)"))
         << streamed.substr(0, 40);
     EXPECT_NE(

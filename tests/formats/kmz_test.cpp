@@ -11,10 +11,10 @@
 namespace formats {
 namespace {
 
-const std::string kDoc = "<kml><Document><name>a</name></Document></kml>";
-const std::string kOther = "<kml><Document><name>b</name></Document></kml>";
+const std::string Doc = "<kml><Document><name>a</name></Document></kml>";
+const std::string Other = "<kml><Document><name>b</name></Document></kml>";
 
-int Unpack(const std::string& zip, std::string& kml, std::size_t limit = kMaxKmlBytes)
+int Unpack(const std::string& zip, std::string& kml, std::size_t limit = MaxKmlBytes)
 {
     std::istringstream in(zip);
     return UnpackKmz(in, kml, limit);
@@ -36,20 +36,20 @@ struct ArchiveCase {
 TEST(UnpackKmz, SelectsAndChecksTheTopLevelDocument)
 {
     const std::vector<ArchiveCase> cases = {
-        {"one document", {{"doc.kml", kDoc}}, kKmzOk, kDoc},
-        {"document after an image", {{"images/i.png", "PNG"}, {"doc.kml", kDoc}}, kKmzOk, kDoc},
-        {"first of two at the top", {{"a.kml", kDoc}, {"doc.kml", kOther}}, kKmzOk, kDoc},
-        {"upper-case name", {{"DOC.KML", kDoc}}, kKmzOk, kDoc},
-        {"sub-folder only", {{"files/doc.kml", kDoc}}, kKmzNoKml, ""},
-        {"sub-folder before top", {{"files/a.kml", kOther}, {"z.kml", kDoc}}, kKmzOk, kDoc},
-        {"no kml at all", {{"readme.txt", "x"}}, kKmzNoKml, ""},
-        {"stored, not deflated", {{"doc.kml", kDoc, 0}}, kKmzBadMethod, ""},
-        {"local name differs in case", {{"DOC.KML", kDoc, 8, false, "doc.kml"}}, kKmzNoLocalHeader, ""},
+        {"one document", {{"doc.kml", Doc}}, KmzOk, Doc},
+        {"document after an image", {{"images/i.png", "PNG"}, {"doc.kml", Doc}}, KmzOk, Doc},
+        {"first of two at the top", {{"a.kml", Doc}, {"doc.kml", Other}}, KmzOk, Doc},
+        {"upper-case name", {{"DOC.KML", Doc}}, KmzOk, Doc},
+        {"sub-folder only", {{"files/doc.kml", Doc}}, KmzNoKml, ""},
+        {"sub-folder before top", {{"files/a.kml", Other}, {"z.kml", Doc}}, KmzOk, Doc},
+        {"no kml at all", {{"readme.txt", "x"}}, KmzNoKml, ""},
+        {"stored, not deflated", {{"doc.kml", Doc, 0}}, KmzBadMethod, ""},
+        {"local name differs in case", {{"DOC.KML", Doc, 8, false, "doc.kml"}}, KmzNoLocalHeader, ""},
         // Sizes in a trailing descriptor are not supported: the header says 0,
         // the scan lands inside the data and never reaches the directory.
-        {"data descriptor", {{"doc.kml", kDoc, 8, true}}, kKmzNoEntries, ""},
-        {"data descriptor before", {{"x.txt", kOther, 8, true}, {"doc.kml", kDoc}}, kKmzNoEntries, ""},
-        {"empty document", {{"doc.kml", ""}}, kKmzOk, ""},
+        {"data descriptor", {{"doc.kml", Doc, 8, true}}, KmzNoEntries, ""},
+        {"data descriptor before", {{"x.txt", Other, 8, true}, {"doc.kml", Doc}}, KmzNoEntries, ""},
+        {"empty document", {{"doc.kml", ""}}, KmzOk, ""},
     };
     for (const auto& c : cases) {
         testzip::Builder builder;
@@ -71,7 +71,7 @@ TEST(UnpackKmz, RejectsWhatIsNotAZipArchive)
     };
     for (const auto& [what, bytes] : cases) {
         std::string kml;
-        EXPECT_EQ(Unpack(bytes, kml), kKmzNoEntries) << what;
+        EXPECT_EQ(Unpack(bytes, kml), KmzNoEntries) << what;
     }
 }
 
@@ -79,11 +79,11 @@ TEST(UnpackKmz, UnknownRecordBeforeTheEntry)
 {
     // A central directory listed first, then junk, then the local header:
     // the listing keeps what it saw, the extraction stops at the junk.
-    const std::string zip = testzip::Builder().Add({"doc.kml", kDoc}).Build();
+    const std::string zip = testzip::Builder().Add({"doc.kml", Doc}).Build();
     const auto central = zip.find("PK\x01\x02");
     const std::string reordered = zip.substr(central) + "JUNK" + zip.substr(0, central);
     std::string kml;
-    EXPECT_EQ(Unpack(reordered, kml), kKmzUnknownHeader);
+    EXPECT_EQ(Unpack(reordered, kml), KmzUnknownHeader);
 }
 
 TEST(UnpackKmz, DamagedDataIsReported)
@@ -100,18 +100,18 @@ TEST(UnpackKmz, DamagedDataIsReported)
         damaged[at + i] = static_cast<char>(damaged[at + i] ^ 0x5A);
         std::string kml;
         const int result = Unpack(damaged, kml);
-        EXPECT_TRUE(result == kKmzDataError || result == kKmzCrcError) << "byte " << i << ": " << result;
+        EXPECT_TRUE(result == KmzDataError || result == KmzCrcError) << "byte " << i << ": " << result;
         EXPECT_TRUE(kml.empty());
     }
 }
 
 TEST(UnpackKmz, CrcMismatchIsReported)
 {
-    std::string zip = testzip::Builder().Add({"doc.kml", kDoc}).Build();
+    std::string zip = testzip::Builder().Add({"doc.kml", Doc}).Build();
     // Damage the CRC field of the local header (offset 14).
     zip[14] = static_cast<char>(zip[14] ^ 1);
     std::string kml;
-    EXPECT_EQ(Unpack(zip, kml), kKmzCrcError);
+    EXPECT_EQ(Unpack(zip, kml), KmzCrcError);
 }
 
 TEST(UnpackKmz, TruncatedDataIsADataError)
@@ -123,7 +123,7 @@ TEST(UnpackKmz, TruncatedDataIsADataError)
     const auto central = zip.find("PK\x01\x02");
     const std::string cut = zip.substr(central) + zip.substr(0, central - 10);
     std::string kml;
-    EXPECT_EQ(Unpack(cut, kml), kKmzDataError);
+    EXPECT_EQ(Unpack(cut, kml), KmzDataError);
     EXPECT_TRUE(kml.empty());
 }
 
@@ -132,9 +132,9 @@ TEST(UnpackKmz, RefusesDocumentsAboveTheLimit)
     const std::string doc(100000, '0');
     const std::string zip = testzip::Builder().Add({"doc.kml", doc}).Build();
     std::string kml;
-    EXPECT_EQ(Unpack(zip, kml, doc.size() - 1), kKmzTooLarge);
+    EXPECT_EQ(Unpack(zip, kml, doc.size() - 1), KmzTooLarge);
     EXPECT_TRUE(kml.empty());
-    EXPECT_EQ(Unpack(zip, kml, doc.size()), kKmzOk);
+    EXPECT_EQ(Unpack(zip, kml, doc.size()), KmzOk);
     EXPECT_EQ(kml, doc);
 }
 
@@ -172,15 +172,15 @@ TEST(Crc32Of, MatchesTheZipCheckValue)
 TEST(ListZipEntries, SplitsFolderAndNameAndReadsTheHeader)
 {
     const std::string zip =
-        testzip::Builder().Add({"doc.kml", kDoc}).Add({"files/img/a.png", "PNG", 0}).Build();
+        testzip::Builder().Add({"doc.kml", Doc}).Add({"files/img/a.png", "PNG", 0}).Build();
     std::istringstream in(zip);
     std::vector<ZipFileInfo> entries;
     ASSERT_EQ(ListZipEntries(in, entries), 0);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "doc.kml");
     EXPECT_EQ(entries[0].folder, "\\");
-    EXPECT_EQ(entries[0].uncompressedSize, kDoc.size());
-    EXPECT_EQ(entries[0].crc32, Crc32Of(kDoc));
+    EXPECT_EQ(entries[0].uncompressedSize, Doc.size());
+    EXPECT_EQ(entries[0].crc32, Crc32Of(Doc));
     EXPECT_EQ(entries[0].externalAttributes, 0x20u);
     // 2008-10-11 12:00:00 is day 39732 after 1899-12-30.
     EXPECT_DOUBLE_EQ(entries[0].date, 39732.5);
@@ -199,14 +199,14 @@ TEST(UnpackKmz, ArchivesWrittenByZip)
     const std::string sample = ReadFile(VELTRANO_FIXTURES "/kml/sample.kml");
     ASSERT_FALSE(sample.empty());
     const std::vector<std::pair<const char*, int>> cases = {
-        {"sample.kmz", kKmzOk},          {"subfolder.kmz", kKmzNoKml}, {"stored.kmz", kKmzBadMethod},
-        {"streamed.kmz", kKmzNoEntries},  // written to a pipe: data descriptor
-        {"missing.kmz", kKmzNoEntries},
+        {"sample.kmz", KmzOk},         {"subfolder.kmz", KmzNoKml},
+        {"stored.kmz", KmzBadMethod},  {"streamed.kmz", KmzNoEntries},  // written to a pipe: data descriptor
+        {"missing.kmz", KmzNoEntries},
     };
     for (const auto& [name, result] : cases) {
         std::string kml;
         EXPECT_EQ(UnpackKmz(dir + name, kml), result) << name;
-        if (result == kKmzOk) {
+        if (result == KmzOk) {
             EXPECT_EQ(kml, sample) << name;
         }
     }

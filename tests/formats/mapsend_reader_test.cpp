@@ -17,7 +17,7 @@ std::string WithoutFileInfo(const geodoc::ReadTarget& target)
 }
 
 // 2008-10-11T12:34:56Z
-constexpr std::int32_t kNoon = 1223728496;
+constexpr std::int32_t Noon = 1223728496;
 
 TEST(ReadMapSendFile, ReadsWaypointsAndRoutes)
 {
@@ -55,7 +55,7 @@ TEST(ReadMapSendFile, TrackAltitudesByVersion)
         const int version = std::stoi(c.version);
         const std::string file = MapSendHeader(MapSendVersionText(c.version), 2) +
                                  Bytes().PString("Hike").I32(1).str() +
-                                 MapSendTrackPoint(version, 8.5, -47.5, c.alt, kNoon, 1);
+                                 MapSendTrackPoint(version, 8.5, -47.5, c.alt, Noon, 1);
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadMapSendFile(dir.Write("alt.trk", file), target), geodoc::ReaderResult::Ok) << c.version;
         EXPECT_EQ(WithoutFileInfo(target),
@@ -78,7 +78,7 @@ TEST(ReadMapSendFile, InvalidTrackPointsKeepTheirNumbers)
     std::string file = MapSendHeader(MapSendVersionText("34"), 2) + Bytes().PString(" Loop ").I32(99).str();
     const std::int32_t validity[] = {1, 1, 0, 1, 2, 1};
     for (int i = 0; i < 6; ++i)
-        file += MapSendTrackPoint(34, i, -i, 10 * i, kNoon + 60 * i, validity[i]);
+        file += MapSendTrackPoint(34, i, -i, 10 * i, Noon + 60 * i, validity[i]);
     geodoc::ReadTarget target;
     ASSERT_EQ(ReadMapSendFile(dir.Write("loop.trk", file), target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(WithoutFileInfo(target),
@@ -229,7 +229,7 @@ TEST(ReadMapSendFile, WaypointFileCutAnywhere)
         // its route count.
         const bool whole = size == header.size() || size == afterSecond;
         EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
-                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+                                         : std::vector<std::string>{std::string(geodoc::WarningEndedEarly)})
             << size;
     }
 }
@@ -237,7 +237,7 @@ TEST(ReadMapSendFile, WaypointFileCutAnywhere)
 TEST(ReadMapSendFile, TrackFileCutAnywhere)
 {
     const std::string head = MapSendHeader(MapSendVersionText("36"), 2) + Bytes().PString("T").I32(2).str();
-    const std::string point = MapSendTrackPoint(36, 1, -1, 5, kNoon, 1);
+    const std::string point = MapSendTrackPoint(36, 1, -1, 5, Noon, 1);
     const std::string file = head + point + point;
     ScratchDir dir;
     for (std::size_t size = head.size() - 4; size <= file.size(); ++size) {
@@ -254,7 +254,7 @@ TEST(ReadMapSendFile, TrackFileCutAnywhere)
         EXPECT_EQ(tree.ChildCount(segment), points) << size;
         const bool whole = size >= head.size() && (size - head.size()) % point.size() == 0;
         EXPECT_EQ(target.Warnings, whole ? std::vector<std::string>{}
-                                         : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+                                         : std::vector<std::string>{std::string(geodoc::WarningEndedEarly)})
             << size;
     }
 }

@@ -7,7 +7,7 @@
 namespace formats {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/navigon/";
+const std::string Dir = VELTRANO_FIXTURES "/navigon/";
 
 std::string FileInfoLines(const std::string& version, const std::string& name)
 {
@@ -26,7 +26,7 @@ std::string FileInfoLines(const std::string& version, const std::string& name)
 TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6.rte", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNavigonMN6File(Dir + "mn6.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -42,7 +42,7 @@ TEST(ReadNavigonMN6File, BracketGroupsAndNumberFields)
 TEST(ReadNavigonMN6File, CoordinateNumbers)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN6File(kDir + "mn6_numbers.rte", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNavigonMN6File(Dir + "mn6_numbers.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -55,7 +55,7 @@ TEST(ReadNavigonMN6File, CoordinateNumbers)
 TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN5File(kDir + "mn5.rte", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNavigonMN5File(Dir + "mn5.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -67,7 +67,7 @@ TEST(ReadNavigonMN5File, FieldsSixTwelveAndThirteen)
 TEST(ReadNavigonMN4File, OneFieldFurtherLeft)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNavigonMN4File(Dir + "mn4.rte", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -92,10 +92,10 @@ TEST(ReadNavigonFiles, FilesThatGiveNoWaypoints)
         {ReadNavigonMN6File, "mn5.rte"},
     };
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNavigonMN4File(kDir + "mn4.rte", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNavigonMN4File(Dir + "mn4.rte", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     for (const auto& c : cases) {
-        EXPECT_EQ(c.reader(kDir + c.file, target), geodoc::ReaderResult::Corrupt) << c.file;
+        EXPECT_EQ(c.reader(Dir + c.file, target), geodoc::ReaderResult::Corrupt) << c.file;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.file;
     }
 }

@@ -13,7 +13,7 @@
 namespace formats {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/nmea/";
+const std::string Dir = VELTRANO_FIXTURES "/nmea/";
 
 std::string FileInfoLines(const std::string& name)
 {
@@ -35,7 +35,7 @@ std::string Track(const std::string& points)
 std::string ReadDump(const std::string& name, int expectedResult = 1)
 {
     geodoc::ReadTarget target;
-    EXPECT_EQ(geodoc::ResultCode(ReadNmeaFile(kDir + name, target)), expectedResult) << name;
+    EXPECT_EQ(geodoc::ResultCode(ReadNmeaFile(Dir + name, target)), expectedResult) << name;
     return testing::Dump(target.ItemTree);
 }
 
@@ -173,7 +173,7 @@ TEST(ReadNmeaFile, TextsOfTheFileBecomeUtf8)
 TEST(ReadNmeaFile, EveryTalkerOfASatelliteSystem)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNmeaFile(kDir + "gn_talkers.nmea", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNmeaFile(Dir + "gn_talkers.nmea", target), geodoc::ReaderResult::Ok);
     const std::string dump = testing::Dump(target.ItemTree);
     EXPECT_EQ(dump.substr(0, dump.find("  File information")),
               "GPS device [11]\n"
@@ -196,7 +196,7 @@ TEST(ReadNmeaFile, EveryTalkerOfASatelliteSystem)
 TEST(ReadNmeaFile, GgaOnlyLogGivesATrackWithoutDates)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadNmeaFile(kDir + "gga_only.nmea", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadNmeaFile(Dir + "gga_only.nmea", target), geodoc::ReaderResult::Ok);
     const std::string dump = testing::Dump(target.ItemTree);
     EXPECT_EQ(dump.substr(0, dump.find("  File information")),
               "GPS device [11]\n"

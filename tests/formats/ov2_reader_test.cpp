@@ -101,7 +101,7 @@ TEST(ReadOv2File, CorruptRecords)
                   geodoc::ReaderResult::Ok)
             << what;
         EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    First [1] (0|0|0)\n") << what;
-        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningDamaged)}) << what;
+        EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::WarningDamaged)}) << what;
     }
 }
 
@@ -144,7 +144,7 @@ TEST(ReadOv2File, FileCutAnywhereReadsTheCompleteRecords)
         const bool betweenRecords = std::count(recordEnds.begin(), recordEnds.end(), size) != 0;
         EXPECT_EQ(target.Warnings, betweenRecords
                                        ? std::vector<std::string>{}
-                                       : std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)})
+                                       : std::vector<std::string>{std::string(geodoc::WarningEndedEarly)})
             << size;
         std::string expected = "GPS device [11]\n  Waypoints [0]\n";
         for (const auto& [complete, name] : pointsComplete) {
@@ -165,7 +165,7 @@ TEST(ReadOv2File, SkippedRecordLongerThanTheFileEndsTheRead)
         "long.ov2", Ov2Poi(0, 0, "Before") + Ov2Skipped(100, 0x7FFFFFFF, "") + Ov2Poi(0, 0, "Hidden"));
     ASSERT_EQ(ReadOv2File(path, target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(Waypoints(target), "GPS device [11]\n  Waypoints [0]\n    Before [1] (0|0|0)\n");
-    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::kWarningEndedEarly)});
+    EXPECT_EQ(target.Warnings, std::vector<std::string>{std::string(geodoc::WarningEndedEarly)});
 }
 
 TEST(Ov2DegreesText, Examples)

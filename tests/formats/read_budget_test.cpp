@@ -45,8 +45,8 @@ TEST(ParseReadBudget, BytesAndBinaryMultiples)
 // Sets the budget for one test and restores the default afterwards.
 class BudgetTest : public ::testing::Test {
 protected:
-    void TearDown() override { ::unsetenv(kReadBudgetVariable); }
-    static void SetBudget(const char* text) { ::setenv(kReadBudgetVariable, text, 1); }
+    void TearDown() override { ::unsetenv(ReadBudgetVariable); }
+    static void SetBudget(const char* text) { ::setenv(ReadBudgetVariable, text, 1); }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
@@ -67,13 +67,13 @@ private:
 
 TEST_F(BudgetTest, DefaultAndEnvironment)
 {
-    ::unsetenv(kReadBudgetVariable);
-    EXPECT_EQ(ReadBudget(), kDefaultReadBudget);
+    ::unsetenv(ReadBudgetVariable);
+    EXPECT_EQ(ReadBudget(), DefaultReadBudget);
     SetBudget("2M");
     EXPECT_EQ(ReadBudget(), std::uint64_t{2} << 20);
-    EXPECT_EQ(LargestWholeDocument(), (std::uint64_t{2} << 20) / kWholeDocumentFactor);
+    EXPECT_EQ(LargestWholeDocument(), (std::uint64_t{2} << 20) / WholeDocumentFactor);
     SetBudget("lots");
-    EXPECT_EQ(ReadBudget(), kDefaultReadBudget);
+    EXPECT_EQ(ReadBudget(), DefaultReadBudget);
 }
 
 // A document of some 2 KB: within a budget of 64 KiB, beyond one of 8 KiB.

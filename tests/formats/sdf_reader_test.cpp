@@ -8,7 +8,7 @@
 namespace formats {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/sdf/";
+const std::string Dir = VELTRANO_FIXTURES "/sdf/";
 
 std::string FileInfoLines(const std::string& internalType, const std::string& name)
 {
@@ -31,7 +31,7 @@ int Today()
 TEST(ReadSdfFile, HeaderAndEveryKindOfPoint)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadSdfFile(kDir + "track.sdf", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadSdfFile(Dir + "track.sdf", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "Lake tour [11]\n"
               "  Tracks [0]\n"
@@ -51,7 +51,7 @@ TEST(ReadSdfFile, HeaderAndEveryKindOfPoint)
 TEST(ReadSdfFile, ByteOrderMark)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadSdfFile(kDir + "utf8_bom.sdf", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadSdfFile(Dir + "utf8_bom.sdf", target), geodoc::ReaderResult::Ok);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
               "  Waypoints [0]\n"
@@ -62,7 +62,7 @@ TEST(ReadSdfFile, ByteOrderMark)
 TEST(ReadSdfFile, EmptyDateIsToday)
 {
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadSdfFile(kDir + "empty_date.sdf", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadSdfFile(Dir + "empty_date.sdf", target), geodoc::ReaderResult::Ok);
     const std::string today = geodoc::FormatIsoDateTime(Today()).substr(0, 10);
     EXPECT_EQ(testing::Dump(target.ItemTree),
               "GPS device [11]\n"
@@ -86,7 +86,7 @@ TEST(ReadSdfFile, PointsSectionWithoutPoints)
     };
     for (const auto& c : cases) {
         geodoc::ReadTarget target;
-        ASSERT_EQ(ReadSdfFile(kDir + c.file, target), geodoc::ReaderResult::Ok) << c.file;
+        ASSERT_EQ(ReadSdfFile(Dir + c.file, target), geodoc::ReaderResult::Ok) << c.file;
         EXPECT_EQ(testing::Dump(target.ItemTree),
                   std::string(c.root) + " [11]\n" + FileInfoLines(c.internalType, c.file));
     }
@@ -107,10 +107,10 @@ TEST(ReadSdfFile, FailuresLeaveTheTree)
         {"bad_time.sdf", -21, "4 (M9 TrackLog, Suunto Sail Manager)"},
     };
     geodoc::ReadTarget target;
-    ASSERT_EQ(ReadSdfFile(kDir + "no_points.sdf", target), geodoc::ReaderResult::Ok);
+    ASSERT_EQ(ReadSdfFile(Dir + "no_points.sdf", target), geodoc::ReaderResult::Ok);
     const std::string before = testing::Dump(target.ItemTree);
     for (const auto& c : cases) {
-        EXPECT_EQ(geodoc::ResultCode(ReadSdfFile(kDir + c.file, target)), c.result) << c.file;
+        EXPECT_EQ(geodoc::ResultCode(ReadSdfFile(Dir + c.file, target)), c.result) << c.file;
         EXPECT_EQ(target.FileInfo.InternalType, c.internalType) << c.file;
         EXPECT_EQ(testing::Dump(target.ItemTree), before) << c.file;
     }

@@ -26,7 +26,7 @@ struct TextReader {
     int emptyFileResult;
 };
 
-const TextReader kReaders[] = {
+const TextReader Readers[] = {
     {ReaderId::Delimited, ReadDelimitedFile, 0},
     {ReaderId::Itinerary, ReadItineraryFile, 0},
     {ReaderId::Nmea, ReadNmeaFile, 0},
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(TextReadersTest, NoPathNoFileOrAFolderGiveMinusOne)
 {
-    for (const TextReader& reader : kReaders) {
+    for (const TextReader& reader : Readers) {
         geodoc::ReadTarget target;
         EXPECT_EQ(geodoc::ResultCode(reader.function("", target)), -1) << ReaderName(reader.id);
         EXPECT_EQ(geodoc::ResultCode(reader.function((dir_ / "missing").string(), target)), -1)
@@ -84,7 +84,7 @@ TEST_F(TextReadersTest, EmptyFileLoadsNothing)
 {
     const std::string path = (dir_ / "empty").string();
     std::ofstream{path};
-    for (const TextReader& reader : kReaders) {
+    for (const TextReader& reader : Readers) {
         geodoc::ReadTarget target;
         EXPECT_EQ(geodoc::ResultCode(reader.function(path, target)), reader.emptyFileResult)
             << ReaderName(reader.id);
@@ -97,7 +97,7 @@ TEST_F(TextReadersTest, FileThatCannotBeOpenedIsReportedAndLeavesTheTree)
     if (path.empty())
         GTEST_SKIP() << "every file can be opened here";
     const std::string csv = VELTRANO_FIXTURES "/csv/madrid.csv";
-    for (const TextReader& reader : kReaders) {
+    for (const TextReader& reader : Readers) {
         geodoc::ReadTarget target;
         ASSERT_EQ(ReadDelimitedFile(csv, target), geodoc::ReaderResult::Ok);
         const std::string before = testing::Dump(target.ItemTree);
@@ -109,7 +109,7 @@ TEST_F(TextReadersTest, FileThatCannotBeOpenedIsReportedAndLeavesTheTree)
 
 TEST(TextReaderFormats, TableRunsTheReadersAndNamesTheirOwnCodes)
 {
-    for (const TextReader& reader : kReaders) {
+    for (const TextReader& reader : Readers) {
         const std::string csv = VELTRANO_FIXTURES "/csv/madrid.csv";
         geodoc::ReadTarget direct, table;
         ASSERT_NE(ReaderOf(reader.id), nullptr) << ReaderName(reader.id);

@@ -13,9 +13,9 @@ namespace {
 
 using testing::Outline;
 
-const std::string kFixture = VELTRANO_FIXTURES "/geodoc/ten_bytes.txt";
+const std::string Fixture = VELTRANO_FIXTURES "/geodoc/ten_bytes.txt";
 
-const char* const kInfoBranch =
+const char* const InfoBranch =
     "  File information [9]\n"
     "    Format: Test format [7]\n"
     "    Internal type:  [7]\n"
@@ -27,7 +27,7 @@ const char* const kInfoBranch =
 struct Read {
     explicit Read(ReadTarget& target) : mod(target)
     {
-        mod.SetFileInfo(kFixture);
+        mod.SetFileInfo(Fixture);
         mod.FileInfo().FormatName = "Test format";
         root = mod.NewGeoDocument();
         mod.NewItemFor(root).Name = "GPS device";
@@ -60,7 +60,7 @@ TEST(GeoXmlMod, ResetsAndSetsTheFileInfo)
     mod.SetFileInfo(VELTRANO_FIXTURES "/geodoc/no_such_file.gpx");
     EXPECT_EQ(target.FileInfo.FileName, "unknown");
 
-    mod.SetFileInfo(kFixture);
+    mod.SetFileInfo(Fixture);
     EXPECT_EQ(target.FileInfo.FileName, "ten_bytes.txt");
     EXPECT_EQ(target.FileInfo.FilePath, VELTRANO_FIXTURES "/geodoc/");
     EXPECT_EQ(target.FileInfo.FileSize, 10);
@@ -159,7 +159,7 @@ TEST(GeoXmlMod, KeepsChildrenInTheOrderAdded)
 // that keeps every item where its Children entry and tree node point.
 TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
 {
-    constexpr int kPoints = 2 * 4096 + 7;
+    constexpr int Points = 2 * 4096 + 7;
     ReadTarget target;
     {
         Read read(target);
@@ -168,33 +168,33 @@ TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
         auto [seg, segment] = read.mod.AddItemElement(trk, ElementName::trkseg, "Segment 1");
         track.AddChild(segment);
         std::vector<Element> elements;
-        for (int i = 1; i <= kPoints; ++i) {
+        for (int i = 1; i <= Points; ++i) {
             auto [pt, point] = AddPoint(read.mod, seg, ElementName::trkwpt, "Point " + std::to_string(i));
             point.Coord = {"0." + std::to_string(i), "8.5", "0"};
             segment.AddChild(point);
             elements.push_back(pt);
         }
-        for (int i = 0; i < kPoints; i += 997) {
+        for (int i = 0; i < Points; i += 997) {
             EXPECT_EQ(read.mod.ItemOf(elements[i]), (*segment.Children)[i]);
             EXPECT_EQ(read.mod.Parent(elements[i]), seg);
         }
         EXPECT_EQ(read.mod.NextSibling(elements.back()), Element::None);
         // One past the last item and element is refused.
-        EXPECT_THROW(read.mod.Item(ItemHandle{kPoints + 5}), std::out_of_range);
-        EXPECT_THROW(read.mod.NameOf(Element{kPoints + 4}), std::out_of_range);
+        EXPECT_THROW(read.mod.Item(ItemHandle{Points + 5}), std::out_of_range);
+        EXPECT_THROW(read.mod.NameOf(Element{Points + 4}), std::out_of_range);
         read.mod.FillItemTree();
     }
     const ItemTree& tree = target.ItemTree;
     const ItemTree::NodeId segmentNode = tree.Child(tree.Child(tree.Child(tree.FirstNode(), 0), 0), 0);
-    EXPECT_EQ(tree.Label(segmentNode), "Segment 1 (" + std::to_string(kPoints) + " points)");
-    ASSERT_EQ(tree.ChildCount(segmentNode), static_cast<std::size_t>(kPoints));
+    EXPECT_EQ(tree.Label(segmentNode), "Segment 1 (" + std::to_string(Points) + " points)");
+    ASSERT_EQ(tree.ChildCount(segmentNode), static_cast<std::size_t>(Points));
     const std::vector<GeoItem*>& points = *tree.Item(segmentNode)->Children;
-    for (int i = 0; i < kPoints; ++i) {
+    for (int i = 0; i < Points; ++i) {
         const ItemTree::NodeId node = tree.Child(segmentNode, i);
         ASSERT_EQ(tree.Item(node), points[i]) << i;
         ASSERT_EQ(points[i]->Coord.Lat, "0." + std::to_string(i + 1)) << i;
     }
-    EXPECT_EQ(tree.Label(tree.Child(segmentNode, kPoints - 1)), "Point " + std::to_string(kPoints));
+    EXPECT_EQ(tree.Label(tree.Child(segmentNode, Points - 1)), "Point " + std::to_string(Points));
 }
 
 TEST(FillItemTree, NoElementsGiveTheRootAndFileInformation)
@@ -202,7 +202,7 @@ TEST(FillItemTree, NoElementsGiveTheRootAndFileInformation)
     ReadTarget target;
     Read read(target);
     read.mod.FillItemTree();
-    EXPECT_EQ(Outline(target.ItemTree), std::string("GPS device [11]\n") + kInfoBranch);
+    EXPECT_EQ(Outline(target.ItemTree), std::string("GPS device [11]\n") + InfoBranch);
 }
 
 TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
@@ -252,7 +252,7 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
                                                     "      Segment 3 (2 points) [5]\n"
                                                     "        Point 1 [4]\n"
                                                     "        Point 2 [4]\n") +
-                                            kInfoBranch);
+                                            InfoBranch);
     EXPECT_EQ(target.ItemTree.NodeCount(), 19u + 6u);
 }
 
@@ -281,7 +281,7 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
                                                     "      Pin [1]\n"
                                                     "    Odd point [6]\n"
                                                     "    Odd container [6]\n") +
-                                            kInfoBranch);
+                                            InfoBranch);
 }
 
 TEST(FillItemTree, GroupWithAChildrenListCountsItems)
@@ -302,7 +302,7 @@ TEST(FillItemTree, ElementsWithoutItemGetNoNode)
 {
     ReadTarget target;
     GeoXmlMod mod(target);
-    mod.SetFileInfo(kFixture);
+    mod.SetFileInfo(Fixture);
     mod.FileInfo().FormatName = "Test format";
     const Element root = mod.NewGeoDocument();  // the root keeps no item
     const Element bare = mod.AddElement(root, ElementName::fol);
@@ -311,9 +311,9 @@ TEST(FillItemTree, ElementsWithoutItemGetNoNode)
     mod.FillItemTree();
     // The child of the element without node has no parent node: top level.
     EXPECT_EQ(Outline(target.ItemTree),
-              std::string("Document [11]\n  Kept [1]\n") + kInfoBranch + "Orphan [1]\n");
+              std::string("Document [11]\n  Kept [1]\n") + InfoBranch + "Orphan [1]\n");
     const ItemTree& tree = target.ItemTree;
-    EXPECT_EQ(tree.ChildCount(ItemTree::kInvisibleRoot), 2u);
+    EXPECT_EQ(tree.ChildCount(ItemTree::InvisibleRoot), 2u);
     EXPECT_EQ(tree.Item(tree.FirstNode()), nullptr);
 }
 
@@ -356,14 +356,14 @@ TEST(FillItemTree, PointsWithoutAValidPositionAreSkippedAndCounted)
                                                     "    Route (2 points) [2]\n"
                                                     "      1 [4]\n"
                                                     "      2 [4]\n") +
-                                            kInfoBranch);
+                                            InfoBranch);
     ASSERT_EQ(route.ChildCount(), 2u);
     EXPECT_EQ((*route.Children)[1]->Name, "2");
     EXPECT_EQ(target.Warnings, std::vector<std::string>{SkippedPointsWarning(9)});
 
     // A warning is given once however often it is added.
-    mod.AddWarning(kWarningEndedEarly);
-    mod.AddWarning(kWarningEndedEarly);
+    mod.AddWarning(WarningEndedEarly);
+    mod.AddWarning(WarningEndedEarly);
     EXPECT_EQ(target.Warnings.size(), 2u);
     EXPECT_EQ(SkippedPointsWarning(1).rfind("1 point was skipped: ", 0), 0u);
 }
@@ -384,7 +384,7 @@ TEST(FillItemTree, NodeLookupsAgree)
         EXPECT_EQ(tree.Row(node), row);
         EXPECT_EQ(tree.Item(node)->Name, "W" + std::to_string(row));
     }
-    EXPECT_EQ(tree.Parent(tree.FirstNode()), ItemTree::kInvisibleRoot);
+    EXPECT_EQ(tree.Parent(tree.FirstNode()), ItemTree::InvisibleRoot);
     EXPECT_THROW(tree.Child(group, 5), std::out_of_range);
     EXPECT_THROW(tree.Label(9999), std::out_of_range);
 }
@@ -432,7 +432,7 @@ TEST(ItemTree, SharedItemsOutliveTheTreeAndWeakOnesExpire)
 
     target.ItemTree.ClearItemTree();
     EXPECT_TRUE(target.ItemTree.Empty());
-    EXPECT_EQ(target.ItemTree.FirstNode(), ItemTree::kNoNode);
+    EXPECT_EQ(target.ItemTree.FirstNode(), ItemTree::NoNode);
     // The route and its points are still there for whoever holds the route.
     ASSERT_EQ(route->ChildCount(), 2u);
     EXPECT_EQ((*route->Children)[1]->Name, "P2");

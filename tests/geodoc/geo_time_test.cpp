@@ -15,9 +15,9 @@ TEST(ParseIsoTime, ReadsTimeStamps)
     struct Case {
         const char* text;
         const char* iso;  // the value, or null when Valid must be 0
-        int zone;         // ZoneMinutes; kLocal for the machine's offset
+        int zone;         // ZoneMinutes; Local for the machine's offset
     };
-    constexpr int kLocal = 99999;
+    constexpr int Local = 99999;
     const Case cases[] = {
         {"2008-10-11T12:34:56Z", "2008-10-11T12:34:56.000", 0},
         {"2008-10-11t12:34:56z", "2008-10-11T12:34:56.000", 0},
@@ -26,26 +26,26 @@ TEST(ParseIsoTime, ReadsTimeStamps)
         {"2008-10-11T12:34:56.789Z", "2008-10-11T12:34:56.789", 0},
         {"2008-10-11T12:34:56.5Z", "2008-10-11T12:34:56.500", 0},
         {"2008-10-11T12:34:56.123456Z", "2008-10-11T12:34:56.123", 0},
-        {"2008-10-11T12:34:56", "2008-10-11T12:34:56.000", kLocal},
-        {"2008-10-11T12:34:56+0200", "2008-10-11T12:34:56.000", kLocal},  // no separator
-        {"2008-10-11T12:34:56+02", "2008-10-11T12:34:56.000", kLocal},
-        {"2008-10-11T12:34", "2008-10-11T12:34:00.000", kLocal},
-        {"2008-10-11T7", "2008-10-11T07:00:00.000", kLocal},
-        {" 2008-10-11 T 12:34:56 Z", "2008-10-11T12:34:56.000", kLocal},  // zone text " z"
+        {"2008-10-11T12:34:56", "2008-10-11T12:34:56.000", Local},
+        {"2008-10-11T12:34:56+0200", "2008-10-11T12:34:56.000", Local},  // no separator
+        {"2008-10-11T12:34:56+02", "2008-10-11T12:34:56.000", Local},
+        {"2008-10-11T12:34", "2008-10-11T12:34:00.000", Local},
+        {"2008-10-11T7", "2008-10-11T07:00:00.000", Local},
+        {" 2008-10-11 T 12:34:56 Z", "2008-10-11T12:34:56.000", Local},  // zone text " z"
         {"1850-06-01T06:00:00Z", "1850-06-01T06:00:00.000", 0},
         // Not time stamps.
-        {"", nullptr, kLocal},
-        {"2008-10-11", nullptr, kLocal},
-        {"2008-10-11 12:34:56", nullptr, kLocal},
-        {"2008-10-11T", nullptr, kLocal},
-        {"2008-02-30T12:00:00Z", nullptr, kLocal},
-        {"2008/10/11T12:00:00Z", nullptr, kLocal},
-        {"2008-10-11T24:00:00Z", nullptr, kLocal},
-        {"2008-10-11T12:60:00Z", nullptr, kLocal},
-        {"2008-10-11T12:00:60Z", nullptr, kLocal},
-        {"2008-10-11T12:00:00.Z", nullptr, kLocal},
-        {"2008-10-11T12:00:00+ab:cd", nullptr, kLocal},
-        {"2008-10-11T12h00Z", nullptr, kLocal},
+        {"", nullptr, Local},
+        {"2008-10-11", nullptr, Local},
+        {"2008-10-11 12:34:56", nullptr, Local},
+        {"2008-10-11T", nullptr, Local},
+        {"2008-02-30T12:00:00Z", nullptr, Local},
+        {"2008/10/11T12:00:00Z", nullptr, Local},
+        {"2008-10-11T24:00:00Z", nullptr, Local},
+        {"2008-10-11T12:60:00Z", nullptr, Local},
+        {"2008-10-11T12:00:60Z", nullptr, Local},
+        {"2008-10-11T12:00:00.Z", nullptr, Local},
+        {"2008-10-11T12:00:00+ab:cd", nullptr, Local},
+        {"2008-10-11T12h00Z", nullptr, Local},
     };
     const int local = LocalZoneMinutes();
     for (const Case& c : cases) {
@@ -55,7 +55,7 @@ TEST(ParseIsoTime, ReadsTimeStamps)
         if (c.iso) {
             EXPECT_EQ(FormatIsoDateTime(t.Value), c.iso);
         }
-        EXPECT_EQ(t.ZoneMinutes, c.zone == kLocal ? local : c.zone);
+        EXPECT_EQ(t.ZoneMinutes, c.zone == Local ? local : c.zone);
     }
 }
 

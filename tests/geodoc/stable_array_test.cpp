@@ -28,18 +28,18 @@ private:
 };
 
 // Past two chunk boundaries (chunks hold 4096 elements).
-constexpr int kCount = 2 * 4096 + 5;
+constexpr int Count = 2 * 4096 + 5;
 
 TEST(StableArray, ElementsKeepTheirAddressWhileItGrows)
 {
     int alive = 0;
     StableArray<Tracked> array;
     std::vector<const Tracked*> addresses;
-    for (int i = 0; i < kCount; ++i)
+    for (int i = 0; i < Count; ++i)
         addresses.push_back(&array.emplace_back(i, &alive));
-    ASSERT_EQ(array.size(), static_cast<std::size_t>(kCount));
-    EXPECT_EQ(alive, kCount);
-    for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(array.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(alive, Count);
+    for (int i = 0; i < Count; ++i) {
         EXPECT_EQ(&array[i], addresses[i]) << i;
         EXPECT_EQ(array[i].value, i);
     }
@@ -50,17 +50,17 @@ TEST(StableArray, DestroysEachElementOnceWhenClearedMovedOrDestroyed)
     int alive = 0;
     {
         StableArray<Tracked> array;
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < Count; ++i)
             array.emplace_back(i, &alive);
         StableArray<Tracked> moved(std::move(array));
-        EXPECT_EQ(alive, kCount);
+        EXPECT_EQ(alive, Count);
         EXPECT_TRUE(array.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
-        EXPECT_EQ(moved[kCount - 1].value, kCount - 1);
+        EXPECT_EQ(moved[Count - 1].value, Count - 1);
 
         StableArray<Tracked> other;
         other.emplace_back(-1, &alive);
         other = std::move(moved);  // frees what `other` held
-        EXPECT_EQ(alive, kCount);
+        EXPECT_EQ(alive, Count);
         EXPECT_EQ(other[4096].value, 4096);
 
         other.clear();

@@ -22,8 +22,8 @@ inline void OutlineNode(const ItemTree& tree, ItemTree::NodeId node, int depth, 
 inline std::string Outline(const ItemTree& tree)
 {
     std::string out;
-    for (std::size_t row = 0; row < tree.ChildCount(ItemTree::kInvisibleRoot); ++row)
-        OutlineNode(tree, tree.Child(ItemTree::kInvisibleRoot, row), 0, out);
+    for (std::size_t row = 0; row < tree.ChildCount(ItemTree::InvisibleRoot); ++row)
+        OutlineNode(tree, tree.Child(ItemTree::InvisibleRoot, row), 0, out);
     return out;
 }
 

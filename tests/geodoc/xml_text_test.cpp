@@ -13,7 +13,7 @@
 namespace geodoc {
 namespace {
 
-const std::string kDir = VELTRANO_FIXTURES "/geodoc/xml/";
+const std::string Dir = VELTRANO_FIXTURES "/geodoc/xml/";
 
 // What the parser makes of the text: the <name> of the <kml> root.
 std::string ParsedName(const std::string& text)
@@ -34,32 +34,32 @@ TEST(ReadXmlText, RecognisesEveryEncodingBranch)
         const char* name;  // the parsed <name>, or null when not checked
     };
     const Case cases[] = {
-        {"utf8_bom.kml", kXmlUtf8, "XML UTF-8", "Zürich"},
+        {"utf8_bom.kml", XmlUtf8, "XML UTF-8", "Zürich"},
         // The mark wins over a declaration that names another encoding.
-        {"utf8_bom_latin1_declared.kml", kXmlUtf8, "XML UTF-8", "Zürich"},
-        {"utf16be_bom.kml", kXmlUtf16BigEndian, "", nullptr},
-        {"utf16le_bom.kml", kXmlUtf16LittleEndian, "XML UTF-16LE", "Zürich \U0001D11E"},
-        {"utf16le_bom_only.kml", kXmlUtf16LittleEndianEmpty, "", nullptr},
-        {"utf32be_bom.kml", kXmlUtf32BigEndian, "", nullptr},
+        {"utf8_bom_latin1_declared.kml", XmlUtf8, "XML UTF-8", "Zürich"},
+        {"utf16be_bom.kml", XmlUtf16BigEndian, "", nullptr},
+        {"utf16le_bom.kml", XmlUtf16LittleEndian, "XML UTF-16LE", "Zürich \U0001D11E"},
+        {"utf16le_bom_only.kml", XmlUtf16LittleEndianEmpty, "", nullptr},
+        {"utf32be_bom.kml", XmlUtf32BigEndian, "", nullptr},
         // FF FE is tested first: UTF-32 little-endian passes as UTF-16.
-        {"utf32le_bom.kml", kXmlUtf16LittleEndian, "XML UTF-16LE", nullptr},
-        {"utf16le_no_mark.kml", kXmlUtf16Pattern, "XML UTF-16LE", "Zürich"},
+        {"utf32le_bom.kml", XmlUtf16LittleEndian, "XML UTF-16LE", nullptr},
+        {"utf16le_no_mark.kml", XmlUtf16Pattern, "XML UTF-16LE", "Zürich"},
         // UTF-8 without mark is labelled ANSI but still read as UTF-8.
-        {"utf8_no_mark.kml", kXmlAnsi, "XML ANSI", "Zürich"},
-        {"no_declaration.kml", kXmlAnsi, "XML ANSI", "Zürich"},
-        {"windows1250.kml", kXmlAnsi, "XML ANSI", "Žluťoučký kůň"},
-        {"latin1.kml", kXmlAnsi, "XML ANSI", "Zürich"},
-        {"windows1252_undefined_byte.kml", kXmlAnsi, "XML ANSI", "A\uFFFDB €"},
-        {"unknown_encoding.kml", kXmlAnsi, "XML ANSI", "Zürich"},
+        {"utf8_no_mark.kml", XmlAnsi, "XML ANSI", "Zürich"},
+        {"no_declaration.kml", XmlAnsi, "XML ANSI", "Zürich"},
+        {"windows1250.kml", XmlAnsi, "XML ANSI", "Žluťoučký kůň"},
+        {"latin1.kml", XmlAnsi, "XML ANSI", "Zürich"},
+        {"windows1252_undefined_byte.kml", XmlAnsi, "XML ANSI", "A\uFFFDB €"},
+        {"unknown_encoding.kml", XmlAnsi, "XML ANSI", "Zürich"},
         // An empty declaration is none: UTF-8, not the locale's character set.
-        {"empty_encoding.kml", kXmlAnsi, "XML ANSI", "Zürich"},
-        {"empty.kml", kXmlAnsi, "XML ANSI", nullptr},
-        {"no_such_file.kml", kXmlCannotOpen, "", nullptr},
-        {"", kXmlCannotOpen, "", nullptr},  // the folder itself
+        {"empty_encoding.kml", XmlAnsi, "XML ANSI", "Zürich"},
+        {"empty.kml", XmlAnsi, "XML ANSI", nullptr},
+        {"no_such_file.kml", XmlCannotOpen, "", nullptr},
+        {"", XmlCannotOpen, "", nullptr},  // the folder itself
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const XmlText xml = ReadXmlText(kDir + c.file);
+        const XmlText xml = ReadXmlText(Dir + c.file);
         EXPECT_EQ(xml.Result, c.result);
         EXPECT_EQ(xml.Label, c.label);
         if (c.result < 0) {
@@ -75,11 +75,11 @@ TEST(ReadXmlText, ConvertedTextsDeclareUtf8)
 {
     for (const char* file :
          {"utf16le_bom.kml", "utf16le_no_mark.kml", "windows1250.kml", "utf8_bom_latin1_declared.kml"}) {
-        const std::string text = ReadXmlText(kDir + file).Text;
+        const std::string text = ReadXmlText(Dir + file).Text;
         EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << file;
     }
     // Texts passed on unchanged keep their declaration.
-    const std::string unknown = ReadXmlText(kDir + "unknown_encoding.kml").Text;
+    const std::string unknown = ReadXmlText(Dir + "unknown_encoding.kml").Text;
     EXPECT_NE(unknown.find("x-no-such-encoding"), std::string::npos);
 }
 
@@ -101,7 +101,7 @@ private:
 // in every locale, the UTF-8 that a missing declaration gives.
 TEST(DecodeXmlBytes, DeclarationsNamingNoEncodingReadAsUtf8InEveryLocale)
 {
-    const std::string file = ReadXmlText(kDir + "empty_encoding.kml").Text;
+    const std::string file = ReadXmlText(Dir + "empty_encoding.kml").Text;
     CtypeLocale locale;
     for (const char* name : {"C", "C.UTF-8"}) {
         if (!locale.Set(name)) {
@@ -113,10 +113,10 @@ TEST(DecodeXmlBytes, DeclarationsNamingNoEncodingReadAsUtf8InEveryLocale)
             const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
                                      "\"?><kml><name>Zürich</name></kml>";
             const XmlText xml = DecodeXmlBytes(text);
-            EXPECT_EQ(xml.Result, kXmlAnsi);
+            EXPECT_EQ(xml.Result, XmlAnsi);
             EXPECT_EQ(xml.Text, text);
         }
-        EXPECT_EQ(ReadXmlText(kDir + "empty_encoding.kml").Text, file) << name;
+        EXPECT_EQ(ReadXmlText(Dir + "empty_encoding.kml").Text, file) << name;
         EXPECT_EQ(ParsedName(file), "Zürich");
     }
 }
@@ -132,17 +132,17 @@ TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
         "C",
         9);
     const XmlText a = DecodeXmlBytes(lone);
-    EXPECT_EQ(a.Result, kXmlUtf16LittleEndian);
+    EXPECT_EQ(a.Result, XmlUtf16LittleEndian);
     EXPECT_EQ(a.Text, "A\uFFFDB");
     // The zero pattern needs four bytes: "A\0" alone is 8-bit text.
-    EXPECT_EQ(DecodeXmlBytes(std::string("A\0", 2)).Result, kXmlAnsi);
-    EXPECT_EQ(DecodeXmlBytes(std::string("AB\0\0", 4)).Result, kXmlAnsi);
+    EXPECT_EQ(DecodeXmlBytes(std::string("A\0", 2)).Result, XmlAnsi);
+    EXPECT_EQ(DecodeXmlBytes(std::string("AB\0\0", 4)).Result, XmlAnsi);
     EXPECT_EQ(DecodeXmlBytes(std::string("A\0B\0", 4)).Text, "AB");
     // FF FE with less than one code unit after it.
     EXPECT_EQ(DecodeXmlBytes("\xFF\xFE"
                              "A")
                   .Result,
-              kXmlUtf16LittleEndianEmpty);
+              XmlUtf16LittleEndianEmpty);
     // A processing instruction named like the declaration is not one.
     const std::string pi = "<?xml-stylesheet encoding=\"latin1\"?><kml/>";
     EXPECT_EQ(DecodeXmlBytes(pi).Text, pi);
@@ -151,17 +151,17 @@ TEST(DecodeXmlBytes, MarksPatternsAndSurrogates)
 TEST(KmlResultOfXmlText, MapsFailuresToReaderCodes)
 {
     const std::pair<int, int> cases[] = {
-        {kXmlUtf8, 1},
-        {kXmlUtf16LittleEndian, 1},
-        {kXmlUtf16Pattern, 1},
-        {kXmlAnsi, 1},
-        {kXmlUtf8ShortRead, -40},
-        {kXmlUtf16BigEndian, -42},
-        {kXmlUtf16LittleEndianEmpty, -43},
-        {kXmlUtf32BigEndian, -45},
-        {kXmlUtf16PatternEmpty, -48},
-        {kXmlAnsiShortRead, -49},
-        {kXmlCannotOpen, -50},
+        {XmlUtf8, 1},
+        {XmlUtf16LittleEndian, 1},
+        {XmlUtf16Pattern, 1},
+        {XmlAnsi, 1},
+        {XmlUtf8ShortRead, -40},
+        {XmlUtf16BigEndian, -42},
+        {XmlUtf16LittleEndianEmpty, -43},
+        {XmlUtf32BigEndian, -45},
+        {XmlUtf16PatternEmpty, -48},
+        {XmlAnsiShortRead, -49},
+        {XmlCannotOpen, -50},
     };
     for (const auto& [xml, kml] : cases)
         EXPECT_EQ(ResultCode(KmlResultOfXmlText(xml)), kml) << xml;
@@ -198,7 +198,7 @@ TEST(Utf8TranscodingBuffer, AgreesWithTheWholeConversion)
     const std::string streamed(std::istreambuf_iterator<char>(in), {});
 
     const XmlText whole = DecodeXmlBytes(text);
-    ASSERT_EQ(whole.Result, kXmlAnsi);
+    ASSERT_EQ(whole.Result, XmlAnsi);
     const std::size_t body8 = whole.Text.find("?>") + 2;
     ASSERT_EQ(streamed.substr(0, declaration.size()), declaration);
     EXPECT_TRUE(streamed.substr(declaration.size()) == whole.Text.substr(body8));

@@ -89,14 +89,14 @@ QByteArray Inflate(const QByteArray& stream, std::size_t size)
 
 TEST(BuiltinElevation, Etopo5GridRunsSouthToNorthAndEastFromGreenwich)
 {
-    constexpr int kRows = 2161, kCols = 4320;
-    const QByteArray grid = Inflate(resources::FindResource("ETOPO5"), std::size_t(kRows) * kCols * 2);
-    ASSERT_EQ(grid.size(), qsizetype(kRows) * kCols * 2);
+    constexpr int Rows = 2161, Cols = 4320;
+    const QByteArray grid = Inflate(resources::FindResource("ETOPO5"), std::size_t(Rows) * Cols * 2);
+    ASSERT_EQ(grid.size(), qsizetype(Rows) * Cols * 2);
     auto height = [&](double lat, double lon) {
         const int row = static_cast<int>(std::lround((lat + 90) * 12));
-        const int col = static_cast<int>(std::lround(std::fmod(lon + 360, 360) * 12)) % kCols;
+        const int col = static_cast<int>(std::lround(std::fmod(lon + 360, 360) * 12)) % Cols;
         const auto* p =
-            reinterpret_cast<const unsigned char*>(grid.constData()) + (std::size_t(row) * kCols + col) * 2;
+            reinterpret_cast<const unsigned char*>(grid.constData()) + (std::size_t(row) * Cols + col) * 2;
         return static_cast<std::int16_t>(p[0] | (p[1] << 8));
     };
     // Row 0 is the south pole on the Antarctic ice, the last row the Arctic Ocean.

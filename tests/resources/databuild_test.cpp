@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kFixtures = std::string(VELTRANO_FIXTURES) + "/places/";
+const std::string Fixtures = std::string(VELTRANO_FIXTURES) + "/places/";
 
 CountryInfo Country(const char* code, const char* name, const char* capital = "")
 {
@@ -39,7 +39,7 @@ CountryInfo Country(const char* code, const char* name, const char* capital = ""
 
 TEST(Gazetteer, ReadsRowsWithEitherLineEnd)
 {
-    const auto rows = ReadGazetteer(kFixtures + "gazetteer_sample.txt");
+    const auto rows = ReadGazetteer(Fixtures + "gazetteer_sample.txt");
     ASSERT_EQ(rows.size(), 6u);
     const GazetteerRow& laPaz = rows[0];
     EXPECT_EQ(laPaz.Name, "La Paz");
@@ -56,7 +56,7 @@ TEST(Gazetteer, ReadsRowsWithEitherLineEnd)
 
 TEST(Gazetteer, ElevationFromElevationElseDemElseUnknown)
 {
-    const auto rows = ReadGazetteer(kFixtures + "gazetteer_sample.txt");
+    const auto rows = ReadGazetteer(Fixtures + "gazetteer_sample.txt");
     EXPECT_EQ(ElevationOf(rows[0]), 3782);   // dem only
     EXPECT_EQ(ElevationOf(rows[1]), 2750);   // elevation before dem
     EXPECT_EQ(ElevationOf(rows[2]), -9999);  // neither
@@ -221,8 +221,8 @@ TEST(TimeZones, StandardOffsetWithoutDaylightSaving)
 
 TEST(Volcanoes, TakeCountryFromTheNameOrTheNearestPlace)
 {
-    const auto places = ReadGazetteer(kFixtures + "gazetteer_sample.txt");
-    const auto countries = ReadCountryInfo(kFixtures + "country_info_sample.txt");
+    const auto places = ReadGazetteer(Fixtures + "gazetteer_sample.txt");
+    const auto countries = ReadCountryInfo(Fixtures + "country_info_sample.txt");
     const NearestPlaces nearest(places);
     TimeZoneOffsets zones;
 
@@ -248,7 +248,7 @@ TEST(Volcanoes, TakeCountryFromTheNameOrTheNearestPlace)
 
 TEST(CountryTables, CapitalFoundByNameAlternateNameOrNationalCapital)
 {
-    const auto places = ReadGazetteer(kFixtures + "gazetteer_sample.txt");
+    const auto places = ReadGazetteer(Fixtures + "gazetteer_sample.txt");
     struct Case {
         CountryInfo country;
         const char* expected;  // name of the place found, or null
@@ -274,8 +274,8 @@ TEST(CountryTables, CapitalFoundByNameAlternateNameOrNationalCapital)
 
 TEST(CountryTables, CountriesTextHasTenFieldsAndCrLf)
 {
-    const auto places = ReadGazetteer(kFixtures + "gazetteer_sample.txt");
-    const auto countries = ReadCountryInfo(kFixtures + "country_info_sample.txt");
+    const auto places = ReadGazetteer(Fixtures + "gazetteer_sample.txt");
+    const auto countries = ReadCountryInfo(Fixtures + "country_info_sample.txt");
     ASSERT_EQ(countries.size(), 3u);
     EXPECT_EQ(CountriesText(countries, places),
               "AQ\tAntarctica\tAN\t\t\t\t14000000\t0\t\t\r\n"
@@ -286,7 +286,7 @@ TEST(CountryTables, CountriesTextHasTenFieldsAndCrLf)
 TEST(CountryTables, RegionsComeFromTheListThenTheOlderFileThenGeneralRows)
 {
     const auto regions =
-        ReadRegionNames(kFixtures + "admin1_sample.json", kFixtures + "admin1_codes_sample.txt");
+        ReadRegionNames(Fixtures + "admin1_sample.json", Fixtures + "admin1_codes_sample.txt");
     EXPECT_EQ(regions.at("BO.04"), "La Paz Department");  // the list wins
     EXPECT_EQ(regions.at("BO.10"), "Old Region");         // only in the older file
     EXPECT_EQ(regions.at("MC.00"), "Municipality of Monaco");
@@ -304,7 +304,7 @@ TEST(CountryTables, RegionsComeFromTheListThenTheOlderFileThenGeneralRows)
 
 TEST(CountryTables, VolcanoCountryNames)
 {
-    const auto countries = ReadCountryInfo(kFixtures + "country_info_sample.txt");
+    const auto countries = ReadCountryInfo(Fixtures + "country_info_sample.txt");
     EXPECT_EQ(CountryCodeOfName(countries, "Bolivia"), "BO");
     EXPECT_EQ(CountryCodeOfName(countries, "USA"), "US");
     EXPECT_EQ(CountryCodeOfName(countries, "Phillippines"), "PH");
@@ -409,11 +409,11 @@ TEST(Etopo5, PacksWholeMetresAsLittleEndianAndRefusesOtherGrids)
         small.AddFloat(1.0f);
     EXPECT_THROW(EtopoGridBytes(small.Bytes()), std::runtime_error);  // wrong shape
 
-    NetcdfFile named(kEtopoRows, kEtopoColumns, "OTHER");
+    NetcdfFile named(EtopoRows, EtopoColumns, "OTHER");
     EXPECT_THROW(EtopoGridBytes(named.Bytes()), std::runtime_error);  // no ROSE
 
-    NetcdfFile grid(kEtopoRows, kEtopoColumns);
-    const std::size_t count = std::size_t(kEtopoRows) * kEtopoColumns;
+    NetcdfFile grid(EtopoRows, EtopoColumns);
+    const std::size_t count = std::size_t(EtopoRows) * EtopoColumns;
     for (std::size_t i = 0; i < count; ++i)
         grid.AddFloat(i == 0 ? -10376.0f : i == 1 ? 7833.4f : i == count - 1 ? -4290.6f : 0.0f);
     const std::string packed = EtopoGridBytes(grid.Bytes());
@@ -426,7 +426,7 @@ TEST(Etopo5, PacksWholeMetresAsLittleEndianAndRefusesOtherGrids)
     EXPECT_EQ(word(1), 7833);
     EXPECT_EQ(word(count - 1), -4291);
 
-    NetcdfFile filled(kEtopoRows, kEtopoColumns);
+    NetcdfFile filled(EtopoRows, EtopoColumns);
     for (std::size_t i = 0; i < count; ++i)
         filled.AddFloat(i == 12345 ? -1e34f : 0.0f);  // the netCDF fill value
     EXPECT_THROW(EtopoGridBytes(filled.Bytes()), std::runtime_error);

@@ -23,7 +23,7 @@
 namespace databuild {
 namespace {
 
-const std::string kFixtures = std::string(VELTRANO_FIXTURES) + "/water/";
+const std::string Fixtures = std::string(VELTRANO_FIXTURES) + "/water/";
 
 std::shared_ptr<const engine::WaterMask> MaskOf(const WaterRuns& runs)
 {
@@ -168,7 +168,7 @@ TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
              LakeCase{"geneva.geojson", 15, 63, 6.0, 46.1, 7.0, 46.6},
          }) {
         SCOPED_TRACE(testing::Message() << lake.File << " tile " << lake.TileRow << ", " << lake.TileCol);
-        const auto polygons = ReadWaterPolygons(ReadFileBytes(kFixtures + lake.File));
+        const auto polygons = ReadWaterPolygons(ReadFileBytes(Fixtures + lake.File));
         ASSERT_FALSE(polygons.empty());
         const auto mask = MaskOf(RasteriseWater({}, polygons));
         ASSERT_NE(mask, nullptr);

@@ -21,7 +21,7 @@ namespace {
 using formats::ReaderFn;
 using formats::ReaderId;
 
-const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
+const std::string Dir = VELTRANO_FIXTURES "/geodoc/dump/";
 
 // A reader that builds a small document with the texts a JSON writer must
 // take care of.
@@ -57,7 +57,7 @@ geodoc::ReaderResult CutReader(const std::string& path, geodoc::ReadTarget& targ
     const geodoc::Element wpts = mod.EnsureGroup(geodoc::ElementName::waypoints);
     mod.AddItemElement(wpts, geodoc::ElementName::wpt, "whole").item.Coord = {"47.3", "8.5", "0"};
     mod.AddItemElement(wpts, geodoc::ElementName::wpt, "cut").item.Coord = {"47.", "", "0"};
-    mod.AddWarning(geodoc::kWarningEndedEarly);
+    mod.AddWarning(geodoc::WarningEndedEarly);
     mod.FillItemTree();
     return geodoc::ReaderResult::Ok;
 }
@@ -120,7 +120,7 @@ std::string Text(const QJsonValue& value)
 
 TEST(RunDump, PrintsTheTreeOfASuccessfulRead)
 {
-    const DumpRun run = RunWith({"--format", "5", kDir + "TRACK.GPX"}, BuildingReader);
+    const DumpRun run = RunWith({"--format", "5", Dir + "TRACK.GPX"}, BuildingReader);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.back(), '\n');
     const QJsonObject& json = run.json;
@@ -179,17 +179,17 @@ TEST(RunDump, PrintsTheTreeOfASuccessfulRead)
 // Warnings come with a read that succeeded; a read without any has no list.
 TEST(RunDump, ListsTheWarningsOfARead)
 {
-    const DumpRun cut = RunWith({"--format", "5", kDir + "TRACK.GPX"}, CutReader);
+    const DumpRun cut = RunWith({"--format", "5", Dir + "TRACK.GPX"}, CutReader);
     ASSERT_EQ(cut.status, 0) << cut.err;
     const QJsonArray warnings = cut.json["warnings"].toArray();
     ASSERT_EQ(warnings.size(), 2);
-    EXPECT_EQ(Text(warnings[0]), geodoc::kWarningEndedEarly);
+    EXPECT_EQ(Text(warnings[0]), geodoc::WarningEndedEarly);
     EXPECT_EQ(Text(warnings[1]), geodoc::SkippedPointsWarning(1));
     EXPECT_EQ(cut.json["tree"].toObject()["children"].toArray()[0].toObject()["children"].toArray().size(),
               1);
     EXPECT_LT(cut.out.find("\"warnings\":"), cut.out.find("\"tree\":"));
 
-    const DumpRun sound = RunWith({"--format", "5", kDir + "TRACK.GPX"}, BuildingReader);
+    const DumpRun sound = RunWith({"--format", "5", Dir + "TRACK.GPX"}, BuildingReader);
     ASSERT_EQ(sound.status, 0) << sound.err;
     EXPECT_FALSE(sound.json.contains("warnings"));
 }
@@ -201,11 +201,11 @@ TEST(RunDump, ChoosesTheReaderLikeTheOpenFileWindow)
         ReaderId reader;
     };
     const Case cases[] = {
-        {{kDir + "TRACK.GPX"}, ReaderId::Gpx},  // extension compared in lower case
-        {{kDir + "points.wpt"}, ReaderId::MapSend},
-        {{"--format", "17", kDir + "route.rte"}, ReaderId::NavigonMN5},
-        {{kDir + "route.rte", "--format=15"}, ReaderId::NavigonMN6},
-        {{"--format", "3", kDir + "notes.txt"}, ReaderId::Kml},  // the extension is not checked
+        {{Dir + "TRACK.GPX"}, ReaderId::Gpx},  // extension compared in lower case
+        {{Dir + "points.wpt"}, ReaderId::MapSend},
+        {{"--format", "17", Dir + "route.rte"}, ReaderId::NavigonMN5},
+        {{Dir + "route.rte", "--format=15"}, ReaderId::NavigonMN6},
+        {{"--format", "3", Dir + "notes.txt"}, ReaderId::Kml},  // the extension is not checked
     };
     for (const Case& c : cases) {
         const DumpRun run = RunWith(c.args, BuildingReader);
@@ -217,7 +217,7 @@ TEST(RunDump, ChoosesTheReaderLikeTheOpenFileWindow)
 TEST(RunDump, ShowsTheDirectOpenNoticeWithoutReading)
 {
     for (const char* file : {"route.rte", "notes.txt"}) {
-        const DumpRun run = RunWith({kDir + file}, BuildingReader);
+        const DumpRun run = RunWith({Dir + file}, BuildingReader);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.looked.empty());
         const std::string extension = std::string(file).substr(std::string(file).find('.'));
@@ -231,7 +231,7 @@ TEST(RunDump, ShowsTheDirectOpenNoticeWithoutReading)
 
 TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
 {
-    const DumpRun corrupt = RunWith({kDir + "TRACK.GPX"}, CorruptReader);
+    const DumpRun corrupt = RunWith({Dir + "TRACK.GPX"}, CorruptReader);
     EXPECT_EQ(corrupt.status, 2);
     EXPECT_EQ(corrupt.json["result"].toInt(), -2);
     EXPECT_EQ(Text(corrupt.json["message"]), "File invalid or corrupt");
@@ -241,22 +241,22 @@ TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
     // MapSend's -21 names the expected type by extension; for other
     // extensions it has no message of its own, and as it left no tree the
     // file is refused as one that loaded nothing, never exit 0 and no tree.
-    const DumpRun wpt = RunWith({"--format", "8", kDir + "points.wpt"}, TypeMismatchReader);
+    const DumpRun wpt = RunWith({"--format", "8", Dir + "points.wpt"}, TypeMismatchReader);
     EXPECT_EQ(wpt.status, 2);
     EXPECT_EQ(Text(wpt.json["message"]), "File type mismatch (Waypoint/Route expected)");
-    const DumpRun dat = RunWith({"--format", "8", kDir + "points.dat"}, TypeMismatchReader);
+    const DumpRun dat = RunWith({"--format", "8", Dir + "points.dat"}, TypeMismatchReader);
     EXPECT_EQ(dat.status, 2);
     EXPECT_EQ(dat.json["result"].toInt(), -21);
     EXPECT_EQ(Text(dat.json["message"]), "Cannot load file");
 
     // A parser's exception never reaches the output as raw text.
-    const DumpRun thrown = RunWith({kDir + "TRACK.GPX"}, ThrowingReader);
+    const DumpRun thrown = RunWith({Dir + "TRACK.GPX"}, ThrowingReader);
     EXPECT_EQ(thrown.status, 2);
     EXPECT_EQ(thrown.json["result"].toInt(), -2);
     EXPECT_EQ(Text(thrown.json["message"]), "File invalid or corrupt");
 
     // A read that counts as success but leaves no tree is refused too.
-    const DumpRun empty = RunWith({kDir + "TRACK.GPX"}, EmptyReader);
+    const DumpRun empty = RunWith({Dir + "TRACK.GPX"}, EmptyReader);
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.json["result"].toInt(), 1);
     EXPECT_EQ(Text(empty.json["message"]), "Cannot load file");
@@ -267,14 +267,14 @@ TEST(RunDump, RefusesBadArguments)
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--format"},
-        {"--format", "0", kDir + "TRACK.GPX"},
-        {"--format", "21", kDir + "TRACK.GPX"},
-        {"--format", "5x", kDir + "TRACK.GPX"},
-        {"--format=", kDir + "TRACK.GPX"},
-        {"--verbose", kDir + "TRACK.GPX"},
-        {kDir + "TRACK.GPX", kDir + "route.rte"},
-        {kDir + "no_such_file.gpx"},
-        {kDir},                                   // a folder
+        {"--format", "0", Dir + "TRACK.GPX"},
+        {"--format", "21", Dir + "TRACK.GPX"},
+        {"--format", "5x", Dir + "TRACK.GPX"},
+        {"--format=", Dir + "TRACK.GPX"},
+        {"--verbose", Dir + "TRACK.GPX"},
+        {Dir + "TRACK.GPX", Dir + "route.rte"},
+        {Dir + "no_such_file.gpx"},
+        {Dir},                                    // a folder
         {VELTRANO_FIXTURES "/geodoc/ten_bytes"},  // no such file either
     };
     for (const auto& args : cases) {
@@ -285,7 +285,7 @@ TEST(RunDump, RefusesBadArguments)
         EXPECT_TRUE(run.looked.empty());
     }
     // A reader that is not built in cannot run.
-    const DumpRun missing = RunWith({kDir + "TRACK.GPX"}, nullptr);
+    const DumpRun missing = RunWith({Dir + "TRACK.GPX"}, nullptr);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("ReadGpxFile"), std::string::npos) << missing.err;
 }

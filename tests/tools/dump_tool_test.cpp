@@ -44,13 +44,13 @@ QJsonObject Parse(const std::string& text)
     return doc.object();
 }
 
-const std::string kDir = VELTRANO_FIXTURES "/geodoc/dump/";
+const std::string Dir = VELTRANO_FIXTURES "/geodoc/dump/";
 
 TEST(VeltranoDump, ExitStatusesAndTheDirectOpenNotice)
 {
     EXPECT_EQ(RunTool("").status, 1);
-    EXPECT_EQ(RunTool("--format 99 '" + kDir + "TRACK.GPX'").status, 1);
-    const Output notice = RunTool("'" + kDir + "notes.txt'");
+    EXPECT_EQ(RunTool("--format 99 '" + Dir + "TRACK.GPX'").status, 1);
+    const Output notice = RunTool("'" + Dir + "notes.txt'");
     EXPECT_EQ(notice.status, 2);
     const QJsonObject json = Parse(notice.out);
     EXPECT_EQ(json["message"].toString().toStdString(), "Direct Open is not supported for \".txt\" files");
@@ -78,7 +78,7 @@ TEST(VeltranoDump, DumpsAKmlFile)
 {
     if (!formats::ReaderOf(formats::ReaderId::Kml))
         GTEST_SKIP() << "the KML reader is not in the format table yet";
-    const Output run = RunTool("'" + kDir + "sample.kml'");
+    const Output run = RunTool("'" + Dir + "sample.kml'");
     ASSERT_EQ(run.status, 0) << run.out;
     const QJsonObject json = Parse(run.out);
     EXPECT_EQ(json["result"].toInt(), 1);

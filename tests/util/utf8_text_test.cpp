@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr const char* kRep = "\xEF\xBF\xBD";
+constexpr const char* Rep = "\xEF\xBF\xBD";
 
 TEST(RepairUtf8, IllFormedSequencesBecomeReplacementCharacters)
 {
-    const std::string r = kRep;
+    const std::string r = Rep;
     const struct {
         std::string in;
         std::string out;

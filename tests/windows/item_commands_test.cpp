@@ -108,7 +108,7 @@ protected:
             if (tree.Item(node) && tree.Item(node)->Name.str() == name)
                 return node;
         ADD_FAILURE() << "no item " << name;
-        return ItemTree::kNoNode;
+        return ItemTree::NoNode;
     }
 
     // Selects the node of that name, opening its parents as a user would.

@@ -272,7 +272,7 @@ TEST_F(LoadFormTest, DirectOpenNoticeNamesTheExtensionAndReadsNothing)
         const QString extension = QString::fromUtf8(name).section(QChar('.'), -1).toLower();
         EXPECT_EQ(Plain(boxes.boxes[0].text),
                   QStringLiteral("Direct Open is not supported for \".%1\" files").arg(extension));
-        EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), formats::kDirectOpenContent);
+        EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), formats::DirectOpenContent);
         EXPECT_EQ(boxes.boxes[0].title, "Veltrano");
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
     }
@@ -418,7 +418,7 @@ TEST_F(LoadFormTest, CutFileShowsItsTreeThenTheNotice)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(Plain(boxes.boxes[0].text), "The file was not read in full");
-    EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), geodoc::kWarningEndedEarly);
+    EXPECT_EQ(boxes.boxes[0].informativeText.toStdString(), geodoc::WarningEndedEarly);
     EXPECT_EQ(treeAtNotice, std::vector<std::string>{"Hut"});
     EXPECT_EQ(expandedAtNotice, std::vector<bool>{true});
     EXPECT_EQ(FormatLine(), "Format: TomTom Navigator overlay");
@@ -520,14 +520,14 @@ TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
 {
     Choose(Fixture("gpx/full.gpx"), 5);
     const auto& tree = form->Tree();
-    geodoc::ItemTree::NodeId waypoint = geodoc::ItemTree::kNoNode;
+    geodoc::ItemTree::NodeId waypoint = geodoc::ItemTree::NoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
         if (tree.Item(node) && tree.Item(node)->Kind == geodoc::ItemKind::Point &&
             tree.Item(node)->ItemType == geodoc::ItemType::Waypoint) {
             waypoint = node;
             break;
         }
-    ASSERT_NE(waypoint, geodoc::ItemTree::kNoNode);
+    ASSERT_NE(waypoint, geodoc::ItemTree::NoNode);
     form->TreeView->setCurrentIndex(form->Model->IndexOf(waypoint));
     const geodoc::GeoItem& item = *tree.Item(waypoint);
     const QString text = form->CmtMemo->toPlainText();
@@ -545,7 +545,7 @@ TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
     // A click beside the nodes clears the selection and the panel.
     QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
                       QPoint(5, form->TreeView->viewport()->height() - 3));
-    EXPECT_EQ(form->SelectedNode, geodoc::ItemTree::kNoNode);
+    EXPECT_EQ(form->SelectedNode, geodoc::ItemTree::NoNode);
     EXPECT_TRUE(form->CmtMemo->toPlainText().isEmpty());
     EXPECT_FALSE(form->GoToBt->isEnabled());
 }
@@ -571,15 +571,15 @@ TEST_F(LoadFormTest, RecordedFlightOpensAsALineOfItsPoints)
 
     // The one line of the file holds the recorded points in order.
     const auto& tree = form->Tree();
-    geodoc::ItemTree::NodeId line = geodoc::ItemTree::kNoNode;
+    geodoc::ItemTree::NodeId line = geodoc::ItemTree::NoNode;
     for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
         if (tree.Item(node) && tree.Item(node)->Kind == geodoc::ItemKind::Container &&
             (tree.Item(node)->ItemType == geodoc::ItemType::Route ||
              tree.Item(node)->ItemType == geodoc::ItemType::Track)) {
-            ASSERT_EQ(line, geodoc::ItemTree::kNoNode) << "a second line: " << tree.Label(node);
+            ASSERT_EQ(line, geodoc::ItemTree::NoNode) << "a second line: " << tree.Label(node);
             line = node;
         }
-    ASSERT_NE(line, geodoc::ItemTree::kNoNode);
+    ASSERT_NE(line, geodoc::ItemTree::NoNode);
     ASSERT_EQ(tree.ChildCount(line), flown.size());
     for (std::size_t row = 0; row < flown.size(); ++row) {
         const geodoc::GeoItem& point = *tree.Item(tree.Child(line, row));

@@ -16,7 +16,7 @@ std::string EtopoGridBytes(std::string_view cdfFile)
                                    [](const NetcdfVariable& v) { return v.Name == "ROSE"; });
     if (rose == variables.end())
         throw std::runtime_error("etopo5: no variable ROSE");
-    if (rose->Shape != std::vector<std::uint64_t>{kEtopoRows, kEtopoColumns})
+    if (rose->Shape != std::vector<std::uint64_t>{EtopoRows, EtopoColumns})
         throw std::runtime_error("etopo5: ROSE is not 2161 x 4320");
     const std::vector<float> heights = ReadFloatVariable(cdfFile, *rose);
 

@@ -5,8 +5,8 @@
 
 namespace databuild {
 
-inline constexpr int kEtopoRows = 2161;     // -90 .. +90 in 1/12 degree steps
-inline constexpr int kEtopoColumns = 4320;  // 0 .. 359 11/12 degrees east
+inline constexpr int EtopoRows = 2161;     // -90 .. +90 in 1/12 degree steps
+inline constexpr int EtopoColumns = 4320;  // 0 .. 359 11/12 degrees east
 
 // The ROSE variable of etopo5.cdf (float metres, rows south to north) as
 // little-endian int16, row r at latitude -90 + r/12, column c at longitude

@@ -11,7 +11,7 @@
 namespace databuild {
 namespace {
 
-constexpr std::size_t kColumns = 19;
+constexpr std::size_t Columns = 19;
 
 double ParseNumber(std::string_view text, const char* what)
 {
@@ -38,7 +38,7 @@ GazetteerRow ParseGazetteerLine(std::string_view line)
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     const std::vector<std::string_view> columns = SplitTabs(line);
-    if (columns.size() != kColumns)
+    if (columns.size() != Columns)
         throw std::runtime_error(std::to_string(columns.size()) + " columns instead of 19");
 
     GazetteerRow row;

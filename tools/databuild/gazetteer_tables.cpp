@@ -168,7 +168,7 @@ std::string RegionsText(const std::map<std::string, std::string>& regions,
 
 std::string CountryCodeOfName(const std::vector<CountryInfo>& countries, const std::string& name)
 {
-    static const std::map<std::string, std::string, std::less<>> kOtherSpellings{
+    static const std::map<std::string, std::string, std::less<>> OtherSpellings{
         {"Azores", "PT"},
         {"Azores (Portugal)", "PT"},
         {"Canary Islands (Spain)", "ES"},
@@ -186,8 +186,8 @@ std::string CountryCodeOfName(const std::vector<CountryInfo>& countries, const s
         if (c.Name == name)
             return c.Code;
     }
-    const auto other = kOtherSpellings.find(name);
-    return other == kOtherSpellings.end() ? std::string() : other->second;
+    const auto other = OtherSpellings.find(name);
+    return other == OtherSpellings.end() ? std::string() : other->second;
 }
 
 }  // namespace databuild

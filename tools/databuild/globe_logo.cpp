@@ -8,7 +8,7 @@
 namespace databuild {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double Degree = std::numbers::pi / 180.0;
 
 struct Rgb {
     double R = 0, G = 0, B = 0;
@@ -53,11 +53,11 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
     const QImage world = source.convertToFormat(QImage::Format_RGB32);
     const double radius = view.Size * view.RadiusShare;
     const double centre = view.Size / 2.0;
-    const double sinLat0 = std::sin(view.CentreLat * kDegree);
-    const double cosLat0 = std::cos(view.CentreLat * kDegree);
+    const double sinLat0 = std::sin(view.CentreLat * Degree);
+    const double cosLat0 = std::cos(view.CentreLat * Degree);
     // Light from the upper left, slightly in front of the globe.
     const double lx = -0.45, ly = 0.45, lz = 0.77;
-    constexpr int kSub = 3;  // supersampling per axis, for a smooth limb
+    constexpr int Sub = 3;  // supersampling per axis, for a smooth limb
 
     QImage logo(view.Size, view.Size,
                 view.Transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -65,10 +65,10 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
         auto* row = reinterpret_cast<QRgb*>(logo.scanLine(py));
         for (int px = 0; px < view.Size; ++px) {
             Rgba sum;
-            for (int sy = 0; sy < kSub; ++sy) {
-                for (int sx = 0; sx < kSub; ++sx) {
-                    const double u = (px + (sx + 0.5) / kSub - centre) / radius;
-                    const double v = (centre - (py + (sy + 0.5) / kSub)) / radius;
+            for (int sy = 0; sy < Sub; ++sy) {
+                for (int sx = 0; sx < Sub; ++sx) {
+                    const double u = (px + (sx + 0.5) / Sub - centre) / radius;
+                    const double v = (centre - (py + (sy + 0.5) / Sub)) / radius;
                     const double rho2 = u * u + v * v;
                     if (rho2 > 1.0) {
                         // Haze just outside the limb, fading out over 6% of the radius.
@@ -83,8 +83,8 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
                         continue;
                     }
                     const double z = std::sqrt(1.0 - rho2);
-                    const double lat = std::asin(std::clamp(z * sinLat0 + v * cosLat0, -1.0, 1.0)) / kDegree;
-                    const double lon = view.CentreLon + std::atan2(u, z * cosLat0 - v * sinLat0) / kDegree;
+                    const double lat = std::asin(std::clamp(z * sinLat0 + v * cosLat0, -1.0, 1.0)) / Degree;
+                    const double lon = view.CentreLon + std::atan2(u, z * cosLat0 - v * sinLat0) / Degree;
                     const Rgb c = SampleWorld(world, lat, std::remainder(lon, 360.0));
                     const double diffuse = std::max(0.0, u * lx + v * ly + z * lz);
                     const double light = 0.25 + 0.9 * diffuse;
@@ -96,7 +96,7 @@ QImage DrawGlobe(const QImage& source, const GlobeView& view)
                     sum.A += 1.0;
                 }
             }
-            constexpr double n = kSub * kSub;
+            constexpr double n = Sub * Sub;
             auto channel = [n](double total) {
                 return std::clamp(static_cast<int>(std::lround(total / n)), 0, 255);
             };

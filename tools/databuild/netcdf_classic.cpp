@@ -7,9 +7,9 @@
 namespace databuild {
 namespace {
 
-constexpr std::uint32_t kDimensionTag = 0x0A;
-constexpr std::uint32_t kVariableTag = 0x0B;
-constexpr std::uint32_t kAttributeTag = 0x0C;
+constexpr std::uint32_t DimensionTag = 0x0A;
+constexpr std::uint32_t VariableTag = 0x0B;
+constexpr std::uint32_t AttributeTag = 0x0C;
 
 std::size_t TypeSize(std::uint32_t type)
 {
@@ -83,7 +83,7 @@ void SkipAttributes(HeaderReader& in)
     const std::uint32_t count = in.U32();
     if (tag == 0 && count == 0)
         return;
-    if (tag != kAttributeTag)
+    if (tag != AttributeTag)
         throw std::runtime_error("netCDF: attribute list expected");
     for (std::uint32_t i = 0; i < count; ++i) {
         in.Name();
@@ -106,7 +106,7 @@ std::vector<NetcdfVariable> ReadNetcdfVariables(std::string_view file)
     std::vector<std::uint64_t> dimensions;
     const std::uint32_t dimTag = in.U32();
     const std::uint32_t dimCount = in.U32();
-    if (dimTag != kDimensionTag && !(dimTag == 0 && dimCount == 0))
+    if (dimTag != DimensionTag && !(dimTag == 0 && dimCount == 0))
         throw std::runtime_error("netCDF: dimension list expected");
     for (std::uint32_t i = 0; i < dimCount; ++i) {
         in.Name();
@@ -118,7 +118,7 @@ std::vector<NetcdfVariable> ReadNetcdfVariables(std::string_view file)
     std::vector<NetcdfVariable> variables;
     const std::uint32_t varTag = in.U32();
     const std::uint32_t varCount = in.U32();
-    if (varTag != kVariableTag && !(varTag == 0 && varCount == 0))
+    if (varTag != VariableTag && !(varTag == 0 && varCount == 0))
         throw std::runtime_error("netCDF: variable list expected");
     for (std::uint32_t i = 0; i < varCount; ++i) {
         NetcdfVariable variable;

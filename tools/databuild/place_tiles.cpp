@@ -52,16 +52,16 @@ NearestPlaces::NearestPlaces(const std::vector<GazetteerRow>& places) : places_(
 
 const GazetteerRow* NearestPlaces::Nearest(double lat, double lon, const std::string& country) const
 {
-    constexpr double kDegree = std::numbers::pi / 180.0;
+    constexpr double Degree = std::numbers::pi / 180.0;
     // Squared chord length between points on the unit sphere: monotonic in
     // the great-circle distance and cheap.
-    const double cx = std::cos(lat * kDegree) * std::cos(lon * kDegree);
-    const double cy = std::cos(lat * kDegree) * std::sin(lon * kDegree);
-    const double cz = std::sin(lat * kDegree);
+    const double cx = std::cos(lat * Degree) * std::cos(lon * Degree);
+    const double cy = std::cos(lat * Degree) * std::sin(lon * Degree);
+    const double cz = std::sin(lat * Degree);
     auto distance = [&](const GazetteerRow& p) {
-        const double x = std::cos(p.Lat * kDegree) * std::cos(p.Lon * kDegree) - cx;
-        const double y = std::cos(p.Lat * kDegree) * std::sin(p.Lon * kDegree) - cy;
-        const double z = std::sin(p.Lat * kDegree) - cz;
+        const double x = std::cos(p.Lat * Degree) * std::cos(p.Lon * Degree) - cx;
+        const double y = std::cos(p.Lat * Degree) * std::sin(p.Lon * Degree) - cy;
+        const double z = std::sin(p.Lat * Degree) - cz;
         return x * x + y * y + z * z;
     };
     const GazetteerRow* best = nullptr;

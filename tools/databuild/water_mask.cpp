@@ -196,10 +196,10 @@ void PutVarint(std::string& out, std::uint32_t value)
 double EtopoHeight(std::string_view grid, double lon, double lat)
 {
     auto at = [&grid](int row, int col) {
-        col = ((col % kEtopoColumns) + kEtopoColumns) % kEtopoColumns;
-        row = std::clamp(row, 0, kEtopoRows - 1);
+        col = ((col % EtopoColumns) + EtopoColumns) % EtopoColumns;
+        row = std::clamp(row, 0, EtopoRows - 1);
         const std::size_t i =
-            2 * (static_cast<std::size_t>(row) * kEtopoColumns + static_cast<std::size_t>(col));
+            2 * (static_cast<std::size_t>(row) * EtopoColumns + static_cast<std::size_t>(col));
         return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint8_t>(grid[i]) |
                                                              (static_cast<std::uint8_t>(grid[i + 1]) << 8)));
     };
@@ -248,7 +248,7 @@ WaterRuns RasteriseWater(const std::vector<WaterPolygon>& seas, const std::vecto
 
 std::vector<std::int16_t> LakeLevels(const std::vector<WaterPolygon>& lakes, std::string_view etopoGrid)
 {
-    if (etopoGrid.size() != static_cast<std::size_t>(kEtopoRows) * kEtopoColumns * 2)
+    if (etopoGrid.size() != static_cast<std::size_t>(EtopoRows) * EtopoColumns * 2)
         throw std::runtime_error("the relief grid has the wrong size");
     std::vector<std::int16_t> levels;
     levels.reserve(lakes.size());

@@ -8,10 +8,10 @@
 namespace databuild {
 namespace {
 
-constexpr std::uint16_t kDosTime = 0;                                    // 00:00:00
-constexpr std::uint16_t kDosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;  // 2024-01-01
-constexpr std::uint16_t kVersion = 20;                                   // 2.0: deflate
-constexpr std::uint16_t kDeflate = 8;
+constexpr std::uint16_t DosTime = 0;                                    // 00:00:00
+constexpr std::uint16_t DosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;  // 2024-01-01
+constexpr std::uint16_t Version = 20;                                   // 2.0: deflate
+constexpr std::uint16_t Deflate = 8;
 
 void Put16(std::string& out, std::uint16_t v)
 {
@@ -62,11 +62,11 @@ std::string ZipArchive(const std::vector<ZipEntry>& entries)
         const auto nameLength = static_cast<std::uint16_t>(entry.Name.size());
 
         Put32(archive, 0x04034B50);
-        Put16(archive, kVersion);
+        Put16(archive, Version);
         Put16(archive, 0);  // flags
-        Put16(archive, kDeflate);
-        Put16(archive, kDosTime);
-        Put16(archive, kDosDate);
+        Put16(archive, Deflate);
+        Put16(archive, DosTime);
+        Put16(archive, DosDate);
         Put32(archive, crc);
         Put32(archive, static_cast<std::uint32_t>(packed.size()));
         Put32(archive, static_cast<std::uint32_t>(entry.Data.size()));
@@ -76,12 +76,12 @@ std::string ZipArchive(const std::vector<ZipEntry>& entries)
         archive += packed;
 
         Put32(directory, 0x02014B50);
-        Put16(directory, kVersion);  // made by: MS-DOS/FAT attributes
-        Put16(directory, kVersion);
+        Put16(directory, Version);  // made by: MS-DOS/FAT attributes
+        Put16(directory, Version);
         Put16(directory, 0);
-        Put16(directory, kDeflate);
-        Put16(directory, kDosTime);
-        Put16(directory, kDosDate);
+        Put16(directory, Deflate);
+        Put16(directory, DosTime);
+        Put16(directory, DosDate);
         Put32(directory, crc);
         Put32(directory, static_cast<std::uint32_t>(packed.size()));
         Put32(directory, static_cast<std::uint32_t>(entry.Data.size()));

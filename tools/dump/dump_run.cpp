@@ -14,11 +14,11 @@
 namespace dump {
 namespace {
 
-constexpr int kExitRead = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitRefused = 2;
+constexpr int ExitRead = 0;
+constexpr int ExitUsage = 1;
+constexpr int ExitRefused = 2;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view Usage =
     "usage: veltrano-dump [--format N] FILE\n"
     "  N: 1-based entry of the open-file window's format list\n";
 
@@ -46,18 +46,18 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
         std::optional<std::string_view> indexText;
         if (arg == "--format") {
             if (i + 1 == args.size()) {
-                err << "veltrano-dump: --format needs a number\n" << kUsage;
+                err << "veltrano-dump: --format needs a number\n" << Usage;
                 return std::nullopt;
             }
             indexText = args[++i];
         } else if (arg.rfind("--format=", 0) == 0) {
             indexText = std::string_view(arg).substr(9);
         } else if (arg.rfind("--", 0) == 0 && arg != "--") {
-            err << "veltrano-dump: unknown option " << arg << "\n" << kUsage;
+            err << "veltrano-dump: unknown option " << arg << "\n" << Usage;
             return std::nullopt;
         } else {
             if (haveFile) {
-                err << "veltrano-dump: one file only\n" << kUsage;
+                err << "veltrano-dump: one file only\n" << Usage;
                 return std::nullopt;
             }
             parsed.file = arg;
@@ -68,13 +68,13 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
         if (!index) {
             err << "veltrano-dump: the format must be a number from 1 to " << formats::FileFormats().size()
                 << "\n"
-                << kUsage;
+                << Usage;
             return std::nullopt;
         }
         parsed.index = *index;
     }
     if (!haveFile) {
-        err << kUsage;
+        err << Usage;
         return std::nullopt;
     }
     return parsed;
@@ -124,13 +124,13 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
         WriteNodeJson(out, tree, tree.FirstNode());
         // Only a document with elements that carry no item gives more than
         // one top-level node; they are listed rather than dropped.
-        const std::size_t topLevel = tree.ChildCount(geodoc::ItemTree::kInvisibleRoot);
+        const std::size_t topLevel = tree.ChildCount(geodoc::ItemTree::InvisibleRoot);
         if (topLevel > 1) {
             out << ",\"otherTopLevelNodes\":[";
             for (std::size_t row = 1; row < topLevel; ++row) {
                 if (row > 1)
                     out << ',';
-                WriteNodeJson(out, tree, tree.Child(geodoc::ItemTree::kInvisibleRoot, row));
+                WriteNodeJson(out, tree, tree.Child(geodoc::ItemTree::InvisibleRoot, row));
             }
             out << ']';
         }
@@ -145,12 +145,12 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 {
     const auto parsed = ParseArguments(args, err);
     if (!parsed)
-        return kExitUsage;
+        return ExitUsage;
     // The window silently ignores a missing file and a file without
     // extension; here they are usage errors.
     if (!IsExistingFile(parsed->file)) {
         err << "veltrano-dump: no such file: " << parsed->file << "\n";
-        return kExitUsage;
+        return ExitUsage;
     }
     // With a format given, the extension does not matter.
     const std::string extension = formats::LowerExtension(parsed->file);
@@ -158,7 +158,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "veltrano-dump: the file has no extension, the open-file window would not read it "
                "(give --format N): "
             << parsed->file << "\n";
-        return kExitUsage;
+        return ExitUsage;
     }
 
     geodoc::ReadTarget target;
@@ -167,14 +167,14 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         index = formats::IndexForExtension(extension);
     if (index == 1) {
         WriteReport(out, std::nullopt, formats::DirectOpenInstruction(extension), target);
-        return kExitRefused;
+        return ExitRefused;
     }
     const formats::FileFormat& format = *formats::FormatAt(index);
     const formats::ReaderFn reader = lookup(format.Reader);
     if (!reader) {
         err << "veltrano-dump: " << formats::ReaderName(format.Reader) << " is not built in, so \""
             << format.DisplayName << "\" files cannot be read\n";
-        return kExitUsage;
+        return ExitUsage;
     }
 
     geodoc::ReaderResult result = geodoc::ReaderResult::Corrupt;
@@ -192,7 +192,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         message = formats::ResultMessage(format.Reader, geodoc::ReaderResult::NothingLoaded, extension);
     WriteReport(out, geodoc::ResultCode(result),
                 message ? std::optional<std::string>(*message) : std::nullopt, target);
-    return message ? kExitRefused : kExitRead;
+    return message ? ExitRefused : ExitRead;
 }
 
 }  // namespace dump

@@ -57,10 +57,10 @@ void AppendItemJson(std::string& out, const geodoc::GeoItem& item)
 void WriteNodeJson(std::ostream& out, const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node)
 {
     // The text is gathered in a buffer and written in large pieces.
-    constexpr std::size_t kFlushSize = 1 << 16;
+    constexpr std::size_t FlushSize = 1 << 16;
     std::string buffer;
     auto flushIfFull = [&] {
-        if (buffer.size() >= kFlushSize) {
+        if (buffer.size() >= FlushSize) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             buffer.clear();
         }
