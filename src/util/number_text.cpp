@@ -154,6 +154,30 @@ long long DecimalOrder(std::string_view text)
     return position + exponent;
 }
 
+// True for a plain decimal ("-47.123", "8.5", "+.5", "007") whose integer
+// part, of at most three digits, is below `limit`: such a text is a number
+// within -limit..limit whatever its fraction, so it needs no conversion.
+// Nearly every coordinate a reader writes is one. False says nothing.
+bool PlainDecimalBelow(std::string_view text, int limit)
+{
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    int whole = 0;
+    std::size_t wholeDigits = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+        if (++wholeDigits > 3)
+            return false;
+        whole = whole * 10 + (text[at] - '0');
+    }
+    std::size_t fractionDigits = 0;
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && IsDigit(text[at]); ++at)
+            ++fractionDigits;
+    }
+    return at == text.size() && wholeDigits + fractionDigits > 0 && whole < limit;
+}
+
 std::optional<double> ParseInRange(std::string_view text, double limit)
 {
     const std::optional<double> value = ParseDouble(text);
@@ -200,7 +224,9 @@ std::optional<double> ParseLongitude(std::string_view text)
 
 bool IsValidPosition(std::string_view lat, std::string_view lon)
 {
-    return ParseLatitude(lat) && ParseLongitude(lon);
+    // The full reading only for what the plain form does not settle.
+    return (PlainDecimalBelow(lat, 90) || ParseLatitude(lat)) &&
+           (PlainDecimalBelow(lon, 180) || ParseLongitude(lon));
 }
 
 }  // namespace util

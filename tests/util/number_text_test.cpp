@@ -229,3 +229,20 @@ TEST(ParseLatitudeLongitude, RangesIncludeTheirEnds)
     EXPECT_FALSE(util::IsValidPosition("91", "8.5"));
     EXPECT_FALSE(util::IsValidPosition("47.3", "inf"));
 }
+
+// A point's position is checked by a shorter way for plain decimals; it must
+// answer as reading both coordinates does, at the ends of the ranges, with
+// leading zeros, signs, bare points and blanks.
+TEST(ParseLatitudeLongitude, PositionCheckAnswersAsReadingBothCoordinates)
+{
+    const char* const texts[] = {
+        "89.999999", "90",  "90.",  "90.0",  "90.0000001", "-90.0000001", "090",     "0090",  "+.5",
+        ".",         "-",   "+",    "5.",    "-.",         "179.9999",    "180",     "180.0", "-180.5",
+        "181",       "999", "1000", "1.5e1", " 47",        "47 ",         "4 7",     "1.2.3", "",
+        "12a",       "--5", "+-5",  "0",     "-0",         "000.000",     "\t8.5\n", "nan"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(util::IsValidPosition(text, "8.5"), util::ParseLatitude(text).has_value());
+        EXPECT_EQ(util::IsValidPosition("47", text), util::ParseLongitude(text).has_value());
+    }
+}
