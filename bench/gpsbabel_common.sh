@@ -1,5 +1,6 @@
 # Shared steps of the comparisons with GPSBabel; sourced by the
 # compare_gpsbabel.sh scripts, which set ROOT, BUILD and RUNS first.
+source "$ROOT/bench/bench_common.sh"
 
 # Installs GPSBabel and GNU time when missing (only for the comparison),
 # builds the named benchmark targets in $BUILD without the GUI, and sets WORK
@@ -13,15 +14,7 @@ gpsbabel_bench_setup() {
     apt-get install -y --no-install-recommends "${need[@]}"
   fi
 
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
-    -DVELTRANO_BENCH=ON >/dev/null
-  cmake --build "$BUILD" -j2 --target "$@" >/dev/null
-
-  WORK="${BENCH_WORK_DIR:-}"
-  if [ -z "$WORK" ]; then
-    WORK=$(mktemp -d)
-    trap 'rm -rf "$WORK"' EXIT
-  fi
+  bench_setup "$@"
 }
 
 # Best wall time (s), with the CPU time (user + system, s) and peak RSS (KiB)

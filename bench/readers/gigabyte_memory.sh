@@ -20,14 +20,8 @@ MEGABYTES="${2:-1024}"
 BUILD="${BENCH_BUILD_DIR:-$ROOT/build-bench}"
 KINDS="${KINDS:-gpx gpx-latin1 kml kml-placemarks nmea-crlf nmea-lf}"
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
-  -DVELTRANO_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target bench_make_inputs bench_txtfmt_make_nmea >/dev/null
-WORK="${BENCH_WORK_DIR:-}"
-if [ -z "$WORK" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
+source "$ROOT/bench/bench_common.sh"
+bench_setup bench_make_inputs bench_txtfmt_make_nmea
 
 # make KIND FILE N
 make_input() {

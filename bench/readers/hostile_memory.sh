@@ -16,14 +16,8 @@ POINTS="${1:-1000000}"
 BUDGET="${2:-256M}"
 BUILD="${BENCH_BUILD_DIR:-$ROOT/build-bench}"
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELTRANO_GUI=OFF -DVELTRANO_TESTS=OFF \
-  -DVELTRANO_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target bench_make_inputs bench_read_file >/dev/null
-WORK="${BENCH_WORK_DIR:-}"
-if [ -z "$WORK" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
+source "$ROOT/bench/bench_common.sh"
+bench_setup bench_make_inputs bench_read_file
 
 # Peak RSS (KiB) of one read with the given budget ("default": none set).
 peak_kib() {
