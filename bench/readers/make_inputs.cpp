@@ -45,6 +45,28 @@ Point PointAt(long i)
             static_cast<int>(i % 60)};
 }
 
+// "2008-10-11Thh:mm:ssZ" of the point.
+void AppendTime(std::string& line, const Point& p)
+{
+    line += "2008-10-11T";
+    AppendTwoDigits(line, p.hour);
+    line += ':';
+    AppendTwoDigits(line, p.minute);
+    line += ':';
+    AppendTwoDigits(line, p.second);
+    line += 'Z';
+}
+
+// KML's "lon,lat,ele".
+void AppendKmlTuple(std::string& line, const Point& p)
+{
+    AppendFixed(line, p.lon, 7);
+    line += ',';
+    AppendFixed(line, p.lat, 7);
+    line += ',';
+    AppendFixed(line, p.ele, 1);
+}
+
 void WriteGpx(std::ofstream& out, long n, const std::string& kind)
 {
     out << (kind == "gpx-latin1" ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -64,13 +86,9 @@ void WriteGpx(std::ofstream& out, long n, const std::string& kind)
         AppendFixed(line, p.lon, 7);
         line += "\"><ele>";
         AppendFixed(line, p.ele, 1);
-        line += "</ele><time>2008-10-11T";
-        AppendTwoDigits(line, p.hour);
-        line += ':';
-        AppendTwoDigits(line, p.minute);
-        line += ':';
-        AppendTwoDigits(line, p.second);
-        line += "Z</time></trkpt>\n";
+        line += "</ele><time>";
+        AppendTime(line, p);
+        line += "</time></trkpt>\n";
         out << line;
     }
     out << "</trkseg></trk>\n</gpx>\n";
@@ -87,11 +105,7 @@ void WriteKml(std::ofstream& out, long n)
     for (long i = 0; i < n; ++i) {
         const Point p = PointAt(i);
         line.clear();
-        AppendFixed(line, p.lon, 7);
-        line += ',';
-        AppendFixed(line, p.lat, 7);
-        line += ',';
-        AppendFixed(line, p.ele, 1);
+        AppendKmlTuple(line, p);
         line += '\n';
         out << line;
     }
@@ -109,18 +123,10 @@ void WriteKmlPlacemarks(std::ofstream& out, long n)
         const Point p = PointAt(i);
         line = "<Placemark><name>WP";
         line += std::to_string(i);
-        line += "</name><description>Waypoint &amp; more</description><TimeStamp><when>2008-10-11T";
-        AppendTwoDigits(line, p.hour);
-        line += ':';
-        AppendTwoDigits(line, p.minute);
-        line += ':';
-        AppendTwoDigits(line, p.second);
-        line += "Z</when></TimeStamp><Point><coordinates>";
-        AppendFixed(line, p.lon, 7);
-        line += ',';
-        AppendFixed(line, p.lat, 7);
-        line += ',';
-        AppendFixed(line, p.ele, 1);
+        line += "</name><description>Waypoint &amp; more</description><TimeStamp><when>";
+        AppendTime(line, p);
+        line += "</when></TimeStamp><Point><coordinates>";
+        AppendKmlTuple(line, p);
         line += "</coordinates></Point></Placemark>\n";
         out << line;
     }

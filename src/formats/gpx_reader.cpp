@@ -353,14 +353,9 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
         std::ifstream file(path, std::ios::binary);
         // A declared encoding other than UTF-8 is transcoded on the way, as
         // the whole reading would transcode the whole text.
-        std::string head(1024, '\0');
-        file.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(file.gcount()));
-        file.clear();
-        file.seekg(0);
-        const std::optional<std::string> encoding = geodoc::TranscodedEncoding(head);
-        std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
-            encoding ? geodoc::Utf8TranscodingBuffer::Open(file, *encoding) : nullptr;
+        const std::string head = geodoc::PeekXmlHead(file);
+        const std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
+            geodoc::Utf8TranscodingBuffer::ForDeclaredEncoding(file, head);
         std::istream in(transcoding ? static_cast<std::streambuf*>(transcoding.get()) : file.rdbuf());
         GpxBuilder builder(mod);
         StreamedGpx streamed(in, builder, transcoding != nullptr);

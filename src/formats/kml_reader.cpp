@@ -639,17 +639,11 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint
                                                  const std::string& path, geodoc::ReadTarget& target,
                                                  KmlParsing parsing)
 {
-    // The start holds the XML declaration: a declared encoding other than
-    // UTF-8 is transcoded on the way, as the whole reading transcodes the
-    // whole text.
-    std::string head(1024, '\0');
-    source.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(source.gcount()));
-    source.clear();
-    source.seekg(0);
-    const std::optional<std::string> encoding = geodoc::TranscodedEncoding(head);
-    std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
-        encoding ? geodoc::Utf8TranscodingBuffer::Open(source, *encoding) : nullptr;
+    // A declared encoding other than UTF-8 is transcoded on the way, as the
+    // whole reading transcodes the whole text.
+    const std::string head = geodoc::PeekXmlHead(source);
+    const std::unique_ptr<geodoc::Utf8TranscodingBuffer> transcoding =
+        geodoc::Utf8TranscodingBuffer::ForDeclaredEncoding(source, head);
     std::istream in(transcoding ? static_cast<std::streambuf*>(transcoding.get()) : source.rdbuf());
 
     const geodoc::FileInfo infoBefore = target.FileInfo;

@@ -199,6 +199,23 @@ std::optional<std::string> TranscodedEncoding(std::string_view head)
     return encoding;
 }
 
+std::string PeekXmlHead(std::istream& source)
+{
+    std::string head(1024, '\0');
+    source.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(source.gcount()));
+    source.clear();
+    source.seekg(0);
+    return head;
+}
+
+std::unique_ptr<Utf8TranscodingBuffer> Utf8TranscodingBuffer::ForDeclaredEncoding(std::istream& source,
+                                                                                  std::string_view head)
+{
+    const std::optional<std::string> encoding = TranscodedEncoding(head);
+    return encoding ? Open(source, *encoding) : nullptr;
+}
+
 std::unique_ptr<Utf8TranscodingBuffer> Utf8TranscodingBuffer::Open(std::istream& source,
                                                                    const std::string& encoding)
 {

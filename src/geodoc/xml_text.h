@@ -52,6 +52,10 @@ XmlText DecodeXmlBytes(std::string_view bytes);
 // or the encoding is unknown.
 std::optional<std::string> TranscodedEncoding(std::string_view head);
 
+// The start of a stream, long enough for the XML declaration; the stream is
+// left at its start.
+std::string PeekXmlHead(std::istream& source);
+
 // Reads a source piece by piece transcoded to UTF-8 exactly as the whole
 // text would be (bytes the encoding does not define become U+FFFD), so that
 // a large file in a declared encoding can be streamed. The declaration
@@ -60,6 +64,10 @@ class Utf8TranscodingBuffer : public std::streambuf {
 public:
     // Null when iconv does not know `encoding`.
     static std::unique_ptr<Utf8TranscodingBuffer> Open(std::istream& source, const std::string& encoding);
+    // A buffer over a source whose start `head` (see PeekXmlHead) declares
+    // an encoding the whole reading would transcode from; else null.
+    static std::unique_ptr<Utf8TranscodingBuffer> ForDeclaredEncoding(std::istream& source,
+                                                                      std::string_view head);
     ~Utf8TranscodingBuffer() override;
     Utf8TranscodingBuffer(const Utf8TranscodingBuffer&) = delete;
     Utf8TranscodingBuffer& operator=(const Utf8TranscodingBuffer&) = delete;
