@@ -29,6 +29,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "land_harness.h"
@@ -227,6 +228,32 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;
     }
 }
+// Update + Draw of one still view once everything around it is built: the
+// same picture every frame, so two builds compare without the flight's
+// timing deciding which cells are drawn. Two places: the mountains round
+// La Paz and low over the Pennine Alps.
+void BM_StillFrames(benchmark::State& state, WindowSize size, double lon, double lat)
+{
+    LandHarness& h = Harness(size);
+    for (auto _ : state) {
+        h.Land().MoveTo(lon, lat);
+        h.Settle(60000);
+        QElapsedTimer pace;
+        pace.start();
+        std::vector<double> frames;
+        std::vector<double> cpuFrames;
+        for (int i = 0; i < state.range(0); ++i) {
+            const Tick tick = RunTick(h, pace);
+            frames.push_back(tick.UpdateDrawMs);
+            cpuFrames.push_back(tick.UpdateDrawCpuMs);
+        }
+        state.SetIterationTime(Percentile(frames, 0.5) / 1e3);
+        state.counters["median_ms"] = Percentile(frames, 0.5);
+        state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
+        state.counters["lists_drawn"] = h.Land().LastDrawCounts.Lists;
+    }
+}
+
 void BM_MemoryPerCell(benchmark::State& state, WindowSize size)
 {
     LandHarness& h = Harness(size);
@@ -262,6 +289,13 @@ void RegisterAt(WindowSize size, int frames)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, lon, lat] : {std::tuple{"LaPaz", -69.5, -18.25}, std::tuple{"Valais", 7.5, 46.1}})
+        benchmark::RegisterBenchmark(("BM_StillFrames_" + std::string(name) + suffix).c_str(), BM_StillFrames,
+                                     size, lon, lat)
+            ->Arg(200)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_MemoryPerCell" + suffix).c_str(), BM_MemoryPerCell, size)
         ->UseManualTime()
         ->Iterations(1);

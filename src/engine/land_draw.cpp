@@ -134,6 +134,9 @@ void Land::DrawTerrain()
                      [](const Block* a, const Block* b) { return a->Distance < b->Distance; });
     const Frustum view = Frustum::FromGL();
     LastDrawCounts = {};
+    // A cell's image replaces the vertex colour; a cell without one binds no
+    // texture, and its lists' height colours show.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     for (const Block* block : nearFirst) {
         if (block->Textured)
             glEnable(GL_TEXTURE_2D);
@@ -141,6 +144,7 @@ void Land::DrawTerrain()
         if (block->Textured)
             glDisable(GL_TEXTURE_2D);
     }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.

@@ -16,12 +16,18 @@ constexpr int LastSample = CellSamples - 1;
 // their patch, in scene units.
 constexpr float SkirtMargin = 1;
 
-// Emits the vertices of one cell with their height colours, computed once
-// per vertex rather than once per emission.
+// Emits the vertices of one cell. A cell with an image gets texture
+// coordinates only: its image replaces the fragment's colour, so a colour
+// per vertex would be carried through every list and every pixel for
+// nothing. A cell without one gets its height colours, computed once per
+// vertex rather than once per emission.
 class StripWriter {
 public:
-    explicit StripWriter(const WorldUnit& cell) : cell_(cell), colours_(cell.Grid.size())
+    explicit StripWriter(const WorldUnit& cell) : cell_(cell)
     {
+        if (cell.Texture != 0)
+            return;
+        colours_.resize(cell.Grid.size());
         for (std::size_t i = 0; i < colours_.size(); ++i)
             colours_[i] = HeightColour(cell.Grid[i].Y / 100);
     }
@@ -117,11 +123,17 @@ private:
     {
         const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
         const GridVertex& v = cell_.Grid[i];
-        const HeightRGB& c = colours_[i];
-        glColor3f(c.Red, c.Green, c.Blue);
-        // T runs from 0 at the north edge to -1 at the south edge; one
-        // turn up gives the same texel and stays inside the clamped texture.
-        glTexCoord2f(static_cast<float>(v.S), static_cast<float>(v.T + 1));
+        if (colours_.empty()) {
+            // S runs from 0 at the west edge to 1 at the east edge, T from
+            // 0 at the north edge to -1 at the south edge; one turn up
+            // gives the same texel and stays inside the clamped texture.
+            const double s = col / static_cast<double>(LastSample);
+            const double t = -(row / static_cast<double>(LastSample));
+            glTexCoord2f(static_cast<float>(s), static_cast<float>(t + 1));
+        } else {
+            const HeightRGB& c = colours_[i];
+            glColor3f(c.Red, c.Green, c.Blue);
+        }
         glVertex3f(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
     }
 
@@ -157,7 +169,6 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // Each cell has a texture of its own: sampling must not wrap round to
@@ -167,8 +178,9 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // RGB rows of 240 pixels are not 4-byte aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? GL_RGBA : 3, width, height, format, GL_UNSIGNED_BYTE,
-                      data);
+    // Kept with an opaque alpha, so that the terrain, drawn in the replace
+    // mode, takes colour and alpha from the image alone.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, format, GL_UNSIGNED_BYTE, data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return name;
 }

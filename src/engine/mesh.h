@@ -24,12 +24,15 @@ struct HeightRGB {
 };
 HeightRGB HeightColour(double x);
 
-// A texture of tightly packed GL_RGB or GL_RGBA rows, bottom row first, that
-// replaces the vertex colour (decal), with linear filters and mipmaps.
+// A texture of tightly packed GL_RGB or GL_RGBA rows, bottom row first, kept
+// as opaque RGBA, with linear filters and mipmaps. The terrain draws it in
+// the replace mode: it replaces the vertex colour.
 GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data);
 
 // Compiles the 100 fine, 100 medium and the coarse list of a cell whose grid
-// is loaded; each binds the cell's Texture (0 when it has none).
+// is loaded; each binds the cell's Texture. Vertices carry texture
+// coordinates when the cell has a texture and height colours when it has
+// none (Texture 0), so the texture must be made first.
 void BuildCellLists(WorldUnit& cell);
 
 // Deletes the cell's display lists or texture and zeroes their names.

@@ -46,7 +46,6 @@ void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l
         const std::int16_t* row = &words[static_cast<std::size_t>(span * l + r) * DemSide + span * m];
         GridVertex* out = &cell.Vertex(r, 0);
         const double x = cell.NorthX - r * step;
-        const double t = -(r / static_cast<double>(span));
         for (int i = 0; i < CellSamples; ++i) {
             const ElevationSample sample = DecodeElevationWord(row[i]);
             GridVertex& v = out[i];
@@ -54,8 +53,6 @@ void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l
             v.Height = sample.Height;
             v.Y = sample.Height / frame.MetresPerUnit;
             v.X = x;
-            v.S = i / static_cast<double>(span);
-            v.T = t;
             v.Accurate = sample.Accurate ? 1 : 0;
         }
     }

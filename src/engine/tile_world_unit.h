@@ -21,8 +21,6 @@ struct GridVertex {
     double Z = 0;
     double Y = 0;
     double X = 0;
-    double S = 0;  // texture coordinates: S = column / 240, T = -(row / 240)
-    double T = 0;
     double Height = 0;  // metres
     std::uint8_t Accurate = 0;
 };
