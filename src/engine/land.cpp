@@ -376,8 +376,14 @@ bool Land::BuildCells(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     std::size_t done = 0;
+    // Another cell is started only when it can be expected to end within
+    // the budget, judged by the slowest cell of this slice, so that a slice
+    // ends near its budget rather than up to a whole cell past it.
+    const qint64 budgetNs = budgetMs * qint64{1000000};
+    qint64 slowestNs = 0;
     for (const Candidate& c : candidates) {
-        if (done > 0 && clock.elapsed() >= budgetMs)
+        const qint64 startNs = clock.nsecsElapsed();
+        if (done > 0 && startNs + slowestNs > budgetNs)
             break;
         ++done;
         WorldUnit& cell = *c.Cell;
@@ -390,6 +396,7 @@ bool Land::BuildCells(int budgetMs)
         const bool built = c.MeshState == CellStage::Loaded && imageReady;
         if (built)
             BuildCellLists(cell);
+        slowestNs = std::max(slowestNs, clock.nsecsElapsed() - startNs);
         std::lock_guard lock(CellLock);
         if (built)
             cell.MeshState = CellStage::Ready;

@@ -120,7 +120,8 @@ public:
     void MoveNear(double lon, double lat);
 
     // Main thread, with the loader waiting: textures and display lists of
-    // loaded cells, nearest first, for about `budgetMs` (at least one cell).
+    // loaded cells, nearest first, within `budgetMs` as far as the slowest
+    // cell built so far foretells (at least one cell).
     // True while loaded cells are left to build.
     bool BuildCells(int budgetMs);
     void EvictCells();
