@@ -44,19 +44,6 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The node with the most children.
-geodoc::ItemTree::NodeId LargestNode(const geodoc::ItemTree& tree)
-{
-    geodoc::ItemTree::NodeId best = geodoc::ItemTree::NoNode;
-    std::size_t most = 0;
-    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
-        if (tree.ChildCount(node) > most) {
-            most = tree.ChildCount(node);
-            best = node;
-        }
-    return best;
-}
-
 // Lets the window lay out and paint what changed.
 void Settle(QWidget* window)
 {
@@ -83,7 +70,7 @@ int Open(const QString& path)
     const geodoc::ItemTree& tree = window->Tree();
     std::printf("nodes %zu open_ms %.1f read_peak_added_kib %ld\n", tree.NodeCount(), openMs, peak - before);
 
-    const geodoc::ItemTree::NodeId node = LargestNode(tree);
+    const geodoc::ItemTree::NodeId node = tree.NodeWithMostChildren();
     if (node == geodoc::ItemTree::NoNode)
         return 1;
     // Its ancestors first, as a user would open them.

@@ -29,6 +29,19 @@ ItemTree::NodeId ItemTree::Child(NodeId parent, std::size_t row) const
     return kids_[node.firstKid + row];
 }
 
+ItemTree::NodeId ItemTree::NodeWithMostChildren() const
+{
+    NodeId best = NoNode;
+    std::size_t most = 0;
+    for (NodeId node = 1; node < nodes_.size(); ++node) {
+        if (nodes_[node].kidCount > most) {
+            most = nodes_[node].kidCount;
+            best = node;
+        }
+    }
+    return best;
+}
+
 std::string ItemTree::Label(NodeId id) const
 {
     const Node& node = At(id);

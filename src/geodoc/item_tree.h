@@ -62,6 +62,9 @@ public:
     bool Empty() const { return nodes_.size() <= 1; }
     std::size_t NodeCount() const { return nodes_.size() - 1; }  // shown nodes
     NodeId FirstNode() const { return ChildCount(InvisibleRoot) ? Child(InvisibleRoot, 0) : NoNode; }
+    // The shown node with the most children (the first of equals); NoNode
+    // when no node has any.
+    NodeId NodeWithMostChildren() const;
 
     std::size_t ChildCount(NodeId node) const { return At(node).kidCount; }
     NodeId Child(NodeId parent, std::size_t row) const;

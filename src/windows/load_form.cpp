@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/message_box.h"
@@ -37,6 +38,8 @@ constexpr int MemoHeight = 125;
 constexpr int MemoMinHeight = 25;
 // Longest dropped file name taken.
 constexpr int MaxDroppedName = 255;
+// Nodes with this many children are laid out once while the file is read.
+constexpr std::size_t PreparedChildren = 50000;
 
 QString Title()
 {
@@ -389,6 +392,29 @@ void LoadForm::ReportFailure(const QString& message)
                         QString());
 }
 
+void LoadForm::PrepareLargestNode()
+{
+    // The tree view keeps a record of every row it shows and keeps the room
+    // when rows go. Most of the first opening of a node with a million
+    // children is making that room (40 MB of fresh memory, page by page);
+    // made here, while the user waits for the file anyway, the opening
+    // itself costs what a repeated one does.
+    const geodoc::ItemTree& tree = Tree();
+    const geodoc::ItemTree::NodeId node = tree.NodeWithMostChildren();
+    if (node == geodoc::ItemTree::NoNode || tree.ChildCount(node) < PreparedChildren)
+        return;
+    // The node and its closed ancestors, innermost first.
+    std::vector<QModelIndex> opened;
+    for (QModelIndex index = Model->IndexOf(node); index.isValid(); index = index.parent())
+        if (!TreeView->isExpanded(index))
+            opened.push_back(index);
+    for (auto index = opened.rbegin(); index != opened.rend(); ++index)
+        TreeView->expand(*index);
+    TreeView->doItemsLayout();
+    for (const QModelIndex& index : opened)
+        TreeView->collapse(index);
+}
+
 void LoadForm::ReportWarnings()
 {
     QStringList lines;
@@ -467,6 +493,7 @@ void LoadForm::OpenFile(const QString& given)
         ReportFailure(*failure);
     } else if (read && !Tree().Empty()) {
         TreeView->expand(Model->index(0, 0));
+        PrepareLargestNode();
     }
     OpenBt->setEnabled(true);
     EndWait();

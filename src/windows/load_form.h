@@ -135,6 +135,9 @@ private:
     // What a successful read had to tell (a file that ended early, points
     // skipped), once its tree is shown.
     void ReportWarnings();
+    // Lays out the node with the most children once, opened, and closes it
+    // again, so that the view's rows are in place when the user opens it.
+    void PrepareLargestNode();
     // The terrain engine once it has been placed at a position; null before.
     engine::Land* ReadyLand() const;
     bool TerrainReady() const;

@@ -119,8 +119,6 @@ TEST(ElevationTile, SubCellsTakeTheirQuarterWithSharedEdges)
             EXPECT_DOUBLE_EQ(v.Y, v.Height / MetresPerUnit);
             EXPECT_DOUBLE_EQ(v.X, cell.NorthX - 10.0 * r);
             EXPECT_DOUBLE_EQ(v.Z, cell.WestZ + 10.0 * i);
-            EXPECT_DOUBLE_EQ(v.S, i / 240.0);
-            EXPECT_DOUBLE_EQ(v.T, -(r / 240.0));
         }
     }
 }

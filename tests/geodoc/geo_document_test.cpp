@@ -389,6 +389,34 @@ TEST(FillItemTree, NodeLookupsAgree)
     EXPECT_THROW(tree.Label(9999), std::out_of_range);
 }
 
+TEST(FillItemTree, NodeWithMostChildrenIsFoundAtAnyDepth)
+{
+    ReadTarget target;
+    EXPECT_EQ(target.ItemTree.NodeWithMostChildren(), ItemTree::NoNode);
+    Read read(target);
+    GeoXmlMod& mod = read.mod;
+    const Element wpts = mod.EnsureGroup(ElementName::waypoints);
+    for (int i = 0; i < 30; ++i)
+        AddPoint(mod, wpts, ElementName::wpt, "W" + std::to_string(i));
+    const Element trks = mod.EnsureGroup(ElementName::tracks);
+    auto [trk, track] = mod.AddItemElement(trks, ElementName::trk, "Run");
+    // Two segments: the second, deepest in the tree and last, has the most.
+    for (const int points : {30, 31}) {
+        auto [seg, segment] = mod.AddItemElement(trk, ElementName::trkseg, "Segment");
+        for (int p = 0; p < points; ++p) {
+            auto [pt, trackPoint] = AddPoint(mod, seg, ElementName::trkwpt, "P");
+            segment.AddChild(trackPoint);
+        }
+        track.AddChild(segment);
+    }
+    mod.FillItemTree();
+    const ItemTree& tree = target.ItemTree;
+    const ItemTree::NodeId most = tree.NodeWithMostChildren();
+    ASSERT_NE(most, ItemTree::NoNode);
+    EXPECT_EQ(tree.ChildCount(most), 31u);
+    EXPECT_EQ(tree.Label(most), "Segment (31 points)");
+}
+
 TEST(FillItemTree, FailedOrUnstartedReadsLeaveThePreviousTree)
 {
     ReadTarget target;

@@ -293,6 +293,46 @@ TEST_F(LoadFormTest, DroppedFileIsReadByItsLowerCaseExtensionAndItsRootExpanded)
     EXPECT_TRUE(form->TreeView->isExpanded(form->Model->index(0, 0)));
 }
 
+// A node of many children is laid out once while its file is read; the
+// user still finds it closed, and opening it shows every child.
+TEST_F(LoadFormTest, LargeNodeStaysClosedAndOpensWhole)
+{
+    constexpr int points = 50000;
+    QFile file(folder.filePath("long.gpx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "<gpx version=\"1.1\" creator=\"test\"><trk><name>Long</name><trkseg>\n";
+    for (int i = 0; i < points; ++i)
+        text += "<trkpt lat=\"46." + QByteArray::number(i) + "\" lon=\"7.5\"/>\n";
+    text += "</trkseg></trk></gpx>\n";
+    file.write(text);
+    file.close();
+    form->ReadDroppedFile(file.fileName());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    const geodoc::ItemTree& tree = form->Tree();
+    const geodoc::ItemTree::NodeId segment = tree.NodeWithMostChildren();
+    ASSERT_NE(segment, geodoc::ItemTree::NoNode);
+    ASSERT_EQ(tree.ChildCount(segment), static_cast<std::size_t>(points));
+    QTreeView& view = *form->TreeView;
+    const QModelIndex segmentIndex = form->Model->IndexOf(segment);
+    EXPECT_TRUE(view.isExpanded(form->Model->index(0, 0)));
+    EXPECT_FALSE(view.isExpanded(segmentIndex));
+    EXPECT_FALSE(view.isExpanded(segmentIndex.parent()));
+    // Only a few rows are laid out: none of the points.
+    int rows = 0;
+    for (QModelIndex row = form->Model->index(0, 0); row.isValid() && rows <= 100; row = view.indexBelow(row))
+        ++rows;
+    EXPECT_LT(rows, 20);
+
+    view.expand(segmentIndex.parent());
+    view.expand(segmentIndex);
+    const QModelIndex last = form->Model->index(points - 1, 0, segmentIndex);
+    view.scrollTo(last);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(last)));
+    EXPECT_EQ(view.indexAbove(form->Model->index(0, 0, segmentIndex)), segmentIndex);
+}
+
 // A node dragged out of the tree carries its node number, shows the hand and
 // pin wherever the pointer goes, and is taken by nothing: not by the tree,
 // which takes only files.
