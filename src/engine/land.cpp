@@ -415,8 +415,10 @@ bool Land::BuildCells(int budgetMs)
 
 namespace {
 
-// Time one build slice may take on the main thread.
-constexpr int BuildSliceMs = 40;
+// Time one build slice may take on the main thread: one frame period, so
+// that a tick taking a slice and then drawing a full-screen frame stays well
+// within 80 ms on a software renderer (a cell takes 15-20 ms to build).
+constexpr int BuildSliceMs = 25;
 
 }  // namespace
 
