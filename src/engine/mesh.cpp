@@ -123,7 +123,7 @@ private:
     {
         const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
         const GridVertex& v = cell_.Grid[i];
-        if (colours_.empty()) {
+        if (cell_.Texture != 0) {
             // S runs from 0 at the west edge to 1 at the east edge, T from
             // 0 at the north edge to -1 at the south edge; one turn up
             // gives the same texel and stays inside the clamped texture.
