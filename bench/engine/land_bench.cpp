@@ -230,9 +230,9 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
 }
 // Update + Draw of one still view once everything around it is built: the
 // same picture every frame, so two builds compare without the flight's
-// timing deciding which cells are drawn. Two places: the mountains round
-// La Paz and low over the Pennine Alps.
-void BM_StillFrames(benchmark::State& state, WindowSize size, double lon, double lat)
+// timing deciding which cells are drawn. Three places: the mountains round
+// La Paz, low over the Pennine Alps, and Lake Titicaca.
+void BM_StillFrames(benchmark::State& state, WindowSize size, const char* name, double lon, double lat)
 {
     LandHarness& h = Harness(size);
     for (auto _ : state) {
@@ -251,6 +251,8 @@ void BM_StillFrames(benchmark::State& state, WindowSize size, double lon, double
         state.counters["median_ms"] = Percentile(frames, 0.5);
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
         state.counters["lists_drawn"] = h.Land().LastDrawCounts.Lists;
+        state.counters["fine_lists_drawn"] = h.Land().LastDrawCounts.FineLists;
+        h.SaveShot(name);
     }
 }
 
@@ -289,9 +291,10 @@ void RegisterAt(WindowSize size, int frames)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    for (const auto& [name, lon, lat] : {std::tuple{"LaPaz", -69.5, -18.25}, std::tuple{"Valais", 7.5, 46.1}})
+    for (const auto& [name, lon, lat] : {std::tuple{"LaPaz", -69.5, -18.25}, std::tuple{"Valais", 7.5, 46.1},
+                                         std::tuple{"Titicaca", -69.4, -15.95}})
         benchmark::RegisterBenchmark(("BM_StillFrames_" + std::string(name) + suffix).c_str(), BM_StillFrames,
-                                     size, lon, lat)
+                                     size, name, lon, lat)
             ->Arg(200)
             ->UseManualTime()
             ->Iterations(1)

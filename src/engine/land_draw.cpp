@@ -62,10 +62,14 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
             continue;
         }
         ++LastDrawCounts.Lists;
-        if (patch.Fine && patch.TargetDist != PatchDistMedium)
+        // A level patch looks the same from its medium list: the same plane
+        // and image, and the neighbours' edge vertices lie on its edges.
+        if (patch.Fine && patch.TargetDist != PatchDistMedium && !patch.Level) {
+            ++LastDrawCounts.FineLists;
             glCallList(cell.FineLists + k);
-        else
+        } else {
             glCallList(cell.MediumLists + k);
+        }
     }
 }
 

@@ -101,6 +101,18 @@ public:
         return box;
     }
 
+    // Whether every sample of rows `top`..`bottom` and columns
+    // `left`..`right` has the height of the first.
+    bool Level(int top, int bottom, int left, int right) const
+    {
+        const double height = cell_.Vertex(top, left).Y;
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                if (cell_.Vertex(r, c).Y != height)
+                    return false;
+        return true;
+    }
+
 private:
     float LowestNear(int top, int bottom, int left, int right) const
     {
@@ -191,8 +203,11 @@ void BuildCellLists(WorldUnit& cell)
     cell.FineLists = glGenLists(PatchCount);
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
-            cell.Patches[static_cast<std::size_t>(PatchesPerSide * k + l)].Bounds = writer.Bounds(
-                PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1));
+            PatchState& patch = cell.Patches[static_cast<std::size_t>(PatchesPerSide * k + l)];
+            patch.Bounds = writer.Bounds(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l,
+                                         PatchSamples * (l + 1));
+            patch.Level = writer.Level(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l,
+                                       PatchSamples * (l + 1));
             BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
             writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
                           PatchSamples * (l + 1));

@@ -53,6 +53,11 @@ struct PatchState {
     std::int32_t EyeDist = PatchDistUnset;
     std::uint8_t Fine = 0;
     std::uint8_t Near = 0;
+    // Every sample of the patch, edges included, has one height (water, a
+    // salt flat): its fine and medium lists then draw the same plane with
+    // the same image, and the medium one does it with a 36th of the
+    // triangles. Set when the lists are built.
+    bool Level = false;
     double CentreX = 0;
     double CentreZ = 0;
     // What the patch's fine and medium lists draw, skirts included; set

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
@@ -410,6 +413,87 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
         EXPECT_EQ(background, 0);
         if (heading == 0.0)
             h.SaveShot("steep_relief_levels");
+    }
+}
+
+TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
+{
+    // Patches 24 samples square whose edges all lie at 500 m: every other
+    // one is level, the rest bulge up to 2000 m, and every third of those is
+    // level but for one sample between the medium level's vertices, which
+    // only the fine level shows. Height colours, so that a height shows.
+    tiles.HasImagery = false;
+    tiles.Word = [](int tileRow, int tileCol, int r, int c) {
+        const int row = (tileRow - 1) * 480 + r;
+        const int col = (tileCol - 1) * 480 + c;
+        const int pr = row / engine::PatchSamples, pc = col / engine::PatchSamples;
+        const int i = row % engine::PatchSamples, j = col % engine::PatchSamples;
+        double metres = 500;
+        if ((pr + pc) % 2 == 1) {
+            if ((pr + 2 * pc) % 3 == 0)
+                metres += (i == 7 && j == 11) ? 1500 : 0;
+            else
+                metres += 1500 * std::sin(3.14159265 * i / engine::PatchSamples) *
+                          std::sin(3.14159265 * j / engine::PatchSamples);
+        }
+        return static_cast<std::int16_t>(std::lround(metres) + engine::DemHeightOffset);
+    };
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.ClearPoints();
+    land.MoveTo(-69.5, -18.5);
+    ASSERT_TRUE(h.Settle());
+    // The level marks of the block's patches, read or replaced.
+    const auto levels = [&land](const std::vector<bool>* replace) {
+        std::lock_guard lock(land.CellLock);
+        std::vector<bool> marks;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                for (auto& patch : land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc)->Patches) {
+                    if (replace)
+                        patch.Level = (*replace)[marks.size()];
+                    marks.push_back(patch.Level);
+                }
+        return marks;
+    };
+    const std::vector<bool> built = levels(nullptr);
+    // Half the patches are level; the ones with a single raised sample are
+    // not among them.
+    EXPECT_EQ(std::count(built.begin(), built.end(), true), 9 * engine::PatchCount / 2);
+    const std::vector<bool> none(built.size(), false);
+    for (const double heading : {0.0, 100.0, 230.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        h.Camera().Eye.Y = 120;  // about 6 km up
+        h.Camera().Pitch = -25;
+        h.Camera().Heading = heading;
+        h.Camera().UpdateTarget();
+        Quiet(h);
+        levels(&built);
+        h.Draw();
+        const int fineLists = land.LastDrawCounts.FineLists;
+        const QImage levelAsMedium = h.Image();
+        // The same frame with every patch drawn at the level it is given.
+        levels(&none);
+        h.Draw();
+        EXPECT_GT(land.LastDrawCounts.FineLists, fineLists + 5);
+        const QImage allFine = h.Image();
+        int differing = 0;
+        int largest = 0;
+        for (int y = 0; y < allFine.height(); ++y)
+            for (int x = 0; x < allFine.width(); ++x) {
+                const QRgb a = levelAsMedium.pixel(x, y), b = allFine.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+                differing += d > 3;
+            }
+        // The same planes from fewer triangles: at most a few pixels where
+        // a fine neighbour's edge vertices meet a level patch's longer edge.
+        EXPECT_LE(differing, allFine.width() * allFine.height() / 10000);
+        std::printf("heading %g: %d pixels differ by more than 3, largest difference %d; fine lists %d, %d\n",
+                    heading, differing, largest, fineLists, land.LastDrawCounts.FineLists);
+        if (heading == 0.0)
+            h.SaveShot("level_patches");
     }
 }
 
