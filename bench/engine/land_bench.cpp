@@ -252,6 +252,7 @@ void BM_StillFrames(benchmark::State& state, WindowSize size, const char* name, 
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
         state.counters["lists_drawn"] = h.Land().LastDrawCounts.Lists;
         state.counters["fine_lists_drawn"] = h.Land().LastDrawCounts.FineLists;
+        state.counters["skirts_drawn"] = h.Land().LastDrawCounts.Skirts;
         h.SaveShot(name);
     }
 }

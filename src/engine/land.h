@@ -30,11 +30,13 @@ class LandThread;
 class LandHandOver;
 class Frustum;
 
-// What the last frame's terrain cost: display lists called, those of them
-// at the fine level, and lists skipped because they lie outside the view.
+// What the last frame's terrain cost: display lists called (a patch's or a
+// coarse cell's), those of them at the fine level, medium patches' skirts
+// called, and lists skipped because they lie outside the view.
 struct DrawCounts {
     int Lists = 0;
     int FineLists = 0;
+    int Skirts = 0;
     int Skipped = 0;
 };
 

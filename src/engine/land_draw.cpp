@@ -30,6 +30,17 @@ double Squared(double x)
     return x * x;
 }
 
+DrawnLevel LevelOf(const PatchState& patch, const Frustum& view)
+{
+    if (view.Rejects(patch.Bounds))
+        return DrawnLevel::None;
+    // A level patch looks the same from its medium list: the same plane and
+    // image, and the neighbours' edge vertices lie on its edges.
+    if (patch.Fine && patch.TargetDist != PatchDistMedium && !patch.Level)
+        return DrawnLevel::Fine;
+    return DrawnLevel::Medium;
+}
+
 }  // namespace
 
 void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
@@ -43,6 +54,9 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
         glCallList(cell.CoarseList);
         return;
     }
+    PatchLevels levels;
+    for (int k = 0; k < PatchCount; ++k)
+        levels[static_cast<std::size_t>(k)] = LevelOf(cell.Patches[static_cast<std::size_t>(k)], view);
     // Nearest patch first: the depth test then turns hidden pixels away
     // before they are shaded instead of shading them and painting over
     // them. Hidden surfaces lose to nearer ones whatever the order, so the
@@ -56,19 +70,24 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
     }
     std::sort(order.begin(), order.end());
     for (const auto& [distance, k] : order) {
-        const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
-        if (view.Rejects(patch.Bounds)) {
+        const DrawnLevel level = levels[static_cast<std::size_t>(k)];
+        if (level == DrawnLevel::None) {
             ++LastDrawCounts.Skipped;
             continue;
         }
         ++LastDrawCounts.Lists;
-        // A level patch looks the same from its medium list: the same plane
-        // and image, and the neighbours' edge vertices lie on its edges.
-        if (patch.Fine && patch.TargetDist != PatchDistMedium && !patch.Level) {
+        if (level == DrawnLevel::Fine) {
             ++LastDrawCounts.FineLists;
             glCallList(cell.FineLists + k);
-        } else {
-            glCallList(cell.MediumLists + k);
+            continue;
+        }
+        glCallList(cell.MediumLists + k);
+        // Medium patches are the many: most lie among their like, where a
+        // skirt only costs the rasteriser. Fine lists keep theirs, which
+        // saves the memory of a hundred more lists per cell.
+        if (SkirtNeeded(levels, k)) {
+            ++LastDrawCounts.Skirts;
+            glCallList(cell.MediumSkirts + k);
         }
     }
 }

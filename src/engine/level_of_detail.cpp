@@ -45,6 +45,18 @@ std::int32_t NearLimitOf(double labelLift)
     return std::max(util::TruncToInt(labelLift * 20), 500);
 }
 
+bool SkirtNeeded(const PatchLevels& levels, int patch)
+{
+    const int row = patch / PatchesPerSide, col = patch % PatchesPerSide;
+    if (row == 0 || col == 0 || row == PatchesPerSide - 1 || col == PatchesPerSide - 1)
+        return true;
+    const DrawnLevel own = levels[static_cast<std::size_t>(patch)];
+    for (const int neighbour : {patch - PatchesPerSide, patch + PatchesPerSide, patch - 1, patch + 1})
+        if (levels[static_cast<std::size_t>(neighbour)] != own)
+            return true;
+    return false;
+}
+
 void SetCellCoarse(WorldUnit& cell)
 {
     for (PatchState& patch : cell.Patches) {

@@ -1,6 +1,7 @@
 #pragma once
 // Which level of detail each patch of a cell is drawn at, and how high place
 // labels stand, from the eye's height above the ground and the view.
+#include <array>
 #include <cstdint>
 
 #include "engine/tile_world_unit.h"
@@ -36,6 +37,19 @@ struct ViewPoints {
     double TargetX = 0, TargetZ = 0;
     double MidX = 0, MidZ = 0;
 };
+
+// How each patch of a cell is drawn in a frame, by index as in
+// WorldUnit::Patches: not at all (outside the view), from its medium list or
+// from its fine list.
+enum class DrawnLevel : std::uint8_t { None, Medium, Fine };
+using PatchLevels = std::array<DrawnLevel, PatchesPerSide * PatchesPerSide>;
+
+// Whether a drawn patch needs its skirt. Two neighbouring patches drawn at
+// one level share the vertices of their common edge, so the surface there
+// is closed and a skirt below it cannot be seen; a skirt is needed where a
+// neighbour is drawn at the other level or not at all. Patches along the
+// cell's edge always keep theirs: the neighbour there is another cell's.
+bool SkirtNeeded(const PatchLevels& levels, int patch);
 
 // Every patch coarse with no labels (the cell left the block around the eye,
 // or the eye is too high).

@@ -201,29 +201,25 @@ void BuildCellLists(WorldUnit& cell)
 {
     const StripWriter writer(cell);
     cell.FineLists = glGenLists(PatchCount);
-    for (int k = 0; k < PatchesPerSide; ++k) {
-        for (int l = 0; l < PatchesPerSide; ++l) {
-            PatchState& patch = cell.Patches[static_cast<std::size_t>(PatchesPerSide * k + l)];
-            patch.Bounds = writer.Bounds(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l,
-                                         PatchSamples * (l + 1));
-            patch.Level = writer.Level(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l,
-                                       PatchSamples * (l + 1));
-            BeginList(cell.FineLists + PatchesPerSide * k + l, cell.Texture);
-            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - 1, 1, PatchSamples * l,
-                          PatchSamples * (l + 1));
-            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1),
-                         1);
-            glEndList();
-        }
-    }
     cell.MediumLists = glGenLists(PatchCount);
+    cell.MediumSkirts = glGenLists(PatchCount);
     for (int k = 0; k < PatchesPerSide; ++k) {
         for (int l = 0; l < PatchesPerSide; ++l) {
-            BeginList(cell.MediumLists + PatchesPerSide * k + l, cell.Texture);
-            writer.Strips(PatchSamples * k, PatchSamples * (k + 1) - MediumStep, MediumStep, PatchSamples * l,
-                          PatchSamples * (l + 1));
-            writer.Skirt(PatchSamples * k, PatchSamples * (k + 1), PatchSamples * l, PatchSamples * (l + 1),
-                         MediumStep);
+            const int index = PatchesPerSide * k + l;
+            const int top = PatchSamples * k, bottom = PatchSamples * (k + 1);
+            const int left = PatchSamples * l, right = PatchSamples * (l + 1);
+            PatchState& patch = cell.Patches[static_cast<std::size_t>(index)];
+            patch.Bounds = writer.Bounds(top, bottom, left, right);
+            patch.Level = writer.Level(top, bottom, left, right);
+            BeginList(cell.FineLists + index, cell.Texture);
+            writer.Strips(top, bottom - 1, 1, left, right);
+            writer.Skirt(top, bottom, left, right, 1);
+            glEndList();
+            BeginList(cell.MediumLists + index, cell.Texture);
+            writer.Strips(top, bottom - MediumStep, MediumStep, left, right);
+            glEndList();
+            BeginList(cell.MediumSkirts + index, cell.Texture);
+            writer.Skirt(top, bottom, left, right, MediumStep);
             glEndList();
         }
     }
@@ -237,13 +233,14 @@ void BuildCellLists(WorldUnit& cell)
 
 void DeleteCellLists(WorldUnit& cell)
 {
-    if (cell.FineLists != 0)
-        glDeleteLists(cell.FineLists, PatchCount);
-    if (cell.MediumLists != 0)
-        glDeleteLists(cell.MediumLists, PatchCount);
+    for (unsigned int* first : {&cell.FineLists, &cell.MediumLists, &cell.MediumSkirts}) {
+        if (*first != 0)
+            glDeleteLists(*first, PatchCount);
+        *first = 0;
+    }
     if (cell.CoarseList != 0)
         glDeleteLists(cell.CoarseList, 1);
-    cell.FineLists = cell.MediumLists = cell.CoarseList = 0;
+    cell.CoarseList = 0;
 }
 
 void DeleteCellTexture(WorldUnit& cell)

@@ -29,8 +29,9 @@ HeightRGB HeightColour(double x);
 // the replace mode: it replaces the vertex colour.
 GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data);
 
-// Compiles the 100 fine, 100 medium and the coarse list of a cell whose grid
-// is loaded; each binds the cell's Texture. Vertices carry texture
+// Compiles the 100 fine lists, the 100 medium lists and their 100 skirts,
+// and the coarse list of a cell whose grid is loaded, and marks its level
+// patches; each list binds the cell's Texture. Vertices carry texture
 // coordinates when the cell has a texture and height colours when it has
 // none (Texture 0), so the texture must be made first.
 void BuildCellLists(WorldUnit& cell);

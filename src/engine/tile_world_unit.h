@@ -76,10 +76,11 @@ struct WorldUnit {
     // CellSamples x CellSamples vertices, row-major from the north-west
     // corner; empty until the elevation is loaded.
     std::vector<GridVertex> Grid;
-    unsigned int FineLists = 0;    // first of 100 GL display lists, 0 = none
-    unsigned int MediumLists = 0;  // first of 100 GL display lists, 0 = none
-    unsigned int CoarseList = 0;   // GL display list, 0 = none
-    SceneBox CoarseBounds;         // what the coarse list draws
+    unsigned int FineLists = 0;     // first of 100 GL display lists with skirts, 0 = none
+    unsigned int MediumLists = 0;   // first of 100 GL display lists, 0 = none
+    unsigned int MediumSkirts = 0;  // their skirts, likewise
+    unsigned int CoarseList = 0;    // GL display list with its skirt, 0 = none
+    SceneBox CoarseBounds;          // what the coarse list draws
     CellStage TextureState = CellStage::Claimed;
     unsigned int Texture = 0;  // GL texture, 0 = none
     // CellPixelBytes of RGB, rows from the south edge; empty when none.

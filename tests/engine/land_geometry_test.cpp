@@ -175,6 +175,42 @@ TEST_F(PatchLevels, HeightDecidesMediumAndCoarse)
     EXPECT_EQ(cell.Patches[99].EyeDist, PatchDistUnset);
 }
 
+TEST(Skirts, NeededWhereANeighbourIsDrawnOtherwiseOrOnTheCellEdge)
+{
+    using engine::DrawnLevel;
+    using engine::PatchLevels;
+    using engine::SkirtNeeded;
+    PatchLevels fine;
+    fine.fill(DrawnLevel::Fine);
+    // Inside the cell, among neighbours at its own level: none.
+    EXPECT_FALSE(SkirtNeeded(fine, 55));
+    EXPECT_FALSE(SkirtNeeded(fine, 11));
+    // Along the cell's edges and in its corners: always.
+    for (const int patch : {0, 5, 9, 40, 49, 90, 95, 99})
+        EXPECT_TRUE(SkirtNeeded(fine, patch)) << patch;
+    struct Case {
+        int Changed;  // the patch drawn otherwise than the others
+        DrawnLevel Level;
+        bool Needed;  // whether patch 55 needs its skirt then
+    } cases[] = {
+        {45, DrawnLevel::Medium, true},                                    // north
+        {65, DrawnLevel::Medium, true},                                    // south
+        {54, DrawnLevel::None, true},                                      // west, outside the view
+        {56, DrawnLevel::Medium, true},                                    // east
+        {44, DrawnLevel::Medium, false},                                   // only a corner in common
+        {66, DrawnLevel::None, false},   {57, DrawnLevel::Medium, false},  // two patches away
+        {55, DrawnLevel::Medium, true},                                    // itself, among fine neighbours
+    };
+    for (const Case& c : cases) {
+        PatchLevels levels = fine;
+        levels[static_cast<std::size_t>(c.Changed)] = c.Level;
+        EXPECT_EQ(SkirtNeeded(levels, 55), c.Needed) << "patch " << c.Changed << " changed";
+    }
+    PatchLevels medium;
+    medium.fill(DrawnLevel::Medium);
+    EXPECT_FALSE(SkirtNeeded(medium, 55));
+}
+
 TEST(HeightColour, BandsFromGreenBlueToRed)
 {
     struct Case {
