@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "engine/level_of_detail.h"
@@ -80,6 +81,25 @@ protected:
         const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame, lat, lon);
         h.Camera().Eye.X = p.X;
         h.Camera().Eye.Z = p.Z;
+        h.Camera().UpdateTarget();
+    }
+
+    // Elevation tiles from metres at world sample rows and columns, so that
+    // neighbouring tiles agree on their shared edges.
+    void HeightsAt(std::function<double(int row, int col)> metres)
+    {
+        tiles.Word = [metres = std::move(metres)](int tileRow, int tileCol, int r, int c) {
+            const double height = metres((tileRow - 1) * 480 + r, (tileCol - 1) * 480 + c);
+            return static_cast<std::int16_t>(std::lround(height) + engine::DemHeightOffset);
+        };
+    }
+
+    // The eye's height, pitch and heading, the target following.
+    static void Aim(LandHarness& h, double y, double pitch, double heading)
+    {
+        h.Camera().Eye.Y = y;
+        h.Camera().Pitch = pitch;
+        h.Camera().Heading = heading;
         h.Camera().UpdateTarget();
     }
 
@@ -370,15 +390,9 @@ TEST_F(LandFrames, TerrainListsOutsideTheViewAreSkipped)
 
 TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
 {
-    // Ridges 3000 m from crest to trough every few samples, in the world's
-    // sample grid so that tiles agree on their shared edges: fine and medium
+    // Ridges 3000 m from crest to trough every few samples: fine and medium
     // patches differ most along their common edges.
-    tiles.Word = [](int tileRow, int tileCol, int r, int c) {
-        const int row = (tileRow - 1) * 480 + r;
-        const int col = (tileCol - 1) * 480 + c;
-        const double metres = 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7);
-        return static_cast<std::int16_t>(std::lround(metres) + engine::DemHeightOffset);
-    };
+    HeightsAt([](int row, int col) { return 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7); });
     LandHarness h(*chain);
     Land& land = h.Land();
     land.ClearPoints();
@@ -386,10 +400,7 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
     ASSERT_TRUE(h.Settle());
     for (const double heading : {0.0, 70.0, 135.0, 225.0, 300.0}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
-        h.Camera().Eye.Y = 300;  // about 14 km up
-        h.Camera().Pitch = -30;
-        h.Camera().Heading = heading;
-        h.Camera().UpdateTarget();
+        Aim(h, 300, -30, heading);  // about 14 km up
         Quiet(h);
         h.Draw();
         {
@@ -423,21 +434,16 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
     // level but for one sample between the medium level's vertices, which
     // only the fine level shows. Height colours, so that a height shows.
     tiles.HasImagery = false;
-    tiles.Word = [](int tileRow, int tileCol, int r, int c) {
-        const int row = (tileRow - 1) * 480 + r;
-        const int col = (tileCol - 1) * 480 + c;
+    HeightsAt([](int row, int col) {
         const int pr = row / engine::PatchSamples, pc = col / engine::PatchSamples;
         const int i = row % engine::PatchSamples, j = col % engine::PatchSamples;
-        double metres = 500;
-        if ((pr + pc) % 2 == 1) {
-            if ((pr + 2 * pc) % 3 == 0)
-                metres += (i == 7 && j == 11) ? 1500 : 0;
-            else
-                metres += 1500 * std::sin(3.14159265 * i / engine::PatchSamples) *
-                          std::sin(3.14159265 * j / engine::PatchSamples);
-        }
-        return static_cast<std::int16_t>(std::lround(metres) + engine::DemHeightOffset);
-    };
+        if ((pr + pc) % 2 == 0)
+            return 500.0;
+        if ((pr + 2 * pc) % 3 == 0)
+            return (i == 7 && j == 11) ? 2000.0 : 500.0;
+        return 500 + 1500 * std::sin(3.14159265 * i / engine::PatchSamples) *
+                         std::sin(3.14159265 * j / engine::PatchSamples);
+    });
     LandHarness h(*chain);
     Land& land = h.Land();
     land.ClearPoints();
@@ -463,10 +469,7 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
     const std::vector<bool> none(built.size(), false);
     for (const double heading : {0.0, 100.0, 230.0}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
-        h.Camera().Eye.Y = 120;  // about 6 km up
-        h.Camera().Pitch = -25;
-        h.Camera().Heading = heading;
-        h.Camera().UpdateTarget();
+        Aim(h, 120, -25, heading);  // about 6 km up
         Quiet(h);
         levels(&built);
         h.Draw();
