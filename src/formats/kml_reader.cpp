@@ -280,9 +280,11 @@ private:
     // Points, line strings and tracks anywhere below the placemark
     // (MultiGeometry, gx:MultiTrack and the like). Of points and line
     // strings the first decides the element and later ones add to the item.
-    // The gx:Track elements give one track with a segment each; when the
-    // placemark also has a point or a line string, the track is a second
-    // element with an item of its own, so that both show as the file says.
+    // The gx:Track elements, and the Track elements of KML 2.3, give one
+    // track with their segments; when the placemark also has a point or a
+    // line string, the track is a second element with an item of its own, so
+    // that both show as the file says. A MultiTrack is searched like any
+    // other element.
     Element WalkGeometry(pugi::xml_node placemark, ItemHandle handle)
     {
         Element element = Element::None;
@@ -317,7 +319,7 @@ private:
                         element = mod_.AddElement(parent_, ElementName::rte, handle);
                     }
                     ReadLineString(node, element, handle);
-                } else if (NameIs(node, "gx:track")) {
+                } else if (NameIs(node, "gx:track") || NameIs(node, "track")) {
                     if (track == Element::None) {
                         trackHandle = itemFor(element != Element::None);
                         track = mod_.AddElement(parent_, ElementName::trk, trackHandle);
@@ -339,39 +341,66 @@ private:
         return element != Element::None ? element : track;
     }
 
-    // One segment of the track: the n-th "when" gives the time of the n-th
-    // "gx:coord" ("lon lat alt", blank-separated).
-    void ReadTrack(pugi::xml_node gxTrack, Element track, ItemHandle handle)
+    // The fixes of a Track: the n-th "when" gives the time of the n-th coord
+    // ("lon lat alt", blank-separated; "gx:coord" in Google's extension,
+    // "coord" in KML 2.3). An empty coord is a fix without position, a pause
+    // in the recording: it gives no point and ends the segment, and the
+    // next fix starts another. Its when goes with it, so the later whens
+    // stay paired with their coords. Segments are made only for fixes with
+    // position, so a pause at either end leaves no empty segment.
+    void ReadTrack(pugi::xml_node trackNode, Element track, ItemHandle handle)
     {
         GeoItem& trackItem = mod_.Item(handle);
         trackItem.Kind = geodoc::ItemKind::Container;
         trackItem.ItemType = geodoc::ItemType::Track;
-        char name[32] = "Segment ";
-        const char* end = std::to_chars(name + 8, name + sizeof name, trackItem.ChildCount() + 1).ptr;
-        auto segment = mod_.AddItemElement(track, ElementName::trkseg,
-                                           std::string_view(name, static_cast<std::size_t>(end - name)));
-        segment.item.EnsureChildren();
-        trackItem.AddChild(segment.item);
-
-        pugi::xml_node when = gxTrack.child("when");
-        std::copy_n("Point ", 6, name);
-        for (pugi::xml_node coord = gxTrack.child("gx:coord"); coord;
-             coord = coord.next_sibling("gx:coord")) {
-            end = std::to_chars(name + 6, name + sizeof name, segment.item.ChildCount() + 1).ptr;
-            auto point = mod_.AddItemElement(segment.element, ElementName::trkwpt,
-                                             std::string_view(name, static_cast<std::size_t>(end - name)));
-            point.item.Coord = TrackCoordinate(Trim(ElementText(coord)));
-            if (when) {
-                const GeoTime time = geodoc::ParseIsoTime(Trim(ElementText(when)));
-                if (time.Valid)
-                    point.item.Time = time;
+        Element segment = Element::None;
+        GeoItem* segmentItem = nullptr;
+        char name[32];
+        pugi::xml_node when = trackNode.child("when");
+        for (pugi::xml_node coord = NextCoord(trackNode.first_child()); coord;
+             coord = NextCoord(coord.next_sibling())) {
+            const std::string_view text = Trim(ElementText(coord));
+            const pugi::xml_node time = when;
+            if (when)
                 when = when.next_sibling("when");
+            if (text.empty()) {
+                segmentItem = nullptr;
+                continue;
             }
-            segment.item.AddChild(point.item);
+            if (!segmentItem) {
+                std::copy_n("Segment ", 8, name);
+                const char* end = std::to_chars(name + 8, name + sizeof name, trackItem.ChildCount() + 1).ptr;
+                auto made = mod_.AddItemElement(track, ElementName::trkseg,
+                                                std::string_view(name, static_cast<std::size_t>(end - name)));
+                made.item.EnsureChildren();
+                trackItem.AddChild(made.item);
+                segment = made.element;
+                segmentItem = &made.item;
+            }
+            std::copy_n("Point ", 6, name);
+            const char* end = std::to_chars(name + 6, name + sizeof name, segmentItem->ChildCount() + 1).ptr;
+            auto point = mod_.AddItemElement(segment, ElementName::trkwpt,
+                                             std::string_view(name, static_cast<std::size_t>(end - name)));
+            point.item.Coord = TrackCoordinate(text);
+            if (time) {
+                const GeoTime parsed = geodoc::ParseIsoTime(Trim(ElementText(time)));
+                if (parsed.Valid)
+                    point.item.Time = parsed;
+            }
+            segmentItem->AddChild(point.item);
         }
     }
 
-    // "lon lat alt" of a gx:coord; the altitude "0" when there is none.
+    // `node` or the first sibling after it that is a track's coord.
+    static pugi::xml_node NextCoord(pugi::xml_node node)
+    {
+        while (node && std::string_view(node.name()) != "gx:coord" &&
+               std::string_view(node.name()) != "coord")
+            node = node.next_sibling();
+        return node;
+    }
+
+    // "lon lat alt" of a track's coord; the altitude "0" when there is none.
     static geodoc::Coord TrackCoordinate(std::string_view text)
     {
         std::string_view parts[3];

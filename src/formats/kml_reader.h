@@ -1,8 +1,10 @@
 #pragma once
 // Keyhole Markup Language files (".kml") and KMZ archives (".kmz"):
 // documents, folders and placemarks; point placemarks become waypoints,
-// line strings routes of their vertices; overlays and placemarks without a
-// point or line string become items without position.
+// line strings routes of their vertices, recorded tracks (gx:Track, or Track
+// in KML 2.3) tracks with a segment per stretch between pauses; overlays and
+// placemarks without a point, line string or track become items without
+// position.
 #include <string>
 #include <string_view>
 

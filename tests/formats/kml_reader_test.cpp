@@ -331,8 +331,8 @@ TEST(NormalizeCoordinateList, BlanksAndJunk)
     }
 }
 
-// Recorded tracks: the n-th "when" is the time of the n-th "gx:coord";
-// every gx:Track is a segment of the placemark's track.
+// Recorded tracks: the n-th "when" is the time of the n-th coord; every
+// gx:Track or Track gives segments of the placemark's track.
 TEST(ReadKmlFile, GxTracks)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -362,11 +362,148 @@ TEST(ReadKmlFile, GxTracks)
          "    Segment 1 (2 points) [5]\n"
          "      Point 1 [4] (46.1|7.1|500) @2019-03-02T10:00:00.000/0\n"
          "      Point 2 [4] (46.2|7.2|510) @2019-03-02T10:01:00.000/0\n"},
+        // Track in the KML 2.3 namespace, with "coord".
+        {"kml23_track.kml",
+         "KML 2.3 track [10]\n"
+         "  Climb (1 segment) [3]\n"
+         "    Segment 1 (3 points) [5]\n"
+         "      Point 1 [4] (45.9763|7.6581|3100) @2022-08-14T07:30:00.000/0\n"
+         "      Point 2 [4] (45.9770|7.6590|3115.5) @2022-08-14T07:30:20.000/0\n"
+         "      Point 3 [4] (45.9778|7.6601|3131) @2022-08-14T07:30:40.000/0\n"},
+        // A pause marked by an empty gx:coord: a second segment, no warning.
+        {"opentracks_pauses.kml",
+         "Ride [10]\n"
+         "  Ride (2 segments) [3]\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (47.3781|8.5401|410.5) @2023-04-02T09:00:00.000/120\n"
+         "      Point 2 [4] (47.3785|8.5405|411) @2023-04-02T09:00:10.000/120\n"
+         "    Segment 2 (2 points) [5]\n"
+         "      Point 1 [4] (47.3800|8.5420|415) @2023-04-02T09:25:00.000/120\n"
+         "      Point 2 [4] (47.3805|8.5425|416) @2023-04-02T09:25:10.000/120\n"},
     };
     for (const auto& [file, tree] : cases) {
-        const std::string dump = Read(Dir + file);
+        geodoc::ReadTarget target;
+        EXPECT_EQ(ReadKmlFile(Dir + file, target), geodoc::ReaderResult::Ok) << file;
+        const std::string dump = testing::Dump(target.ItemTree);
         EXPECT_EQ(dump.substr(0, dump.find("  File information")), tree) << file;
+        EXPECT_TRUE(target.Warnings.empty()) << file;
     }
+}
+
+// A read's result, exception, item tree and warnings as one text.
+std::string Outcome(const std::string& path, KmlParsing parsing)
+{
+    geodoc::ReadTarget target;
+    std::string result;
+    try {
+        result = std::to_string(geodoc::ResultCode(ReadKmlFile(path, target, parsing)));
+    } catch (const XmlTextError& error) {
+        result = error.what();
+    } catch (const geodoc::XmlCharRefError& error) {
+        result = error.what();
+    }
+    std::string warnings;
+    for (const std::string& warning : target.Warnings)
+        warnings += warning + "\n";
+    return result + "\n" + testing::Dump(target.ItemTree) + warnings;
+}
+
+// Tracks of KML 2.3 read as Google's gx:Track; an empty coord is a fix
+// without position that ends the segment, with no point and no warning, and
+// takes its when along. Each placemark is read whole and streamed.
+TEST(ReadKmlFile, TrackSegmentsAndPauses)
+{
+    struct Case {
+        const char* what;
+        const char* placemark;  // the Placemark's content
+        std::string tree;       // below the document item
+        std::string warnings;
+    };
+    const std::string skipped = geodoc::SkippedPointsWarning(1) + "\n";
+    const std::vector<Case> cases = {
+        {"KML 2.3 Track",
+         "<Track><altitudeMode>absolute</altitudeMode>"
+         "<when>2020-07-01T10:00:00Z</when><when>2020-07-01T10:00:05Z</when>"
+         "<when>2020-07-01T10:00:10Z</when>"
+         "<coord>8.5 47.3 400</coord><coord>8.6 47.4</coord><coord> 8.7  47.5 420 </coord></Track>",
+         "  t (1 segment) [3]\n"
+         "    Segment 1 (3 points) [5]\n"
+         "      Point 1 [4] (47.3|8.5|400) @2020-07-01T10:00:00.000/0\n"
+         "      Point 2 [4] (47.4|8.6|0) @2020-07-01T10:00:05.000/0\n"
+         "      Point 3 [4] (47.5|8.7|420) @2020-07-01T10:00:10.000/0\n",
+         ""},
+        {"KML 2.3 MultiTrack",
+         "<MultiTrack><interpolate>0</interpolate>"
+         "<Track><when>2020-07-01T10:00:00Z</when><coord>8.5 47.3 400</coord>"
+         "<when>2020-07-01T10:00:05Z</when><coord>8.6 47.4 410</coord></Track>"
+         "<Track><when>2020-07-01T11:00:00+02:00</when><coord>9.5 48.3 500</coord></Track></MultiTrack>",
+         "  t (2 segments) [3]\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (47.3|8.5|400) @2020-07-01T10:00:00.000/0\n"
+         "      Point 2 [4] (47.4|8.6|410) @2020-07-01T10:00:05.000/0\n"
+         "    Segment 2 (1 point) [5]\n"
+         "      Point 1 [4] (48.3|9.5|500) @2020-07-01T11:00:00.000/120\n",
+         ""},
+        // The whens after the pause belong to the coords after it, not one
+        // earlier.
+        {"pause in a gx:Track",
+         "<gx:Track><when>2020-07-01T10:00:00Z</when><when>2020-07-01T10:00:05Z</when>"
+         "<when>2020-07-01T10:00:10Z</when><when>2020-07-01T10:05:00Z</when>"
+         "<when>2020-07-01T10:05:05Z</when>"
+         "<gx:coord>8.5 47.3 400</gx:coord><gx:coord>8.6 47.4 410</gx:coord><gx:coord/>"
+         "<gx:coord>8.7 47.5 420</gx:coord><gx:coord>8.8 47.6 430</gx:coord></gx:Track>",
+         "  t (2 segments) [3]\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (47.3|8.5|400) @2020-07-01T10:00:00.000/0\n"
+         "      Point 2 [4] (47.4|8.6|410) @2020-07-01T10:00:05.000/0\n"
+         "    Segment 2 (2 points) [5]\n"
+         "      Point 1 [4] (47.5|8.7|420) @2020-07-01T10:05:00.000/0\n"
+         "      Point 2 [4] (47.6|8.8|430) @2020-07-01T10:05:05.000/0\n",
+         ""},
+        // Pauses at both ends, two in a row and one of blanks only make no
+        // empty segment; the segments of a second Track go on numbering.
+        {"pauses at the ends",
+         "<MultiTrack><Track>"
+         "<when>2020-07-01T10:00:00Z</when><coord></coord>"
+         "<when>2020-07-01T10:00:05Z</when><coord>8.5 47.3 400</coord>"
+         "<when>2020-07-01T10:00:10Z</when><coord/>"
+         "<when>2020-07-01T10:00:15Z</when><coord> \n </coord>"
+         "<when>2020-07-01T10:00:20Z</when><coord>8.6 47.4 410</coord>"
+         "<when>2020-07-01T10:00:25Z</when><coord/></Track>"
+         "<Track><when>2020-07-01T11:00:00Z</when><coord/></Track>"
+         "<Track><when>2020-07-01T12:00:00Z</when><coord>8.7 47.5 420</coord></Track></MultiTrack>",
+         "  t (3 segments) [3]\n"
+         "    Segment 1 (1 point) [5]\n"
+         "      Point 1 [4] (47.3|8.5|400) @2020-07-01T10:00:05.000/0\n"
+         "    Segment 2 (1 point) [5]\n"
+         "      Point 1 [4] (47.4|8.6|410) @2020-07-01T10:00:20.000/0\n"
+         "    Segment 3 (1 point) [5]\n"
+         "      Point 1 [4] (47.5|8.7|420) @2020-07-01T12:00:00.000/0\n",
+         ""},
+        // A coord that holds something other than numbers is bad data: its
+        // point is skipped with a warning and the segment goes on.
+        {"coord that is no number",
+         "<gx:Track><when>2020-07-01T10:00:00Z</when><when>2020-07-01T10:00:05Z</when>"
+         "<when>2020-07-01T10:00:10Z</when>"
+         "<gx:coord>8.5 47.3 400</gx:coord><gx:coord>east north</gx:coord>"
+         "<gx:coord>8.7 47.5 420</gx:coord></gx:Track>",
+         "  t (1 segment) [3]\n"
+         "    Segment 1 (2 points) [5]\n"
+         "      Point 1 [4] (47.3|8.5|400) @2020-07-01T10:00:00.000/0\n"
+         "      Point 3 [4] (47.5|8.7|420) @2020-07-01T10:00:10.000/0\n",
+         skipped},
+    };
+    const std::string path = ::testing::TempDir() + "track.kml";
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << "<kml xmlns=\"http://www.opengis.net/kml/2.3\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">"
+               "<Document><name>d</name><Placemark><name>t</name>"
+            << c.placemark << "</Placemark></Document></kml>";
+        const std::string expected = "1\nd [10]\n" + c.tree + FileInfoLines("track.kml") + c.warnings;
+        EXPECT_EQ(Outcome(path, KmlParsing::WholeDocument), expected) << c.what;
+        EXPECT_EQ(Outcome(path, KmlParsing::StreamOnly), expected) << c.what;
+    }
+    std::filesystem::remove(path);
 }
 
 // Comments, processing instructions and CDATA sections inside a text do not
@@ -429,24 +566,6 @@ TEST(ReadKmlFile, UnreadableFilesGiveTheOpenFailureMessage)
     std::filesystem::remove_all(dir);
 }
 
-// A read's result, exception, item tree and warnings as one text.
-std::string Outcome(const std::string& path, KmlParsing parsing)
-{
-    geodoc::ReadTarget target;
-    std::string result;
-    try {
-        result = std::to_string(geodoc::ResultCode(ReadKmlFile(path, target, parsing)));
-    } catch (const XmlTextError& error) {
-        result = error.what();
-    } catch (const geodoc::XmlCharRefError& error) {
-        result = error.what();
-    }
-    std::string warnings;
-    for (const std::string& warning : target.Warnings)
-        warnings += warning + "\n";
-    return result + "\n" + testing::Dump(target.ItemTree) + warnings;
-}
-
 // The streamed reading must give exactly what parsing the whole document
 // gives, and must really be used for ordinary files.
 TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
@@ -461,9 +580,10 @@ TEST(ReadKmlFile, StreamedAndWholeReadingsAgree)
     // folders, CDATA, comments, entities, a declared windows-1252 encoding,
     // a byte-order mark, a DTD subset, text after the root and a KMZ's
     // document stream.
-    for (const char* plain : {"kml/texts_after_features.kml", "kml/features.kml", "kml/names.kml",
-                              "kml/cp1252.kml", "kml/doctype_subset.kml", "kml/utf8_bom.kml",
-                              "kml/comment_in_coordinates.kml", "kml/empty_root.kml", "kmz/sample.kmz"}) {
+    for (const char* plain :
+         {"kml/texts_after_features.kml", "kml/features.kml", "kml/names.kml", "kml/cp1252.kml",
+          "kml/doctype_subset.kml", "kml/utf8_bom.kml", "kml/comment_in_coordinates.kml",
+          "kml/empty_root.kml", "kml/kml23_track.kml", "kml/opentracks_pauses.kml", "kmz/sample.kmz"}) {
         geodoc::ReadTarget target;
         EXPECT_EQ(ReadKmlFile(VELTRANO_FIXTURES "/" + std::string(plain), target, KmlParsing::StreamOnly),
                   geodoc::ReaderResult::Ok)
