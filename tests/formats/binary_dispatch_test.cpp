@@ -78,7 +78,9 @@ TEST(BinaryReaders, FailuresGiveTheWindowsMessages)
         {8, "points.dat", MapSendHeader(MapSendVersionText("30"), 1) + body, -3, "Unknown file format"},
         {8, "cut.wpt", Bytes().PString(MapSendVersionText("30")).str(), -2, "File invalid or corrupt"},
         {11, "plain.gpi", "not a GPI file at all", -3, "Unknown file format"},
-        {11, "late.gpi", GpiHeader("12345678", "GRMREC01"), -20, "Encrypted file"},
+        {11, "late.gpi",
+         GpiFileHeader({.signature = "GRMREC01", .mainLength = true}) + std::string(40, '\x5A'), -20,
+         "Encrypted file"},
         {12, "other.aba", "BEGIN:VCARD\r\n", -3, "Unknown file format"},
     };
     ScratchDir dir;

@@ -30,6 +30,8 @@ inline std::vector<Fixture> Fixtures()
         {"gpi/encrypted.gpi", SampleGpiEncrypted()},
         {"gpi/sub_records.gpi", SampleGpiSubRecords()},
         {"gpi/grmrec01_plain.gpi", SampleGpiPlainRec01()},
+        {"gpi/poi_loader.gpi", SampleGpiPoiLoader()},
+        {"gpi/utf8.gpi", SampleGpiUtf8()},
         {"aba/book.aba", SampleAbaBook()},
         // Files cut short or with a length that claims more than the file
         // holds.

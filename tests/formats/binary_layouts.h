@@ -136,80 +136,132 @@ inline std::string MapSendTrackPoint(int version, double lon, double storedLat, 
 }
 
 // ---- Garmin GPI -------------------------------------------------------------
+// Every record is a 2-byte type, 2-byte flags and a 4-byte length, then its
+// own fields. With flag 8 a 4-byte main length stands between the length and
+// the own fields: the own fields take the main length, and the nested
+// records after them the rest of the length (the length does not count the
+// main-length word).
 
-// `signature` at offset 8, `late` at offset 12 (over the signature's last
-// four bytes when given), then the four header parts.
-inline std::string GpiHeader(std::string_view signature = "GRMREC00", std::string_view late = {})
+// A record without nested records: type, flags, length, data.
+inline std::string GpiRecord(std::uint16_t type, std::uint16_t flags, std::string_view data)
 {
-    Bytes out;
-    out.U16(0).U16(0).U32(12).Raw(signature);
-    std::string bytes = out;
-    if (!late.empty())
-        bytes = bytes.substr(0, 12) + std::string(late);
-    Bytes parts;
-    parts.U32(0x12345678).U16(1).U16(5).Raw("Hello");  // part 1: text
-    parts.U32(7).U32(3).Raw("abc");                    // part 2: skip length
-    parts.U16(0).U16(1).U32(1252).U32(0).U32(99);      // part 3: flag word set
-    parts.U16(0).U16(9).Raw("POI title");              // part 4
-    return bytes + parts.str();
+    return Bytes().U16(type).U16(flags).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
 }
 
-// An area record holding `nested` records after its 16 bounds bytes and
-// `mainExtra` further bytes of its main part.
-inline std::string GpiArea(std::string_view nested, std::size_t mainExtra = 0)
+// A record with flag 8: its own fields `main`, then its `nested` records.
+inline std::string GpiNestedRecord(std::uint16_t type, std::string_view main, std::string_view nested)
 {
-    const std::uint32_t main = static_cast<std::uint32_t>(16 + mainExtra);
     return Bytes()
+        .U16(type)
         .U16(8)
-        .U16(8)
-        .U32(static_cast<std::uint32_t>(4 + main + nested.size()))
-        .U32(main)
-        .I32(1 << 29)
-        .I32(1 << 28)
-        .I32(-(1 << 29))
-        .I32(-(1 << 28))
-        .Zeros(mainExtra)
+        .U32(static_cast<std::uint32_t>(main.size() + nested.size()))
+        .U32(static_cast<std::uint32_t>(main.size()))
+        .Raw(main)
         .Raw(nested);
 }
 
-// A POI record: latitude and longitude in semicircles, then its sub-records.
+// A string list: its length, then per entry a 2-letter language code, the
+// text's length and the text.
+using GpiTexts = std::vector<std::pair<std::string_view, std::string_view>>;
+inline std::string GpiStringList(const GpiTexts& entries)
+{
+    Bytes list;
+    for (const auto& [language, text] : entries)
+        list.Raw(language).U16(static_cast<std::uint16_t>(text.size())).Raw(text);
+    return Bytes().U32(static_cast<std::uint32_t>(list.str().size())).Raw(list.str());
+}
+inline std::string GpiStringList(std::string_view text, std::string_view language = "EN")
+{
+    return GpiStringList(GpiTexts{{language, text}});
+}
+
+// The file header (type 0) and the "POI" header (type 1) as producers write
+// them.
+struct GpiHeaderSpec {
+    std::string_view signature = "GRMREC00";
+    // The file header carries a main-length word: the signature stands at 12.
+    bool mainLength = false;
+    // The code page of the "POI" header.
+    std::uint16_t codePage = 1252;
+    // The field after the creation time in the file header; some producers
+    // put the code page there.
+    std::uint16_t fileHeaderCodePage = 0;
+    // Further bytes of the "POI" header, whose length varies between producers.
+    std::string_view poiHeaderExtra = {};
+    // The "POI" header nested in the file header (with mainLength).
+    bool poiHeaderNested = false;
+};
+
+inline std::string GpiFileHeader(const GpiHeaderSpec& spec = {})
+{
+    const std::string own =
+        Bytes().Raw(spec.signature).U32(0x3B9ACA00).U16(spec.fileHeaderCodePage).U16(8).Raw("test.gpi");
+    const std::string poiHeader = GpiRecord(
+        1, 0, Bytes().Raw("POI").Zeros(3).Raw("00").U16(spec.codePage).U16(0).Raw(spec.poiHeaderExtra).str());
+    if (!spec.mainLength)
+        return GpiRecord(0, 0, own) + poiHeader;
+    if (spec.poiHeaderNested)
+        return GpiNestedRecord(0, own, poiHeader);
+    return GpiNestedRecord(0, own, "") + poiHeader;
+}
+
+// The headers with `signature` at offset 8 and, when given, `late` from
+// offset 12 on (over the signature's last four bytes and beyond).
+inline std::string GpiHeader(std::string_view signature = "GRMREC00", std::string_view late = {})
+{
+    std::string bytes = GpiFileHeader({.signature = signature});
+    if (!late.empty())
+        bytes = bytes.substr(0, 12) + std::string(late) + bytes.substr(16);
+    return bytes;
+}
+
+// An area record: its bounds and `mainExtra` further bytes of its own
+// fields, then its `nested` records.
+inline std::string GpiArea(std::string_view nested, std::size_t mainExtra = 0)
+{
+    const std::string main =
+        Bytes().I32(1 << 29).I32(1 << 28).I32(-(1 << 29)).I32(-(1 << 28)).Zeros(mainExtra).str();
+    return GpiNestedRecord(8, main, nested);
+}
+
+// A POI record: latitude and longitude in semicircles, 3 bytes and the name
+// list `names`, then its nested records.
+inline std::string GpiPoiNamed(std::int32_t lat, std::int32_t lon, std::string_view names,
+                               std::string_view subRecords = {})
+{
+    return GpiNestedRecord(2, Bytes().I32(lat).I32(lon).U16(1).U8(0).Raw(names).str(), subRecords);
+}
+
+// A POI named in English.
 inline std::string GpiPoi(std::int32_t lat, std::int32_t lon, std::string_view name,
                           std::string_view subRecords = {})
 {
-    const std::uint32_t main = static_cast<std::uint32_t>(4 + 4 + 9 + 2 + name.size());
-    return Bytes()
-        .U16(2)
-        .U16(8)
-        .U32(static_cast<std::uint32_t>(4 + main + subRecords.size()))
-        .U32(main)
-        .I32(lat)
-        .I32(lon)
-        .Raw("\x01\x02\x03\x04\x05\x06\x07\x08\x09")
-        .U16(static_cast<std::uint16_t>(name.size()))
-        .Raw(name)
-        .Raw(subRecords);
+    return GpiPoiNamed(lat, lon, GpiStringList(name), subRecords);
 }
 
-// A string list: its length, then one language code, text length and text.
-inline std::string GpiStringList(std::string_view text, std::string_view language = "EN")
+// A POI group: its name and `areas` as its own fields, then its `nested`
+// records (categories, bitmaps), as POI Loader and GPSBabel write it.
+inline std::string GpiGroup(std::string_view name, std::string_view areas, std::string_view nested = {})
 {
-    return Bytes()
-        .U32(static_cast<std::uint32_t>(4 + text.size()))
-        .Raw(language)
-        .U16(static_cast<std::uint16_t>(text.size()))
-        .Raw(text);
+    return GpiNestedRecord(9, GpiStringList(name) + std::string(areas), nested);
 }
 
-// The comment sub-record of a POI: tag 10 and a string list.
+// The comment record of a POI: tag 10 and a string list.
 inline std::string GpiComment(std::string_view text)
 {
-    const std::string list = GpiStringList(text);
-    return Bytes().U16(10).U16(0).U32(static_cast<std::uint32_t>(list.size())).Raw(list);
+    return GpiRecord(10, 0, GpiStringList(text));
 }
 
-// Sub-records as real POI files carry them between the comment and the next
-// POI: an address (tag 11, with nested parts), a phone number (tag 12) and a
-// category reference (tag 14).
+// The description record of a POI: tag 14 and a string list, after one
+// leading byte as POI Loader writes it or without.
+inline std::string GpiDescription(std::string_view list, bool leadingByte = true)
+{
+    return GpiRecord(14, 0, (leadingByte ? std::string("\x01", 1) : std::string()) + std::string(list));
+}
+
+// Records as real POI files carry them besides the comment: an address (tag
+// 11, with nested parts), a phone number (tag 12) and a category reference
+// (tag 6).
 inline std::string GpiAddress(std::string_view city, std::string_view street)
 {
     const std::string main = Bytes().U16(0x0003).Raw(GpiStringList(city)).str();
@@ -219,40 +271,40 @@ inline std::string GpiAddress(std::string_view city, std::string_view street)
                                    .U32(static_cast<std::uint32_t>(street.size() + 6))
                                    .Raw(GpiStringList(street).substr(4))
                                    .str();
-    return Bytes()
-        .U16(11)
-        .U16(8)
-        .U32(static_cast<std::uint32_t>(4 + main.size() + nested.size()))
-        .U32(static_cast<std::uint32_t>(main.size()))
-        .Raw(main)
-        .Raw(nested);
+    return GpiNestedRecord(11, main, nested);
 }
 
 inline std::string GpiPhone(std::string_view number)
 {
-    const std::string data = Bytes().U16(1).Raw(GpiStringList(number)).str();
-    return Bytes().U16(12).U16(0).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+    return GpiRecord(12, 0, Bytes().U16(1).Raw(GpiStringList(number)).str());
 }
 
 inline std::string GpiCategoryReference(std::uint16_t category)
 {
-    return Bytes().U16(14).U16(0).U32(2).U16(category);
+    return GpiRecord(6, 0, Bytes().U16(category).str());
 }
 
+// A category (tag 7): its number and name.
+inline std::string GpiCategory(std::uint16_t category, std::string_view name)
+{
+    return GpiRecord(7, 0, Bytes().U16(category).Raw(GpiStringList(name)).str());
+}
+
+// An alert (tag 3) and a bitmap reference (tag 4).
 inline std::string GpiSizedSubRecord(std::string_view data)
 {
-    return Bytes().U32(3).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+    return GpiRecord(3, 0, data);
 }
 
 inline std::string GpiShortSubRecord()
 {
-    return Bytes().U32(4).U32(2).U16(7);
+    return GpiRecord(4, 0, Bytes().U16(7).str());
 }
 
-// Any record without nested records: tag, flags, length, data.
-inline std::string GpiRecord(std::uint16_t tag, std::uint16_t flags, std::string_view data)
+// The end record (tag 0xFFFF).
+inline std::string GpiEnd()
 {
-    return Bytes().U16(tag).U16(flags).U32(static_cast<std::uint32_t>(data.size())).Raw(data);
+    return GpiRecord(0xFFFF, 0, "");
 }
 
 // ---- Palm address book --------------------------------------------------

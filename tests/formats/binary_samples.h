@@ -43,13 +43,15 @@ inline std::string SampleGpiAreas()
     constexpr std::int32_t k45 = 1 << 29;
     const std::string poi1 = GpiPoi(k45, -k45, "Caf\xE9", GpiComment("first") + GpiComment("Last \x80"));
     const std::string poi2 = GpiPoi(-k45, 1 << 30, "Bare", GpiSizedSubRecord("phone") + GpiShortSubRecord());
-    const std::string category = GpiRecord(9, 0, "category: not a POI");
-    const std::string notPoi = GpiRecord(2, 0, std::string(30, '\x02'));  // tag 2 without flag 8
+    const std::string category = GpiCategory(3, "category: not a POI");
+    // A record of a type the reader does not read, whose nested part holds
+    // bytes that are no records.
+    const std::string other = GpiNestedRecord(0x12, Bytes().U16(1).U8(0).str(), std::string(30, '\x02'));
     const std::string poi3 = GpiPoi(0, -(1 << 30), "Later", GpiShortSubRecord() + GpiComment("third"));
-    return GpiHeader() + GpiArea(GpiArea(poi1 + category + poi2 + notPoi), 8) + GpiArea(poi3, 4);
+    return GpiHeader() + GpiArea(GpiArea(poi1 + category + poi2 + other), 8) + GpiArea(poi3, 4);
 }
 
-// POIs with the sub-records of real files between them: addresses, phone
+// POIs with the records of real files between them: addresses, phone
 // numbers, category references, a comment in the middle, a POI whose name
 // list holds two languages.
 inline std::string SampleGpiSubRecords()
@@ -61,31 +63,10 @@ inline std::string SampleGpiSubRecords()
                        GpiComment("Open daily") + GpiCategoryReference(3));
     pois += GpiPoi(k45 + 1000, k45 / 2 + 1000, "Station", GpiCategoryReference(1) + GpiPhone("0800 000 000"));
     pois += GpiPoi(k45 - 1000, k45 / 2, "Bakery", GpiAddress("Bern", "Marktgasse 9"));
-    const std::string names = Bytes()
-                                  .U32(2 + 2 + 6 + 2 + 2 + 7)
-                                  .Raw("EN")
-                                  .U16(6)
-                                  .Raw("Bridge")
-                                  .Raw("DE")
-                                  .U16(7)
-                                  .Raw("Bruecke")
-                                  .str();
-    const std::string comment = GpiComment("Old");
-    const auto main = static_cast<std::uint32_t>(4 + 4 + 3 + names.size());
-    pois += Bytes()
-                .U16(2)
-                .U16(8)
-                .U32(static_cast<std::uint32_t>(4 + main + comment.size()))
-                .U32(main)
-                .I32(k45 / 3)
-                .I32(k45 / 5)
-                .Raw("abc")
-                .Raw(names)
-                .Raw(comment)
-                .str();
+    pois += GpiPoiNamed(k45 / 3, k45 / 5, GpiStringList({{"EN", "Bridge"}, {"DE", "Bruecke"}}),
+                        GpiComment("Old"));
     pois += GpiPoi(-k45, -k45, "Lake", GpiComment("Swimming") + GpiPhone("112"));
-    const std::string category = GpiRecord(9, 0, Bytes().U16(3).Raw(GpiStringList("Culture")).str());
-    return GpiHeader() + GpiArea(category + pois);
+    return GpiHeader() + GpiArea(GpiCategory(3, "Culture") + pois);
 }
 
 // Marked "GRMREC01" but with plain records, as some tools write.
@@ -99,6 +80,50 @@ inline std::string SampleGpiPlainRec01()
 inline std::string SampleGpiEncrypted()
 {
     return GpiHeader("GRMREC01") + std::string(40, '\x5A');
+}
+
+// Laid out as POI Loader writes a file: a file header with its main-length
+// word and "GRMREC01", a longer "POI" header, product and copyright records,
+// then one POI group whose own fields hold its name and its areas (nested
+// two levels deep) and whose nested records are its category and bitmap;
+// POIs named in two languages with alerts, bitmap and category references,
+// descriptions, comments, addresses and phone numbers; an end record.
+inline std::string SampleGpiPoiLoader()
+{
+    constexpr std::int32_t k45 = 1 << 29;
+    const std::string alert =
+        GpiSizedSubRecord(Bytes().U16(100).U16(1389).U32(0x100100).U32(0x10040101).str());
+    const std::string refs = GpiShortSubRecord() + GpiCategoryReference(0);
+    const std::string zurich = GpiPoiNamed(
+        k45 / 45 * 47, k45 / 45 * 8,
+        GpiStringList({{"DE", "Z\xFCrich Hauptbahnhof"}, {"EN", "Zurich main station"}}),
+        alert + refs +
+            GpiDescription(GpiStringList({{"DE", "Gleis 1 bis 18"}, {"EN", "Platforms 1 to 18"}})) +
+            GpiComment("SBB") + GpiAddress("Z\xFCrich", "Bahnhofplatz") + GpiPhone("0848 44 66 88"));
+    const std::string bern = GpiPoiNamed(k45 / 45 * 46, k45 / 45 * 7, GpiStringList({{"DE", "Bern"}}),
+                                         refs + GpiComment("Bundesstadt"));
+    const std::string geneva = GpiPoiNamed(
+        k45 / 45 * 46, k45 / 45 * 6, GpiStringList({{"FR", "Gen\xE8ve"}, {"EN", "Geneva"}, {"DE", "Genf"}}),
+        refs + GpiDescription(GpiStringList({{"FR", "Jet d'eau"}})));
+    const std::string areas = GpiArea(GpiArea(zurich + bern, 7) + GpiArea(geneva, 7), 7);
+    const std::string bitmap = GpiRecord(5, 0, Bytes().U16(0).U16(2).U16(2).U16(2).U16(8).Zeros(30).str());
+    const std::string group = GpiGroup("Stations", areas, GpiCategory(0, "Railway") + bitmap);
+    const std::string product = GpiRecord(15, 0, Bytes().U16(1).U8(2).U8(3).U8(4).str());
+    const std::string copyright =
+        GpiRecord(17, 0, Bytes().U16(0).U16(0).U32(0).Raw(GpiStringList("Veltrano tests")).U32(0).str());
+    return GpiFileHeader(
+               {.signature = "GRMREC01", .mainLength = true, .poiHeaderExtra = "\x01\x02\x03\x04\x05"}) +
+           product + copyright + group + GpiEnd();
+}
+
+// Texts in UTF-8 (code page 65001).
+inline std::string SampleGpiUtf8()
+{
+    constexpr std::int32_t k45 = 1 << 29;
+    const std::string poi =
+        GpiPoiNamed(-k45 / 3, k45 / 4, GpiStringList({{"EN", "S\xC3\xA3o Paulo \xE2\x82\xAC"}}),
+                    GpiComment("Caf\xC3\xA9"));
+    return GpiFileHeader({.codePage = 65001}) + GpiGroup("Cities", GpiArea(poi, 7));
 }
 
 // Seven records: names from each candidate field, positions in both cases
