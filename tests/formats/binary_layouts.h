@@ -177,7 +177,7 @@ inline std::string GpiStringList(std::string_view text, std::string_view languag
 
 // The file header (type 0) and the "POI" header (type 1) as producers write
 // them.
-struct GpiHeaderSpec {
+struct GpiHeaderLayout {
     std::string_view signature = "GRMREC00";
     // The file header carries a main-length word: the signature stands at 12.
     bool mainLength = false;
@@ -192,15 +192,16 @@ struct GpiHeaderSpec {
     bool poiHeaderNested = false;
 };
 
-inline std::string GpiFileHeader(const GpiHeaderSpec& spec = {})
+inline std::string GpiFileHeader(const GpiHeaderLayout& layout = {})
 {
     const std::string own =
-        Bytes().Raw(spec.signature).U32(0x3B9ACA00).U16(spec.fileHeaderCodePage).U16(8).Raw("test.gpi");
+        Bytes().Raw(layout.signature).U32(0x3B9ACA00).U16(layout.fileHeaderCodePage).U16(8).Raw("test.gpi");
     const std::string poiHeader = GpiRecord(
-        1, 0, Bytes().Raw("POI").Zeros(3).Raw("00").U16(spec.codePage).U16(0).Raw(spec.poiHeaderExtra).str());
-    if (!spec.mainLength)
+        1, 0,
+        Bytes().Raw("POI").Zeros(3).Raw("00").U16(layout.codePage).U16(0).Raw(layout.poiHeaderExtra).str());
+    if (!layout.mainLength)
         return GpiRecord(0, 0, own) + poiHeader;
-    if (spec.poiHeaderNested)
+    if (layout.poiHeaderNested)
         return GpiNestedRecord(0, own, poiHeader);
     return GpiNestedRecord(0, own, "") + poiHeader;
 }
