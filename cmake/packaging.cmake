@@ -14,9 +14,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Veltrano developers <veltrano@veltrano.example>")
+# The project has no address of its own yet: the field names the makers.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Veltrano developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://veltrano.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The menu, file types and icons are registered by these packages' triggers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, shared-mime-info, hicolor-icon-theme, xdg-utils")

@@ -99,10 +99,7 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     ProdNameLabel->setPalette(navy);
 
-    InfoLabel = MakeLabel(
-        BakPanel,
-        online::VersionText() + QStringLiteral("\n\n© 2026 the Veltrano developers\n") + service.HomePage,
-        QRect(145, 76, 220, 70));
+    InfoLabel = MakeLabel(BakPanel, QString(), QRect(145, 70, 220, 100));
     InfoLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     CloseBt = new QToolButton(BakPanel);
@@ -124,7 +121,6 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
                                 QRect(63, 25, 48, 48));
     GpsUtilsLabel =
         MakeLabel(FamilyGroup, QStringLiteral("GPS converters & utilities"), QRect(10, 80, 155, 32));
-    GpsUtilsBt = MakeButton(FamilyGroup, QStringLiteral("Web page"), QString(), QRect(32, 122, 110, 25));
     DevelopImage = MakePicture(FamilyGroup, style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48),
                                QRect(238, 25, 48, 48));
     DevelopLabel = MakeLabel(FamilyGroup, QStringLiteral("Software development"), QRect(185, 80, 155, 32));
@@ -140,8 +136,9 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
 
     connect(WebBt, &QPushButton::clicked, this, &AboutForm::OpenHomePage);
     connect(ContactBt, &QPushButton::clicked, this, &AboutForm::OpenContactPage);
-    connect(GpsUtilsBt, &QPushButton::clicked, this, &AboutForm::OpenGpsUtilsPage);
     connect(DevelopBt, &QPushButton::clicked, this, &AboutForm::OpenDevelopPage);
+
+    ShowServicePages();
 
     // Pressing the background, the picture or a label drags the window.
     for (QWidget* handle : {BakPanel, static_cast<QWidget*>(IconImage), static_cast<QWidget*>(FamilyGroup)})
@@ -151,6 +148,25 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
 
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void AboutForm::ShowServicePages()
+{
+    QString info = online::VersionText() + QStringLiteral("\n\n© 2026 the Veltrano developers\n") +
+                   QString::fromUtf8(LicenceText);
+    if (!service_.HomePage.isEmpty())
+        info += QChar('\n') + service_.HomePage;
+    InfoLabel->setText(info);
+    WebBt->setVisible(!service_.HomePage.isEmpty());
+    ContactBt->setVisible(!service_.ContactPage.isEmpty());
+    DevelopBt->setVisible(!service_.DevelopPage.isEmpty());
+}
+
+void AboutForm::showEvent(QShowEvent* event)
+{
+    // A notice reply may have brought pages since the window was made.
+    ShowServicePages();
+    QDialog::showEvent(event);
 }
 
 QString AboutForm::CreditsText()
@@ -173,11 +189,6 @@ void AboutForm::OpenHomePage()
 void AboutForm::OpenContactPage()
 {
     OpenPage(online::ContactAddress(service_));
-}
-
-void AboutForm::OpenGpsUtilsPage()
-{
-    OpenPage(QString::fromLatin1(online::GpsUtilsPage));
 }
 
 void AboutForm::OpenDevelopPage()

@@ -1,7 +1,8 @@
 #pragma once
 // The About window: borderless, dragged by its background, picture and
-// labels; the product name and version, buttons that open the maker's pages,
-// the product family and the credits of the built-in data.
+// labels; the product name, version and licence, buttons that open the
+// maker's pages (only those whose address is known), the product family and
+// the credits of the built-in data.
 #include <QDialog>
 #include <QPoint>
 
@@ -24,10 +25,11 @@ public:
 
     // The credits label's text: who made the data built into the program.
     static QString CreditsText();
+    // The program's licence as the window states it.
+    static constexpr char LicenceText[] = "Free software under the GNU GPL, version 3 or later";
 
     void OpenHomePage();
     void OpenContactPage();
-    void OpenGpsUtilsPage();
     void OpenDevelopPage();
 
     QWidget* BakPanel;
@@ -41,7 +43,6 @@ public:
     QGroupBox* FamilyGroup;
     QLabel* GpsUtilsImage;
     QLabel* GpsUtilsLabel;
-    QPushButton* GpsUtilsBt;
     QLabel* DevelopImage;
     QLabel* DevelopLabel;
     QPushButton* DevelopBt;
@@ -49,9 +50,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OpenPage(const QString& address);
+    // Fills the info text and shows the buttons of the pages that have an address.
+    void ShowServicePages();
 
     const online::Service& service_;
     bool moving_ = false;

@@ -1,30 +1,26 @@
 #pragma once
 // The online-service settings: the pages the About window opens and the
-// notice of the day. They start with built-in values; a notice reply may
-// replace them for the rest of the run.
+// notice of the day. A notice reply may set them for the rest of the run.
 #include <QString>
 
 namespace online {
 
-// Built-in pages. The domain is a reserved example name until the project
-// has a site of its own; a notice reply can point the buttons elsewhere.
-inline constexpr char BuiltInHomePage[] = "https://veltrano.example/";
-inline constexpr char BuiltInContactPage[] = "https://veltrano.example/contact";
-inline constexpr char BuiltInDevelopPage[] = "https://veltrano.example/development";
-inline constexpr char GpsUtilsPage[] = "https://veltrano.example/gps-utilities";
-
+// The project has no site of its own, so no page is built in: an address is
+// empty until a notice reply gives one, and the About window hides the
+// button of an empty address rather than send the user to an invented site.
 struct Service {
-    QString HomePage = QString::fromLatin1(BuiltInHomePage);
-    QString ContactPage = QString::fromLatin1(BuiltInContactPage);
+    QString HomePage;
+    QString ContactPage;
     QString NoticeText;
     QString NoticePage;
-    QString DevelopPage = QString::fromLatin1(BuiltInDevelopPage);
+    QString DevelopPage;
     // The day (ISO date) on which a notice was last handled.
     QString LastNoticeDay;
 };
 
 // The contact page with the product's query appended: "?" and the
-// identifying pairs ("&" when the page already has a query).
+// identifying pairs ("&" when the page already has a query); empty while
+// there is no contact page.
 QString ContactAddress(const Service& service);
 
 }  // namespace online

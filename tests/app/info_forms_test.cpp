@@ -121,8 +121,9 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheCreditsOfTheBuiltInData)
     EXPECT_GE(form->height(), 470);
     EXPECT_EQ(form->BakPanel->geometry(), form->rect());
     EXPECT_EQ(form->ProdNameLabel->text(), "Veltrano");
-    EXPECT_TRUE(form->InfoLabel->text().startsWith("version 1.2 (build 012000)\n\n"));
-    EXPECT_EQ(form->InfoLabel->text().count('\n'), 3);
+    EXPECT_EQ(form->InfoLabel->text(),
+              "version 1.2 (build 012000)\n\n© 2026 the Veltrano developers\n"
+              "Free software under the GNU GPL, version 3 or later");
     EXPECT_EQ(form->WebBt->text(), "Web page");
     EXPECT_EQ(form->WebBt->toolTip(), "Visit our home page");
     EXPECT_EQ(form->ContactBt->text(), "Contact");
@@ -147,7 +148,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheCreditsOfTheBuiltInData)
     EXPECT_LE(form->FamilyGroup->geometry().bottom(), form->CreditsLabel->y());
 }
 
-TEST_F(AboutFormTest, ButtonsOpenTheServicePages)
+TEST_F(AboutFormTest, ButtonsOpenTheServicePagesAndOnlyThoseWithAnAddress)
 {
     std::vector<QUrl> opened;
     app::ScopedWebPageOpener opener([&](const QUrl& url) {
@@ -159,20 +160,25 @@ TEST_F(AboutFormTest, ButtonsOpenTheServicePages)
         QTest::mouseClick(button, Qt::LeftButton);
         return opened.size() == 1 ? opened[0].toString() : QStringLiteral("(%1 opened)").arg(opened.size());
     };
-    EXPECT_EQ(press(form->WebBt), online::BuiltInHomePage);
-    EXPECT_EQ(press(form->ContactBt),
-              QString::fromLatin1(online::BuiltInContactPage) + "?product=Veltrano&version=1.2&build=012000");
-    EXPECT_EQ(press(form->GpsUtilsBt), online::GpsUtilsPage);
-    EXPECT_EQ(press(form->DevelopBt), online::BuiltInDevelopPage);
+    // No page is built in: no button leads anywhere until a notice reply
+    // gives an address.
+    for (QPushButton* button : {form->WebBt, form->ContactBt, form->DevelopBt})
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+    EXPECT_EQ(form->findChildren<QPushButton*>().size(), 3);
 
-    // Pages a notice reply brought are the ones opened.
+    // Pages a notice reply brought are shown and opened, from the next showing on.
     service.HomePage = QStringLiteral("https://home.test/");
     service.ContactPage = QStringLiteral("mailto:team@home.test");
     service.DevelopPage = QStringLiteral("https://home.test/dev");
+    form->hide();
+    form->show();
+    for (QPushButton* button : {form->WebBt, form->ContactBt, form->DevelopBt})
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+    EXPECT_TRUE(form->InfoLabel->text().endsWith("\nhttps://home.test/"));
+    ExpectShowsAll(form->InfoLabel, form.get());
     EXPECT_EQ(press(form->WebBt), "https://home.test/");
     EXPECT_EQ(press(form->ContactBt), "mailto:team@home.test?product=Veltrano&version=1.2&build=012000");
     EXPECT_EQ(press(form->DevelopBt), "https://home.test/dev");
-    EXPECT_EQ(press(form->GpsUtilsBt), online::GpsUtilsPage);
 
     QTest::mouseClick(form->CloseBt, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
@@ -180,6 +186,11 @@ TEST_F(AboutFormTest, ButtonsOpenTheServicePages)
 
 TEST_F(AboutFormTest, DraggedByItsBackgroundAndLabelsNotByItsButtons)
 {
+    // Every page known, so that every button is there to be pressed.
+    service.HomePage = QStringLiteral("https://home.test/");
+    service.ContactPage = QStringLiteral("https://home.test/contact");
+    service.DevelopPage = QStringLiteral("https://home.test/dev");
+    form->hide();
     struct Case {
         const char* name;
         QWidget* handle;

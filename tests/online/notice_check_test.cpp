@@ -162,7 +162,7 @@ TEST_F(NoticeCheckTest, ARejectedNoticePageShowsTheTextAndOpensNothing)
         EXPECT_EQ(boxes.boxes.size(), 1U);
         EXPECT_TRUE(opened.empty());
         EXPECT_TRUE(service.NoticePage.isEmpty());
-        EXPECT_EQ(service.HomePage, online::BuiltInHomePage);
+        EXPECT_EQ(service.HomePage, online::Service{}.HomePage);
     }
 }
 
@@ -200,9 +200,9 @@ TEST_F(NoticeCheckTest, RepliesThatChangeAndShowNothing)
         EXPECT_EQ(server.connections, connectionsBefore + 1);
         EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_TRUE(opened.empty());
-        EXPECT_EQ(service.HomePage, online::BuiltInHomePage);
-        EXPECT_EQ(service.ContactPage, online::BuiltInContactPage);
-        EXPECT_EQ(service.DevelopPage, online::BuiltInDevelopPage);
+        EXPECT_EQ(service.HomePage, online::Service{}.HomePage);
+        EXPECT_EQ(service.ContactPage, online::Service{}.ContactPage);
+        EXPECT_EQ(service.DevelopPage, online::Service{}.DevelopPage);
         EXPECT_TRUE(service.NoticeText.isEmpty());
         EXPECT_TRUE(StoredDay().isEmpty());
     }

@@ -80,9 +80,9 @@ TEST(NoticeReply, ApplyingKeepsBuiltInPagesWhereTheReplyGivesNone)
     reply.ForThisProduct = true;
     reply.ContactPage = QStringLiteral("mailto:x@a.test");
     online::ApplyNoticeReply(reply, service);
-    EXPECT_EQ(service.HomePage, online::BuiltInHomePage);
+    EXPECT_EQ(service.HomePage, online::Service{}.HomePage);
     EXPECT_EQ(service.ContactPage, "mailto:x@a.test");
-    EXPECT_EQ(service.DevelopPage, online::BuiltInDevelopPage);
+    EXPECT_EQ(service.DevelopPage, online::Service{}.DevelopPage);
     // The notice is the reply's, even when it has none.
     EXPECT_TRUE(service.NoticeText.isEmpty());
     EXPECT_TRUE(service.NoticePage.isEmpty());
@@ -93,8 +93,8 @@ TEST(NoticeReply, ApplyingKeepsBuiltInPagesWhereTheReplyGivesNone)
     reply.HomePage = QStringLiteral("https://other.test/");
     reply.NoticeText = QStringLiteral("other");
     online::ApplyNoticeReply(reply, untouched);
-    EXPECT_EQ(untouched.HomePage, online::BuiltInHomePage);
-    EXPECT_EQ(untouched.ContactPage, online::BuiltInContactPage);
+    EXPECT_EQ(untouched.HomePage, online::Service{}.HomePage);
+    EXPECT_EQ(untouched.ContactPage, online::Service{}.ContactPage);
     EXPECT_TRUE(untouched.NoticeText.isEmpty());
 }
 
