@@ -4,7 +4,6 @@
 // trk), one pass over the outline each.
 #include "formats/writer_outline.h"
 #include "formats/xml_escape.h"
-#include "geodoc/geo_time.h"
 
 namespace formats {
 namespace {
@@ -64,24 +63,13 @@ private:
         }
     }
 
-    void Element(std::string_view tag, std::string_view text)
-    {
-        out() += '<';
-        out() += tag;
-        out() += '>';
-        AppendXmlText(out(), text);
-        out() += "</";
-        out() += tag;
-        out() += '>';
-    }
-
     // name and desc, in the schema's order.
     void Texts(const GeoItem& item, bool trackPoint)
     {
         if (!item.Name.empty() && !IsMadeUpName(item.Name.view(), trackPoint))
-            Element("name", item.Name.view());
+            AppendXmlElement(out(), "name", item.Name.view());
         if (!item.Description.empty())
-            Element("desc", item.Description.view());
+            AppendXmlElement(out(), "desc", item.Description.view());
     }
 
     void Point(std::string_view tag, const GeoItem& point, bool trackPoint)
@@ -102,13 +90,7 @@ private:
             else
                 text.resize(open);
         }
-        geodoc::IsoTimeText buffer;
-        const std::string_view time = geodoc::FormatUtcIsoTime(point.Time, buffer);
-        if (!time.empty()) {
-            text += "<time>";
-            text += time;
-            text += "</time>";
-        }
+        AppendUtcTime(text, "<time>", point.Time, "</time>");
         Texts(point, trackPoint);
         if (text.size() == open) {
             text.back() = '/';

@@ -110,35 +110,39 @@ private:
         kml_.BeginPlacemark(FeatureOf(line.item));
         const bool absolute = LineHasAltitudes(outline_, line);
         const std::size_t filled = FilledSegments(outline_, line);
-        if (LineHasTimes(outline_, line)) {
-            if (filled > 1)
-                kml_.BeginMultiTrack();
-            ForEachFilledSegment(line, [&](OutlineIndex segment) {
-                kml_.BeginTrack(absolute);
-                ForEachPoint(outline_, segment, [&](const GeoItem& point) { kml_.When(point.Time); });
-                ForEachPoint(outline_, segment, [&](const GeoItem& point) {
-                    kml_.TrackCoord(PositionOf(point));
-                    output_.Drain();
-                });
-                kml_.EndTrack();
-            });
-            if (filled > 1)
-                kml_.EndMultiTrack();
-        } else if (filled > 0) {
-            if (filled > 1)
-                kml_.BeginMultiGeometry();
-            ForEachFilledSegment(line, [&](OutlineIndex segment) {
-                kml_.BeginLineString(absolute);
-                ForEachPoint(outline_, segment, [&](const GeoItem& point) {
-                    kml_.Coordinate(PositionOf(point));
-                    output_.Drain();
-                });
-                kml_.EndLineString();
-            });
-            if (filled > 1)
-                kml_.EndMultiGeometry();
-        }
+        const bool timed = LineHasTimes(outline_, line);
+        if (filled > 1)
+            kml_.BeginMulti(timed);
+        ForEachFilledSegment(line, [&](OutlineIndex segment) {
+            if (timed)
+                Track(segment, absolute);
+            else
+                LineString(segment, absolute);
+        });
+        if (filled > 1)
+            kml_.EndMulti(timed);
         kml_.EndPlacemark();
+    }
+
+    void Track(OutlineIndex segment, bool absolute)
+    {
+        kml_.BeginTrack(absolute);
+        ForEachPoint(outline_, segment, [&](const GeoItem& point) { kml_.When(point.Time); });
+        ForEachPoint(outline_, segment, [&](const GeoItem& point) {
+            kml_.TrackCoord(PositionOf(point));
+            output_.Drain();
+        });
+        kml_.EndTrack();
+    }
+
+    void LineString(OutlineIndex segment, bool absolute)
+    {
+        kml_.BeginLineString(absolute);
+        ForEachPoint(outline_, segment, [&](const GeoItem& point) {
+            kml_.Coordinate(PositionOf(point));
+            output_.Drain();
+        });
+        kml_.EndLineString();
     }
 
     // Segments without a written point give no geometry: an empty

@@ -5,43 +5,32 @@
 
 namespace formats {
 
-void KmlWriter::Element(std::string_view tag, std::string_view text)
-{
-    out_ += '<';
-    out_ += tag;
-    out_ += '>';
-    AppendXmlText(out_, text);
-    out_ += "</";
-    out_ += tag;
-    out_ += ">\n";
-}
-
 void KmlWriter::FeatureTexts(const KmlFeature& feature)
 {
-    if (!feature.name.empty())
-        Element("name", feature.name);
+    if (!feature.name.empty()) {
+        AppendXmlElement(out_, "name", feature.name);
+        out_ += '\n';
+    }
     if (!feature.description.empty()) {
         out_ += "<description>";
         AppendHtmlDescription(out_, feature.description);
         out_ += "</description>\n";
     }
-    geodoc::IsoTimeText buffer;
-    const std::string_view when = geodoc::FormatUtcIsoTime(feature.time, buffer);
-    if (!when.empty()) {
-        out_ += "<TimeStamp><when>";
-        out_ += when;
-        out_ += "</when></TimeStamp>\n";
-    }
+    AppendUtcTime(out_, "<TimeStamp><when>", feature.time, "</when></TimeStamp>\n");
 }
 
-void KmlWriter::BeginDocument(const KmlFeature& feature, std::string_view snippet)
+void KmlWriter::BeginDocument(const KmlFeature& feature, std::string_view snippet, bool open)
 {
     out_ +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n"
         "<Document>\n";
-    if (!feature.name.empty())
-        Element("name", feature.name);
+    if (!feature.name.empty()) {
+        AppendXmlElement(out_, "name", feature.name);
+        out_ += '\n';
+    }
+    if (open)
+        out_ += "<open>1</open>\n";
     // Snippet comes before the description in a feature.
     if (!snippet.empty()) {
         out_ += "<Snippet maxLines=\"2\">";
@@ -103,24 +92,14 @@ void KmlWriter::Point(const KmlPosition& position, bool absolute)
     out_ += "</coordinates>\n</Point>\n";
 }
 
-void KmlWriter::BeginMultiGeometry()
+void KmlWriter::BeginMulti(bool tracks)
 {
-    out_ += "<MultiGeometry>\n";
+    out_ += tracks ? "<gx:MultiTrack>\n" : "<MultiGeometry>\n";
 }
 
-void KmlWriter::EndMultiGeometry()
+void KmlWriter::EndMulti(bool tracks)
 {
-    out_ += "</MultiGeometry>\n";
-}
-
-void KmlWriter::BeginMultiTrack()
-{
-    out_ += "<gx:MultiTrack>\n";
-}
-
-void KmlWriter::EndMultiTrack()
-{
-    out_ += "</gx:MultiTrack>\n";
+    out_ += tracks ? "</gx:MultiTrack>\n" : "</MultiGeometry>\n";
 }
 
 void KmlWriter::BeginLineString(bool absolute)

@@ -36,8 +36,8 @@ public:
 
     // The XML declaration, the kml root (KML 2.2 and Google's gx
     // namespaces) and the Document with the feature's texts; a Snippet when
-    // `snippet` is not empty.
-    void BeginDocument(const KmlFeature& feature, std::string_view snippet = {});
+    // `snippet` is not empty; `open`: shown unfolded in a viewer's list.
+    void BeginDocument(const KmlFeature& feature, std::string_view snippet = {}, bool open = false);
     void EndDocument();
 
     // A Folder, or a Document nested in the document.
@@ -51,11 +51,10 @@ public:
     // `absolute`: the altitudes count (else KML's default, on the ground).
     void Point(const KmlPosition& position, bool absolute);
 
-    // Several LineStrings or gx:Tracks in one placemark.
-    void BeginMultiGeometry();
-    void EndMultiGeometry();
-    void BeginMultiTrack();
-    void EndMultiTrack();
+    // Several LineStrings (MultiGeometry) or gx:Tracks (gx:MultiTrack) in
+    // one placemark.
+    void BeginMulti(bool tracks);
+    void EndMulti(bool tracks);
 
     // A LineString; the coordinates follow one tuple a line.
     void BeginLineString(bool absolute);
@@ -71,7 +70,6 @@ public:
     void EndTrack();
 
 private:
-    void Element(std::string_view tag, std::string_view text);
     void FeatureTexts(const KmlFeature& feature);
     void AltitudeMode(bool absolute);
     void Tuple(const KmlPosition& position, char separator);

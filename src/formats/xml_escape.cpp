@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "geodoc/geo_time.h"
 #include "util/number_text.h"
 #include "util/utf8_text.h"
 
@@ -132,6 +133,29 @@ void AppendXmlText(std::string& out, std::string_view text)
         else
             out += reference;
     }
+}
+
+void AppendXmlElement(std::string& out, std::string_view tag, std::string_view text)
+{
+    out += '<';
+    out += tag;
+    out += '>';
+    AppendXmlText(out, text);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+void AppendUtcTime(std::string& out, std::string_view before, const geodoc::GeoTime& time,
+                   std::string_view after)
+{
+    geodoc::IsoTimeText buffer;
+    const std::string_view text = geodoc::FormatUtcIsoTime(time, buffer);
+    if (text.empty())
+        return;
+    out += before;
+    out += text;
+    out += after;
 }
 
 void AppendHtmlDescription(std::string& out, std::string_view text)

@@ -6,12 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "geodoc/geo_item.h"
+
 namespace formats {
 
 // `text` as XML character data or a double-quoted attribute value: "&",
 // "<", ">" and '"' as references, and a carriage return as "&#13;" so that
 // the parser's line-end normalisation does not take it (CR LF stays CR LF).
 void AppendXmlText(std::string& out, std::string_view text);
+
+// <tag>text</tag> with the text as AppendXmlText writes it.
+void AppendXmlElement(std::string& out, std::string_view tag, std::string_view text);
+
+// A valid time as its UTC instant (geodoc::FormatUtcIsoTime) between
+// `before` and `after`; nothing for a time that is not valid.
+void AppendUtcTime(std::string& out, std::string_view before, const geodoc::GeoTime& time,
+                   std::string_view after);
 
 // `text` as HTML that KML readers turn back into it (a KML description is
 // HTML): "&", "<", ">", line breaks, tabs and the blanks that HTML would

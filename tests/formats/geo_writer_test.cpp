@@ -407,39 +407,42 @@ TEST(WriteGeoDocument, WritesTheSelectedNodeAndWhatIsBelowIt)
     EXPECT_EQ(Written(tree, WriteFormat::Gpx, info), whole);
     EXPECT_EQ(Written(tree, WriteFormat::Gpx, tree.Child(info, 0)), whole);
 
-    // A segment: a track of that one segment, named after its track.
     const geodoc::ItemTree::NodeId run = NodeNamed(tree, "Morning run");
-    const std::string segment = Written(tree, WriteFormat::Gpx, tree.Child(run, 2));
-    EXPECT_NE(
-        segment.find("<trk><name>Morning run</name>\n<trkseg>\n<trkpt lat=\"12\" lon=\"22\"/>\n</trkseg>\n"
-                     "</trk>\n</gpx>"),
-        std::string::npos)
-        << segment;
-    EXPECT_EQ(Occurrences(segment, "<trkseg>"), 1u);
-    EXPECT_EQ(Occurrences(segment, "<wpt"), 0u);
-    const std::string segmentKml = Written(tree, WriteFormat::Kml, tree.Child(run, 0));
-    EXPECT_NE(segmentKml.find("<name>Morning run</name>\n<gx:Track>"), std::string::npos) << segmentKml;
-    EXPECT_EQ(Occurrences(segmentKml, "<gx:coord>"), 2u);
-
-    // A route point: a waypoint of its own.
-    const std::string point = Written(tree, WriteFormat::Gpx, NodeNamed(tree, "First"));
-    EXPECT_NE(
-        point.find("<wpt lat=\"1\" lon=\"2\"><time>2008-10-11T10:00:00Z</time><name>First</name></wpt>\n"
-                   "</gpx>"),
-        std::string::npos)
-        << point;
-    EXPECT_EQ(Occurrences(point, "<rte"), 0u);
-    const std::string pointKml = Written(tree, WriteFormat::Kml, NodeNamed(tree, "First"));
-    EXPECT_NE(pointKml.find("<Placemark>\n<name>First</name>"), std::string::npos) << pointKml;
-    EXPECT_EQ(Occurrences(pointKml, "<Placemark>"), 1u);
-
-    // A group: only what is in it, as a folder in KML.
-    const std::string routes = Written(tree, WriteFormat::Kml, NodeNamed(tree, "Routes"));
-    EXPECT_NE(routes.find("<Document>\n<name>GPS device</name>\n<Folder>\n<name>Routes</name>"),
-              std::string::npos)
-        << routes;
-    EXPECT_EQ(Occurrences(routes, "<Placemark>"), 2u);
-    EXPECT_EQ(Occurrences(Written(tree, WriteFormat::Gpx, NodeNamed(tree, "Routes")), "<rtept"), 2u);
+    const struct {
+        const char* what;
+        geodoc::ItemTree::NodeId node;
+        WriteFormat format;
+        const char* has;      // a fragment of the written file
+        const char* counted;  // a tag, and how often it occurs
+        std::size_t count;
+    } cases[] = {
+        // A segment: a track of that one segment, named after its track.
+        {"segment", tree.Child(run, 2), WriteFormat::Gpx,
+         "<trk><name>Morning run</name>\n<trkseg>\n<trkpt lat=\"12\" lon=\"22\"/>\n</trkseg>\n</trk>\n</gpx>",
+         "<trkseg>", 1},
+        {"segment", tree.Child(run, 0), WriteFormat::Kml, "<name>Morning run</name>\n<gx:Track>",
+         "<gx:coord>", 2},
+        // A route point: a waypoint of its own.
+        {"route point", NodeNamed(tree, "First"), WriteFormat::Gpx,
+         "<gpx version=\"1.1\" creator=\"Veltrano\"",
+         "<wpt lat=\"1\" lon=\"2\"><time>2008-10-11T10:00:00Z</time><name>First</name></wpt>\n</gpx>", 1},
+        {"route point", NodeNamed(tree, "First"), WriteFormat::Kml, "<Placemark>\n<name>First</name>",
+         "<Placemark>", 1},
+        // A group: only what is in it, as a folder in KML.
+        {"group", NodeNamed(tree, "Routes"), WriteFormat::Kml,
+         "<Document>\n<name>GPS device</name>\n<Folder>\n<name>Routes</name>", "<Placemark>", 2},
+        {"group", NodeNamed(tree, "Routes"), WriteFormat::Gpx, "<rte><name>Route A</name>\n<rtept lat=\"1\"",
+         "<rte>", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string written = Written(tree, c.format, c.node);
+        EXPECT_NE(written.find(c.has), std::string::npos) << c.what << ":\n" << written;
+        EXPECT_EQ(Occurrences(written, c.counted), c.count) << c.what << ":\n" << written;
+        // Nothing else: the counted tag as often as said, others once at the most.
+        for (const char* kind : {"<wpt", "<rte>", "<trk>", "<Folder>", "<Placemark>"})
+            EXPECT_LE(Occurrences(written, kind), kind == std::string_view(c.counted) ? c.count : 1u)
+                << c.what << ": " << kind;
+    }
 }
 
 TEST(WriteGeoDocument, RefusesATreeWithoutDocument)
