@@ -32,7 +32,9 @@ void WriteGeoDocument(const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId nod
                       std::ostream& out);
 
 // The same into `path`, atomically: the file is replaced only when all of
-// it was written. Empty when written, else the error text for the user.
+// it was written (QSaveFile). An existing file is replaced without asking:
+// the caller asks first. Empty when written, else the error text for the
+// user.
 std::string SaveGeoFile(const geodoc::ItemTree& tree, geodoc::ItemTree::NodeId node, WriteFormat format,
                         const std::string& path);
 
