@@ -11,6 +11,8 @@ PACKAGES=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri rapidjson-dev
   zlib1g-dev libpugixml-dev libsdl2-dev
   fonts-liberation2 xvfb xauth clang-format
+  # The writer tests check their files with xmllint and GPSBabel (run, never linked).
+  gpsbabel libxml2-utils
   ferret-datasets libtimezonemap-data
   ca-certificates
   desktop-file-utils appstream shared-mime-info dpkg-dev file xdg-utils

@@ -243,6 +243,12 @@ void GeoXmlMod::FillItemTree()
     tree.ClearItemTree();
     ItemTreeBuilder builder(tree, store_, elements_.size() + 6);
     const Element root{0};
+    // The outline is laid out in the same walk: entries in visiting order,
+    // each one's end set when the walk leaves it.
+    std::vector<DocumentOutline::Entry> outline;
+    outline.reserve(elements_.size());
+    outline.push_back({elements_[0].item, 1, elements_[0].name, false});
+    std::vector<DocumentOutline::Index> open{0};
     // Depth first, parent before children, children in order. `parentNodes`
     // holds the tree node of each element on the way down; an element without
     // item has no node, and its children become top-level nodes. The links
@@ -252,12 +258,15 @@ void GeoXmlMod::FillItemTree()
     while (element != Element::None) {
         const ElementRecord& record = elements_[Index(element)];
         const bool skip = dropped[Index(element)];
+        const auto index = static_cast<DocumentOutline::Index>(outline.size());
+        outline.push_back({record.item, index + 1, record.name, skip});
         const ItemTree::NodeId node =
             skip ? ItemTree::NoNode
                  : builder.AddItemNode(record.item, record.name == ElementName::document, DocumentIcon,
                                        parentNodes.back());
         if (!skip && record.firstChild != Element::None) {
             parentNodes.push_back(node == ItemTree::NoNode ? ItemTree::InvisibleRoot : node);
+            open.push_back(index);
             element = record.firstChild;
             continue;
         }
@@ -269,11 +278,14 @@ void GeoXmlMod::FillItemTree()
             }
             element = current.parent;
             parentNodes.pop_back();
+            outline[open.back()].end = static_cast<DocumentOutline::Index>(outline.size());
+            open.pop_back();
             if (element == root)
                 element = Element::None;
         }
     }
     builder.AddFileInfoNode(target_.FileInfo);
+    builder.SetOutline(std::make_shared<const DocumentOutline>(std::move(outline), store_));
     builder.Finish();
 }
 

@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "geodoc/document_outline.h"
 #include "geodoc/file_info.h"
 #include "geodoc/geo_item.h"
 #include "geodoc/item_store.h"
@@ -54,22 +55,6 @@
 #include "geodoc/stable_array.h"
 
 namespace geodoc {
-
-// Element names of the geo-document.
-enum class ElementName : std::uint8_t {
-    document,   // the root, and nested KML documents: (1, 4)
-    waypoints,  // group below the root: (1, 4) "Waypoints"
-    wpt,        // (0, 0)
-    routes,     // group below the root: (1, 4) "Routes"
-    rte,        // (1, 1)
-    rtewpt,     // (0, 1)
-    tracks,     // group below the root: (1, 4) "Tracks"
-    trk,        // (1, 2)
-    trkseg,     // (1, 3)
-    trkwpt,     // (0, 3)
-    fol,        // KML folder: (1, 4)
-    ukn,        // KML feature without position: (2, 4)
-};
 
 // "document", "wpt", ...
 std::string_view ElementNameText(ElementName name);
@@ -154,8 +139,9 @@ public:
     // Replaces the target's item tree with one node per element that has an
     // item, in document order and shape, plus "File information". A point
     // whose latitude or longitude does not read (util::IsValidPosition) gets
-    // no node and leaves the Children lists; their number is a warning. Does
-    // nothing while no document is active.
+    // no node and leaves the Children lists; their number is a warning. The
+    // tree keeps the document's outline (ItemTree::Outline) for the file
+    // writers. Does nothing while no document is active.
     void FillItemTree();
 
 private:

@@ -110,7 +110,56 @@ std::optional<long long> ParseClock(std::string_view text)
     return ((*hours * 60LL + minutes) * 60 + seconds) * 1000 + millis;
 }
 
+// Writes `value` as `digits` decimal digits, zero-padded.
+char* PutDigits(char* out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
 }  // namespace
+
+std::string_view FormatUtcIsoTime(const GeoTime& time, IsoTimeText& buffer)
+{
+    if (!time.Valid)
+        return {};
+    // Whole milliseconds in the file's clock, then shifted by its offset.
+    const DateTimeParts local = DecodeDateTime(time.Value);
+    const std::optional<int> localDays = EncodeDate(local.Year, local.Month, local.Day);
+    if (!localDays)
+        return {};
+    constexpr long long MsPerDay = 86'400'000;
+    const long long utc = *localDays * MsPerDay +
+                          ((local.Hour * 60LL + local.Minute) * 60 + local.Second) * 1000 +
+                          local.Millisecond - time.ZoneMinutes * 60'000LL;
+    long long days = utc / MsPerDay;
+    if (utc % MsPerDay < 0)
+        --days;
+    const DateTimeParts p = DecodeDateTime(CombineDateTime(static_cast<int>(days), utc - days * MsPerDay));
+    if (p.Year < 1 || p.Year > 9999)
+        return {};
+    char* out = buffer.data();
+    out = PutDigits(out, p.Year, 4);
+    *out++ = '-';
+    out = PutDigits(out, p.Month, 2);
+    *out++ = '-';
+    out = PutDigits(out, p.Day, 2);
+    *out++ = 'T';
+    out = PutDigits(out, p.Hour, 2);
+    *out++ = ':';
+    out = PutDigits(out, p.Minute, 2);
+    *out++ = ':';
+    out = PutDigits(out, p.Second, 2);
+    if (p.Millisecond != 0) {
+        *out++ = '.';
+        out = PutDigits(out, p.Millisecond, 3);
+    }
+    *out++ = 'Z';
+    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
 
 int LocalZoneMinutes()
 {

@@ -1,5 +1,6 @@
 #pragma once
 // ISO 8601 time stamps of KML and GPX files, and their display.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ namespace geodoc {
 // in the file's clock; ZoneMinutes is the offset it names, the machine's
 // current offset when it names none. Never fails: bad input gives Valid 0.
 GeoTime ParseIsoTime(std::string_view text);
+
+// The instant of a time in UTC as "YYYY-MM-DDThh:mm:ss[.fff]Z", rounded to
+// the millisecond, the fraction written only when it is not zero. Empty when
+// the time is not valid or its UTC date falls outside the years 1 to 9999.
+// Written into `buffer` without an allocation: writers format one per point.
+using IsoTimeText = std::array<char, 32>;
+std::string_view FormatUtcIsoTime(const GeoTime& time, IsoTimeText& buffer);
 
 // The machine's current offset from UTC, minutes east.
 int LocalZoneMinutes();

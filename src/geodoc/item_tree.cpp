@@ -71,6 +71,16 @@ ItemRef ItemTree::SharedItem(NodeId node) const
     return ItemRef(store_, item);  // shares ownership of the whole store
 }
 
+DocumentOutline::Index ItemTree::ElementOf(NodeId node) const
+{
+    if (!outline_ || node == InvisibleRoot)
+        return DocumentOutline::None;
+    if (node == FirstNode())
+        return 0;
+    const ItemHandle item = At(node).item;
+    return item == ItemHandle::None ? DocumentOutline::None : outline_->Find(item);
+}
+
 void ItemTree::ClearItemTree()
 {
     if (aboutToChange_)
@@ -89,6 +99,7 @@ void ItemTree::Reset()
     kids_.shrink_to_fit();
     texts_.clear();
     store_.reset();
+    outline_.reset();
 }
 
 ItemTreeBuilder::ItemTreeBuilder(ItemTree& tree, std::shared_ptr<ItemStore> store, std::size_t expectedNodes)
@@ -195,6 +206,11 @@ void ItemTreeBuilder::AddFileInfoNode(const FileInfo& info)
     // A file time outside the years 1 to 9999 has no date to show.
     const std::string date = std::isnan(info.FileDate) ? "unknown" : FormatLocalDateTime(info.FileDate);
     AppendText(branch, "Date: " + date, ItemIcon::InfoLastLine);
+}
+
+void ItemTreeBuilder::SetOutline(std::shared_ptr<const DocumentOutline> outline)
+{
+    tree_.outline_ = std::move(outline);
 }
 
 void ItemTreeBuilder::Finish()

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "geodoc/document_outline.h"
 #include "geodoc/file_info.h"
 #include "geodoc/geo_item.h"
 #include "geodoc/item_store.h"
@@ -81,8 +82,17 @@ public:
     }
     ItemRef SharedItem(NodeId node) const;
 
-    // Removes all nodes and lets go of the items (they are freed unless an
-    // ItemRef still holds them).
+    // The document outline of the last read (what the file writers walk);
+    // null while the tree is empty or was filled without one.
+    std::shared_ptr<const DocumentOutline> Outline() const { return outline_; }
+    // The outline element a node stands for: the root for the first node,
+    // the element of the node's item for the other item nodes; None for
+    // nodes without item ("File information" and its lines) and while
+    // there is no outline. Looks through the outline: O(elements).
+    DocumentOutline::Index ElementOf(NodeId node) const;
+
+    // Removes all nodes and lets go of the items and the outline (they are
+    // freed unless an ItemRef or an Outline() still holds them).
     void ClearItemTree();
 
 private:
@@ -109,6 +119,7 @@ private:
     std::vector<NodeId> kids_;                           // children of every node, each node's contiguous
     std::vector<std::pair<NodeId, std::string>> texts_;  // labels of nodes without item, by node
     std::shared_ptr<ItemStore> store_;
+    std::shared_ptr<const DocumentOutline> outline_;
     std::function<void()> aboutToChange_;
     std::function<void()> changed_;
 };
@@ -133,6 +144,8 @@ public:
                                  ItemTree::NodeId parent);
     // The "File information" branch under the first node, if there is one.
     void AddFileInfoNode(const FileInfo& info);
+    // The outline of the document the nodes were made from.
+    void SetOutline(std::shared_ptr<const DocumentOutline> outline);
     void Finish();
 
 private:

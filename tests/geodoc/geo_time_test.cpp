@@ -119,3 +119,46 @@ TEST(FormatGeoTime, IsEmptyWithoutATime)
 
 }  // namespace
 }  // namespace geodoc
+
+namespace geodoc {
+namespace {
+
+TEST(FormatUtcIsoTime, GivesTheInstantInUtc)
+{
+    const auto at = [](double value, int zone) {
+        GeoTime time;
+        time.Value = value;
+        time.ZoneMinutes = static_cast<std::int16_t>(zone);
+        time.Valid = 1;
+        return time;
+    };
+    const double day = *EncodeDate(2008, 10, 11);
+    const struct {
+        GeoTime time;
+        const char* utc;
+    } cases[] = {
+        {ParseIsoTime("2008-10-11T12:34:56Z"), "2008-10-11T12:34:56Z"},
+        {ParseIsoTime("2008-10-11T12:34:56+02:00"), "2008-10-11T10:34:56Z"},
+        {ParseIsoTime("2008-12-31T23:59:59.5-05:30"), "2009-01-01T05:29:59.500Z"},
+        {ParseIsoTime("2008-03-01T00:30:00.001+01:00"), "2008-02-29T23:30:00.001Z"},
+        // Rounded to the millisecond: never a 60th second.
+        {at(day + (86'400'000.0 - 0.4) / 86'400'000.0, 0), "2008-10-12T00:00:00Z"},
+        {at(day + 59'999.6 / 86'400'000.0, 0), "2008-10-11T00:01:00Z"},
+        // Before 1899-12-30 the fraction still counts forwards.
+        {at(-1.25, 0), "1899-12-29T06:00:00Z"},
+        {ParseIsoTime("0001-01-01T01:00:00+01:00"), "0001-01-01T00:00:00Z"},
+        {ParseIsoTime("9999-12-31T23:00:00-00:59"), "9999-12-31T23:59:00Z"},
+        // No UTC date in the years 1 to 9999, or no time: nothing.
+        {ParseIsoTime("0001-01-01T00:30:00+01:00"), ""},
+        {ParseIsoTime("9999-12-31T23:30:00-01:00"), ""},
+        {ParseIsoTime("2008-10-11"), ""},
+        {GeoTime{}, ""},
+    };
+    for (const auto& c : cases) {
+        IsoTimeText buffer;
+        EXPECT_EQ(FormatUtcIsoTime(c.time, buffer), c.utc) << c.utc;
+    }
+}
+
+}  // namespace
+}  // namespace geodoc

@@ -105,7 +105,8 @@ DumpRun RunWith(const std::vector<std::string>& args, ReaderFn reader)
     });
     run.out = out.str();
     run.err = err.str();
-    if (!run.out.empty()) {
+    // GPX and KML (--to) are no JSON.
+    if (!run.out.empty() && !run.out.starts_with("<?xml")) {
         QJsonParseError error{};
         run.json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
         EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
@@ -262,6 +263,44 @@ TEST(RunDump, ReportsFailuresWithTheWindowsMessages)
     EXPECT_EQ(Text(empty.json["message"]), "Cannot load file");
 }
 
+TEST(RunDump, WritesGpxOrKmlWhenAsked)
+{
+    const DumpRun gpx = RunWith({"--to", "gpx", Dir + "TRACK.GPX"}, BuildingReader);
+    EXPECT_EQ(gpx.status, 0);
+    EXPECT_EQ(gpx.err, "");
+    EXPECT_TRUE(gpx.out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\""))
+        << gpx.out;
+    EXPECT_NE(gpx.out.find("<wpt lat=\"47.3782\" lon=\"8.5402\"><ele>408</ele>"
+                           "<time>2008-10-11T10:34:56.789Z</time><name>Zürich &quot;HB&quot;</name>"),
+              std::string::npos)
+        << gpx.out;
+    EXPECT_NE(gpx.out.find("<rte><name>Walk</name>\n<rtept lat=\"47.3\" lon=\"8.5\"/>\n</rte>"),
+              std::string::npos);
+    EXPECT_TRUE(gpx.out.ends_with("</gpx>\n"));
+
+    // With a format entry, in either order and spelling.
+    const DumpRun kml = RunWith({"--to=kml", "--format", "5", Dir + "route.rte"}, BuildingReader);
+    EXPECT_EQ(kml.status, 0);
+    EXPECT_EQ(kml.looked, std::vector<ReaderId>{ReaderId::Gpx});
+    EXPECT_NE(kml.out.find("<kml xmlns=\"http://www.opengis.net/kml/2.2\""), std::string::npos) << kml.out;
+    EXPECT_NE(kml.out.find("<name>Zürich &quot;HB&quot;</name>"), std::string::npos);
+    EXPECT_TRUE(kml.out.ends_with("</kml>\n"));
+
+    // The read's warnings go to standard error; a point the tree drops is
+    // not written.
+    const DumpRun cut = RunWith({"--to", "gpx", Dir + "TRACK.GPX"}, CutReader);
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_NE(cut.err.find(geodoc::WarningEndedEarly), std::string::npos) << cut.err;
+    EXPECT_NE(cut.err.find(geodoc::SkippedPointsWarning(1)), std::string::npos) << cut.err;
+    EXPECT_NE(cut.out.find("<name>whole</name>"), std::string::npos);
+    EXPECT_EQ(cut.out.find("<name>cut</name>"), std::string::npos);
+
+    // A refused file gives its JSON and status 2 as without --to.
+    const DumpRun corrupt = RunWith({"--to", "kml", Dir + "TRACK.GPX"}, CorruptReader);
+    EXPECT_EQ(corrupt.status, 2);
+    EXPECT_EQ(Text(corrupt.json["message"]), "File invalid or corrupt");
+}
+
 TEST(RunDump, RefusesBadArguments)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -272,6 +311,10 @@ TEST(RunDump, RefusesBadArguments)
         {"--format", "5x", Dir + "TRACK.GPX"},
         {"--format=", Dir + "TRACK.GPX"},
         {"--verbose", Dir + "TRACK.GPX"},
+        {"--to"},
+        {"--to", "csv", Dir + "TRACK.GPX"},
+        {"--to=GPX", Dir + "TRACK.GPX"},
+        {Dir + "TRACK.GPX", "--to"},
         {Dir + "TRACK.GPX", Dir + "route.rte"},
         {Dir + "no_such_file.gpx"},
         {Dir},                                    // a folder

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "formats/geo_writer.h"
 #include "geodoc/geo_document.h"
 #include "json_writer.h"
 #include "tree_json.h"
@@ -19,13 +20,42 @@ constexpr int ExitUsage = 1;
 constexpr int ExitRefused = 2;
 
 constexpr std::string_view Usage =
-    "usage: veltrano-dump [--format N] FILE\n"
-    "  N: 1-based entry of the open-file window's format list\n";
+    "usage: veltrano-dump [--format N] [--to gpx|kml] FILE\n"
+    "  N: 1-based entry of the open-file window's format list\n"
+    "  --to: write the file's items as GPX 1.1 or KML 2.2 instead of the JSON\n";
 
 struct Arguments {
     std::string file;
     int index = 1;
+    std::optional<formats::WriteFormat> to;
 };
+
+std::optional<formats::WriteFormat> ParseWriteFormat(std::string_view text)
+{
+    if (text == "gpx")
+        return formats::WriteFormat::Gpx;
+    if (text == "kml")
+        return formats::WriteFormat::Kml;
+    return std::nullopt;
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; none
+// when `args[i]` is not that option. `missing` is set when the value is.
+std::optional<std::string_view> OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                            std::string_view name, bool& missing)
+{
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 == args.size()) {
+            missing = true;
+            return std::nullopt;
+        }
+        return args[++i];
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+        return std::string_view(arg).substr(name.size() + 1);
+    return std::nullopt;
+}
 
 std::optional<int> ParseIndex(std::string_view text)
 {
@@ -43,19 +73,26 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::optional<std::string_view> indexText;
-        if (arg == "--format") {
-            if (i + 1 == args.size()) {
-                err << "veltrano-dump: --format needs a number\n" << Usage;
+        bool missing = false;
+        if (const auto to = OptionValue(args, i, "--to", missing)) {
+            parsed.to = ParseWriteFormat(*to);
+            if (!parsed.to) {
+                err << "veltrano-dump: --to takes gpx or kml\n" << Usage;
                 return std::nullopt;
             }
-            indexText = args[++i];
-        } else if (arg.rfind("--format=", 0) == 0) {
-            indexText = std::string_view(arg).substr(9);
-        } else if (arg.rfind("--", 0) == 0 && arg != "--") {
-            err << "veltrano-dump: unknown option " << arg << "\n" << Usage;
+            continue;
+        }
+        const std::optional<std::string_view> indexText = OptionValue(args, i, "--format", missing);
+        if (missing) {
+            err << "veltrano-dump: " << arg << (arg == "--to" ? " needs gpx or kml\n" : " needs a number\n")
+                << Usage;
             return std::nullopt;
-        } else {
+        }
+        if (!indexText) {
+            if (arg.rfind("--", 0) == 0 && arg != "--") {
+                err << "veltrano-dump: unknown option " << arg << "\n" << Usage;
+                return std::nullopt;
+            }
             if (haveFile) {
                 err << "veltrano-dump: one file only\n" << Usage;
                 return std::nullopt;
@@ -190,6 +227,12 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // features) has nothing to show: refused with the nothing-loaded text.
     if (!message && target.ItemTree.Empty())
         message = formats::ResultMessage(format.Reader, geodoc::ReaderResult::NothingLoaded, extension);
+    if (!message && parsed->to) {
+        for (const std::string& warning : target.Warnings)
+            err << "veltrano-dump: " << warning << "\n";
+        formats::WriteGeoDocument(target.ItemTree, target.ItemTree.FirstNode(), *parsed->to, out);
+        return ExitRead;
+    }
     WriteReport(out, geodoc::ResultCode(result),
                 message ? std::optional<std::string>(*message) : std::nullopt, target);
     return message ? ExitRefused : ExitRead;

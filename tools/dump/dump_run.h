@@ -1,6 +1,6 @@
 #pragma once
-// veltrano-dump [--format N] FILE: runs the reader that the open-file window
-// would run for FILE and prints one JSON object:
+// veltrano-dump [--format N] [--to gpx|kml] FILE: runs the reader that the
+// open-file window would run for FILE and prints one JSON object:
 //   {"result": <reader result or null>, "message": <text or null>,
 //    "fileInfo": {"format", "internalType", "name", "size"},
 //    "warnings": [<text>, ...]   (only when the read has any)
@@ -14,6 +14,9 @@
 // "message" is what the window shows after "Error, " or the direct-open
 // notice; a failure the reader did not foresee is reported as the reader's
 // corrupt-file result, and a read that left no tree as nothing loaded.
+// With --to, a file that was read is written instead as GPX 1.1 or KML 2.2
+// (formats/geo_writer.h) and its warnings go to `err`; a refused file gives
+// the JSON all the same.
 // Exit status: 0 the file was read (no message); 1 a usage error (nothing
 // on `out`); 2 the file was refused (the JSON carries the message).
 #include <functional>
