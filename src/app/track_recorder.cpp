@@ -1,6 +1,7 @@
 #include "app/track_recorder.h"
 
 #include "app/app_state.h"
+#include "formats/kml_writer.h"
 #include "resources/data_credits.h"
 #include "util/coord_text.h"
 
@@ -9,53 +10,28 @@
 #include <QStandardPaths>
 
 namespace app {
-namespace {
-
-std::string XmlEscaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string TrackHead(TrackMode mode)
 {
-    std::string head =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n"
-        "<Document>\r\n"
-        "\t<name>";
-    head += XmlEscaped(ApplicationTitle);
-    head += "</name>\r\n\t<Snippet maxLines=\"2\">";
-    head += XmlEscaped(resources::CaptionCredits[0]);
-    head += "\r\n";
-    head += XmlEscaped(resources::CaptionCredits[1]);
-    head +=
-        "</Snippet>\r\n"
-        "\t<open>1</open>\r\n"
-        "\t<Placemark>\r\n"
-        "\t\t<name>Realtime track</name>\r\n"
-        "\t\t<LineString>\r\n";
-    if (mode == TrackMode::Absolute)
-        head += "\t\t\t<altitudeMode>absolute</altitudeMode>\r\n";
-    head += "\t\t\t<coordinates>";
+    std::string head;
+    formats::KmlWriter kml(head);
+    std::string snippet(resources::CaptionCredits[0]);
+    snippet += "\r\n";
+    snippet += resources::CaptionCredits[1];
+    kml.BeginDocument({ApplicationTitle, {}, {}}, snippet, true);
+    kml.BeginPlacemark({"Realtime track", {}, {}});
+    kml.BeginLineString(mode == TrackMode::Absolute);
     return head;
+}
+
+std::string TrackTail()
+{
+    std::string tail;
+    formats::KmlWriter kml(tail);
+    kml.EndLineString();
+    kml.EndPlacemark();
+    kml.EndDocument();
+    return tail;
 }
 
 QString DefaultRecoveryPath()
@@ -109,16 +85,10 @@ void TrackRecorder::Append(double lat, double lon, double altitude)
     lastLon_ = lon;
     lastAltitude_ = altitude;
     ++points_;
-    text_ += util::FormatDecimal5(lon);
-    text_ += ',';
-    text_ += util::FormatDecimal5(lat);
-    if (mode_ == TrackMode::Absolute) {
-        text_ += ',';
-        text_ += util::FormatDecimal5(altitude);
-        text_ += ' ';
-    } else {
-        text_ += ",0 ";
-    }
+    const std::string latText = util::FormatDecimal5(lat);
+    const std::string lonText = util::FormatDecimal5(lon);
+    const std::string altText = mode_ == TrackMode::Absolute ? util::FormatDecimal5(altitude) : "0";
+    formats::KmlWriter(text_).Coordinate({latText, lonText, altText});
 }
 
 std::string TrackRecorder::Stop()
@@ -129,7 +99,7 @@ std::string TrackRecorder::Stop()
     std::string kml = std::move(text_);
     text_.clear();
     flushed_ = 0;
-    kml += TrackTail;
+    kml += TrackTail();
     return kml;
 }
 
@@ -161,13 +131,13 @@ std::optional<std::string> TrackRecorder::LeftBehind(const QString& recoveryPath
     const std::size_t start = text.find(open);
     if (start == std::string::npos)
         return std::nullopt;
-    // Every entry ends with a blank; whatever follows the last one is a
-    // point the program did not finish writing.
-    const std::size_t lastBlank = text.rfind(' ');
-    if (lastBlank == std::string::npos || lastBlank < start + open.size())
+    // Every entry ends with a line break; whatever follows the last one is
+    // a point the program did not finish writing.
+    const std::size_t lastBreak = text.rfind('\n');
+    if (lastBreak == std::string::npos || lastBreak < start + open.size())
         return std::nullopt;
-    text.resize(lastBlank + 1);
-    text += TrackTail;
+    text.resize(lastBreak + 1);
+    text += TrackTail();
     return text;
 }
 

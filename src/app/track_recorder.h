@@ -1,6 +1,6 @@
 #pragma once
-// The track log recorder: the path flown, as the text of a KML file with one
-// line string, a point whenever the eye has moved more than 100 m from the
+// The track log recorder: the path flown, as the text of a KML 2.2 file with
+// one line string, a point whenever the eye has moved more than 100 m from the
 // last one. The text grows in memory and is also appended to a recovery
 // file every few seconds, so that a recording survives a crash of the
 // program; the main window offers what such a file holds on the next start.
@@ -20,10 +20,10 @@ enum class TrackMode : std::uint8_t {
     Clamped = 2,   // every point on the ground
 };
 
-// The KML written around the points.
+// The KML written around the points (formats::KmlWriter): the head ends
+// in the LineString's open coordinates, one point a line follows.
 std::string TrackHead(TrackMode mode);
-inline constexpr char TrackTail[] =
-    "</coordinates>\r\n\t\t</LineString>\r\n\t</Placemark>\r\n</Document>\r\n</kml>";
+std::string TrackTail();
 
 // Where a recording in progress is kept: "track-recovery.kml" in the
 // application's data folder.

@@ -127,7 +127,10 @@ private:
     void Track(OutlineIndex segment, bool absolute)
     {
         kml_.BeginTrack(absolute);
-        ForEachPoint(outline_, segment, [&](const GeoItem& point) { kml_.When(point.Time); });
+        ForEachPoint(outline_, segment, [&](const GeoItem& point) {
+            kml_.When(point.Time);
+            output_.Drain();
+        });
         ForEachPoint(outline_, segment, [&](const GeoItem& point) {
             kml_.TrackCoord(PositionOf(point));
             output_.Drain();

@@ -51,7 +51,7 @@ std::vector<Tuple> ParseKml(const std::string& kml, bool absolute)
     const pugi::xml_parse_result parsed = doc.load_buffer(kml.data(), kml.size());
     EXPECT_TRUE(parsed) << parsed.description();
     const pugi::xml_node root = doc.child("kml");
-    EXPECT_STREQ(root.attribute("xmlns").value(), "http://earth.google.com/kml/2.1");
+    EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.opengis.net/kml/2.2");
     const pugi::xml_node document = root.child("Document");
     EXPECT_STREQ(document.child_value("name"), "Veltrano");
     EXPECT_STREQ(document.child("Snippet").attribute("maxLines").value(), "2");
@@ -140,17 +140,17 @@ TEST_F(TrackRecorderTest, TextAsWritten)
     recorder.RecordTrackPoint(0.002, 0.25, 4321.123456);
     recorder.RecordTrackPoint(-0.5, -70.000001, 12);
     const std::string kml = recorder.Stop();
-    // Line ends, tabs, the five-decimal numbers and the blank after each entry.
+    // The five-decimal numbers, one entry a line.
     EXPECT_EQ(
-        kml.rfind(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.1\">"
-            "\r\n<Document>\r\n\t<name>Veltrano</name>\r\n\t<Snippet maxLines=\"2\">",
-            0),
+        kml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\""
+                  " xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n<Document>\n<name>Veltrano</name>\n"
+                  "<open>1</open>\n<Snippet maxLines=\"2\">",
+                  0),
         0U);
     const std::string body =
-        "\t\t<LineString>\r\n\t\t\t<altitudeMode>absolute</altitudeMode>\r\n\t\t\t<coordinates>"
-        "0.25,0.002,4321.12346 -70.0,-0.5,12.0 </coordinates>\r\n\t\t</LineString>\r\n"
-        "\t</Placemark>\r\n</Document>\r\n</kml>";
+        "<LineString>\n<altitudeMode>absolute</altitudeMode>\n<coordinates>"
+        "0.25,0.002,4321.12346\n-70.0,-0.5,12.0\n</coordinates>\n</LineString>\n"
+        "</Placemark>\n</Document>\n</kml>\n";
     ASSERT_GE(kml.size(), body.size());
     EXPECT_EQ(kml.substr(kml.size() - body.size()), body);
 
@@ -158,8 +158,7 @@ TEST_F(TrackRecorderTest, TextAsWritten)
     recorder.RecordTrackPoint(0.002, 0.25, 4321);
     const std::string ground = recorder.Stop();
     EXPECT_EQ(ground.find("altitudeMode"), std::string::npos);
-    EXPECT_NE(ground.find("\t\t<LineString>\r\n\t\t\t<coordinates>0.25,0.002,0 </coordinates>"),
-              std::string::npos);
+    EXPECT_NE(ground.find("<LineString>\n<coordinates>0.25,0.002,0\n</coordinates>"), std::string::npos);
 }
 
 TEST_F(TrackRecorderTest, OwnKmlReaderReadsTheTrack)

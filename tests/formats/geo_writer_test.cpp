@@ -445,6 +445,51 @@ TEST(WriteGeoDocument, WritesTheSelectedNodeAndWhatIsBelowIt)
     }
 }
 
+// Counts what reaches the stream and remembers the largest single write.
+class WriteSizes : public std::streambuf {
+public:
+    std::size_t total = 0;
+    std::size_t largest = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        total += static_cast<std::size_t>(count);
+        largest = std::max(largest, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        ++total;
+        largest = std::max<std::size_t>(largest, 1);
+        return traits_type::not_eof(c);
+    }
+};
+
+TEST(WriteGeoDocument, StreamsInBlocks)
+{
+    // A timed track of 200000 points: several megabytes in either format.
+    geodoc::ReadTarget source;
+    Read(source, [](geodoc::GeoXmlMod& mod, Element) {
+        auto track = mod.AddItemElement(mod.EnsureGroup(ElementName::tracks), ElementName::trk, "long");
+        auto segment = mod.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
+        track.item.AddChild(segment.item);
+        for (int i = 0; i < 200'000; ++i) {
+            auto point = mod.AddItemElement(segment.element, ElementName::trkwpt, "Point");
+            point.item.Coord = {"47.123456", "8.654321", "432.1"};
+            point.item.Time = geodoc::ParseIsoTime("2020-01-01T12:00:00Z");
+            segment.item.AddChild(point.item);
+        }
+    });
+    for (const WriteFormat format : {WriteFormat::Gpx, WriteFormat::Kml}) {
+        WriteSizes sizes;
+        std::ostream out(&sizes);
+        WriteGeoDocument(source.ItemTree, geodoc::ItemTree::InvisibleRoot, format, out);
+        EXPECT_GT(sizes.total, 10'000'000u);
+        EXPECT_LT(sizes.largest, 256u * 1024) << (format == WriteFormat::Gpx ? "GPX" : "KML");
+    }
+}
+
 TEST(WriteGeoDocument, RefusesATreeWithoutDocument)
 {
     const geodoc::ItemTree empty;
