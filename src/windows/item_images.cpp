@@ -164,6 +164,14 @@ QPixmap DrawGlyph(LoadGlyph glyph)
             p.setPen(Qt::black);
             p.drawText(QRectF(0, 0, GlyphSize, GlyphSize), Qt::AlignCenter, QStringLiteral("Ab"));
             break;
+        case LoadGlyph::Save:
+            // A page with an arrow down into it.
+            DrawPage(p, QColor(90, 150, 230));
+            p.setPen(QPen(QColor(20, 120, 20), 2));
+            p.drawLine(9, 3, 9, 12);
+            p.drawLine(6, 9, 9, 12);
+            p.drawLine(12, 9, 9, 12);
+            break;
     }
     return pixmap;
 }

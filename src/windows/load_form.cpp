@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -61,7 +62,46 @@ std::optional<LoadForm::Choice> RunFileDialog(QWidget* parent, const QString& fo
     return LoadForm::Choice{dialog.selectedFiles().first(), chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
 }
 
+std::optional<LoadForm::SaveChoice> RunSaveDialog(QWidget* parent, const QString& folder,
+                                                  const QString& fileName)
+{
+    QFileDialog dialog(parent, QStringLiteral("Save as"), folder);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = SaveNameFilters();
+    dialog.setNameFilters(filters);
+    // The dialog adds the filter's extension to a bare name itself, so that
+    // its question before replacing a file covers the name really written.
+    const auto suffixOf = [&filters](const QString& filter) {
+        return filters.indexOf(filter) == 1 ? QStringLiteral("kml") : QStringLiteral("gpx");
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.first()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, &suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    // The name's extension decides; a name without one of ours is written
+    // in the chosen filter's format.
+    const std::optional<formats::WriteFormat> named =
+        formats::WriteFormatForPath(QFile::encodeName(path).toStdString());
+    const formats::WriteFormat format =
+        named ? *named
+              : (filters.indexOf(dialog.selectedNameFilter()) == 1 ? formats::WriteFormat::Kml
+                                                                   : formats::WriteFormat::Gpx);
+    return LoadForm::SaveChoice{path, format};
+}
+
 }  // namespace
+
+QStringList SaveNameFilters()
+{
+    return {QStringLiteral("GPS exchange format (*.gpx)"),
+            QStringLiteral("KML files (Keyhole Markup Language) (*.kml)")};
+}
 
 QStringList DialogNameFilters()
 {
@@ -158,6 +198,7 @@ void ItemTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 LoadForm::LoadForm(QWidget* owner, LandAccess land)
     : QWidget(owner, Qt::Tool),
       ChooseFile(RunFileDialog),
+      ChooseSaveFile(RunSaveDialog),
       SampleFolder(DesktopFolder()),
       land_(std::move(land))
 {
@@ -193,8 +234,9 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     GroundBt = makeButton(nullptr, "Clamp points on the ground", LoadGlyph::Ground);
     ToggleWpNameBt =
         makeButton(nullptr, "Show/Hide waypoints name in routes or tracks", LoadGlyph::WaypointNames);
+    SaveBt = makeButton(nullptr, "Save the file, or the selected item, as GPX or KML", LoadGlyph::Save);
     buttons->addStretch();
-    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt})
         b->setEnabled(false);
 
     TreeView = new ItemTreeView(this);
@@ -254,6 +296,22 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
     connect(GoToBt, &QToolButton::clicked, this, &LoadForm::GoToSelectedItem);
     connect(GroundBt, &QToolButton::clicked, this, &LoadForm::ClampSelectedItem);
     connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleLineNames);
+    connect(SaveBt, &QToolButton::clicked, this, &LoadForm::SaveAs);
+
+    // The menu repeats the buttons; each entry is enabled as its button is.
+    ContextMenu = new QMenu(this);
+    const auto addEntry = [this](const QString& text, QToolButton* button) {
+        QAction* action = ContextMenu->addAction(text, button, &QToolButton::click);
+        connect(ContextMenu, &QMenu::aboutToShow, action,
+                [action, button] { action->setEnabled(button->isEnabled()); });
+    };
+    addEntry(QStringLiteral("Show"), ShowBt);
+    addEntry(QStringLiteral("Remove"), RemoveBt);
+    addEntry(QStringLiteral("Go to"), GoToBt);
+    ContextMenu->addSeparator();
+    addEntry(QStringLiteral("Save as..."), SaveBt);
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView, &QWidget::customContextMenuRequested, this, &LoadForm::ShowContextMenu);
     connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LoadForm::SelectionChanged);
     connect(Model, &QAbstractItemModel::modelReset, this,
@@ -489,6 +547,8 @@ void LoadForm::OpenFile(const QString& given)
         }
     }
     QApplication::restoreOverrideCursor();
+    if (read)
+        loadedName_ = QFileInfo(path).completeBaseName();
     if (failure) {
         ReportFailure(*failure);
     } else if (read && !Tree().Empty()) {
@@ -505,6 +565,50 @@ void LoadForm::OpenFile(const QString& given)
         QCoreApplication::processEvents();
         ReportWarnings();
     }
+}
+
+void LoadForm::ShowContextMenu(const QPoint& at)
+{
+    // The menu is about the node under the pointer; beside every node it
+    // is about the whole file.
+    const QModelIndex node = TreeView->indexAt(at);
+    if (node.isValid())
+        TreeView->setCurrentIndex(node);
+    else
+        TreeView->setCurrentIndex(QModelIndex());
+    ContextMenu->popup(TreeView->viewport()->mapToGlobal(at));
+}
+
+void LoadForm::SaveAs()
+{
+    if (Tree().Empty() || !OpenBt->isEnabled())
+        return;
+    const QString offered = (loadedName_.isEmpty() ? QStringLiteral("Untitled") : loadedName_) + ".gpx";
+    const std::optional<SaveChoice> choice =
+        ChooseSaveFile ? ChooseSaveFile(this, dialogFolder_, offered) : std::nullopt;
+    if (!choice || choice->path.isEmpty())
+        return;
+    dialogFolder_ = QFileInfo(choice->path).absolutePath();
+    const geodoc::ItemTree::NodeId node =
+        SelectedNode == geodoc::ItemTree::NoNode ? Tree().FirstNode() : SelectedNode;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowWait(0);
+    QCoreApplication::processEvents();
+    std::string error;
+    try {
+        error =
+            formats::SaveGeoFile(Tree(), node, choice->format, QFile::encodeName(choice->path).toStdString());
+    } catch (const std::bad_alloc&) {
+        error = "Not enough memory to save the file";
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    QApplication::restoreOverrideCursor();
+    EndWait();
+    if (!error.empty())
+        app::ShowMessageBox(this, Title(), QStringLiteral("The file could not be saved"), app::MbOk,
+                            app::IconError, QString::fromStdString(error));
 }
 
 }  // namespace windows

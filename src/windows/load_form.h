@@ -5,7 +5,7 @@
 // the file's items as a tree with an information panel. Its commands put
 // the selected item on the terrain and take it off again, move the view
 // there, lay shown points on the ground and switch the names of shown
-// lines.
+// lines, and write the file or the selected node as GPX or KML.
 #include <QString>
 #include <QTreeView>
 #include <QWidget>
@@ -15,9 +15,11 @@
 
 #include "app/file_receiver.h"
 #include "formats/format_table.h"
+#include "formats/geo_writer.h"
 #include "geodoc/geo_document.h"
 
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -68,6 +70,15 @@ public:
     // none when the user cancels.
     using FileChooser =
         std::function<std::optional<Choice>(QWidget* parent, const QString& folder, const QString& fileName)>;
+    // The file and format chosen in the save dialog.
+    struct SaveChoice {
+        QString path;
+        formats::WriteFormat format = formats::WriteFormat::Gpx;
+    };
+    // Runs the save dialog starting in `folder` with `fileName` offered;
+    // none when the user cancels.
+    using SaveChooser = std::function<std::optional<SaveChoice>(QWidget* parent, const QString& folder,
+                                                                const QString& fileName)>;
 
     LoadForm(QWidget* owner, LandAccess land);
     ~LoadForm() override;
@@ -88,6 +99,12 @@ public:
     void GoToSelectedItem();
     void ClampSelectedItem();
     void ToggleLineNames();
+    // Writes the loaded file, or the selected node and what is below it, as
+    // GPX or KML to a file the save dialog chooses.
+    void SaveAs();
+    // Selects the node at `at` (viewport coordinates; none beside every
+    // node) and opens the context menu there.
+    void ShowContextMenu(const QPoint& at);
     // Lets go of every item reference of the shown points and lines; they
     // stay on the terrain.
     void DetachShownItems();
@@ -103,6 +120,10 @@ public:
     QToolButton* GoToBt;
     QToolButton* GroundBt;
     QToolButton* ToggleWpNameBt;
+    QToolButton* SaveBt;
+    // The tree's context menu: the window's commands on the node under the
+    // pointer.
+    QMenu* ContextMenu;
     ItemTreeView* TreeView;
     ItemTreeModel* Model;
     QSplitter* Splitter;
@@ -115,6 +136,8 @@ public:
     geodoc::ItemTree::NodeId SelectedNode = geodoc::ItemTree::NoNode;
     // The dialog of the Open button; tests put their own in its place.
     FileChooser ChooseFile;
+    // The dialog of "Save as..."; tests put their own in its place.
+    SaveChooser ChooseSaveFile;
     // The reader of each format; tests put their own in its place.
     std::function<formats::ReaderFn(formats::ReaderId)> Readers = formats::ReaderOf;
     // Where the sample file goes: the desktop folder.
@@ -154,10 +177,13 @@ private:
     QTimer* idle_;
     QString dialogFolder_;
     QString dialogFile_;
+    QString loadedName_;  // the file whose tree is shown, offered by "Save as..."
 };
 
 // The Qt name filters of the twenty entries, in order ("GPS exchange format
 // (*.gpx)").
 QStringList DialogNameFilters();
+// The Qt name filters of the save dialog: GPX, then KML.
+QStringList SaveNameFilters();
 
 }  // namespace windows

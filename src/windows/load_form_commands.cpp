@@ -145,6 +145,7 @@ void LoadForm::RefreshItemInfo()
         return;
     for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt})
         b->setEnabled(false);
+    SaveBt->setEnabled(!Tree().Empty());
     CmtMemo->clear();
     const GeoItem* item = SelectedItem();
     if (!item) {

@@ -13,14 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -627,6 +630,114 @@ TEST_F(LoadFormTest, RecordedFlightOpensAsALineOfItsPoints)
         EXPECT_NEAR(std::stod(point.Coord.Lon.str()), -68.15, 1e-6) << row;
         EXPECT_NEAR(std::stod(point.Coord.Alt.str()), flown[row].second, 0.5) << row;
     }
+}
+
+// How many items of each kind a tree shows: waypoints, lines (routes and
+// tracks) and their points.
+struct ItemCounts {
+    int waypoints = 0;
+    int lines = 0;
+    int linePoints = 0;
+    bool operator==(const ItemCounts&) const = default;
+};
+
+void PrintTo(const ItemCounts& c, std::ostream* out)
+{
+    *out << c.waypoints << " waypoints, " << c.lines << " lines, " << c.linePoints << " line points";
+}
+
+ItemCounts CountItems(const geodoc::ItemTree& tree)
+{
+    ItemCounts counts;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node) {
+        const geodoc::GeoItem* item = tree.Item(node);
+        if (!item)
+            continue;
+        if (item->Kind == geodoc::ItemKind::Point)
+            ++(item->ItemType == geodoc::ItemType::Waypoint ? counts.waypoints : counts.linePoints);
+        else if (item->Kind == geodoc::ItemKind::Container &&
+                 (item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Track))
+            ++counts.lines;
+    }
+    return counts;
+}
+
+// What our own reader finds in a written file.
+ItemCounts ReadBack(const QString& path, formats::ReaderId reader)
+{
+    geodoc::ReadTarget target;
+    EXPECT_EQ(formats::ReaderOf(reader)(QFile::encodeName(path).toStdString(), target),
+              geodoc::ReaderResult::Ok)
+        << path.toStdString();
+    return CountItems(target.ItemTree);
+}
+
+TEST_F(LoadFormTest, SaveAsWritesTheFileOrTheSelectedNodeInTheChosenFormat)
+{
+    EXPECT_FALSE(form->SaveBt->isEnabled()) << "nothing loaded yet";
+    Choose(Fixture("gpx/full.gpx"), 5);
+    ASSERT_FALSE(form->Tree().Empty());
+    EXPECT_TRUE(form->SaveBt->isEnabled());
+    const ItemCounts loaded = CountItems(form->Tree());
+    ASSERT_EQ(loaded, (ItemCounts{3, 3, 5}));
+
+    QString offered;
+    LoadForm::SaveChoice answer;
+    form->ChooseSaveFile = [&](QWidget*, const QString&, const QString& fileName) {
+        offered = fileName;
+        return std::optional<LoadForm::SaveChoice>(answer);
+    };
+
+    // Nothing selected: the whole file, here as KML.
+    answer = {folder.filePath("all.kml"), formats::WriteFormat::Kml};
+    QTest::mouseClick(form->SaveBt, Qt::LeftButton);
+    EXPECT_EQ(offered, "full.gpx");
+    EXPECT_TRUE(boxes.boxes.empty());
+    // The same points; the empty route has nothing to write.
+    const ItemCounts whole = ReadBack(answer.path, formats::ReaderId::Kml);
+    EXPECT_EQ(whole.waypoints, loaded.waypoints);
+    EXPECT_EQ(whole.linePoints, loaded.linePoints);
+
+    // The selected track alone, as GPX, through the context menu.
+    const auto& tree = form->Tree();
+    geodoc::ItemTree::NodeId track = geodoc::ItemTree::NoNode;
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.Item(node) && tree.Item(node)->Kind == geodoc::ItemKind::Container &&
+            tree.Item(node)->ItemType == geodoc::ItemType::Track)
+            track = node;
+    ASSERT_NE(track, geodoc::ItemTree::NoNode);
+    const QModelIndex trackIndex = form->Model->IndexOf(track);
+    form->TreeView->scrollTo(trackIndex);
+    form->ShowContextMenu(form->TreeView->visualRect(trackIndex).center());
+    EXPECT_EQ(form->SelectedNode, track);
+    QAction* saveEntry = nullptr;
+    for (QAction* action : form->ContextMenu->actions())
+        if (action->text() == "Save as...")
+            saveEntry = action;
+    ASSERT_NE(saveEntry, nullptr);
+    EXPECT_TRUE(saveEntry->isEnabled());
+    answer = {folder.filePath("track.gpx"), formats::WriteFormat::Gpx};
+    saveEntry->trigger();
+    form->ContextMenu->close();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(ReadBack(answer.path, formats::ReaderId::Gpx), (ItemCounts{0, 1, 3}));
+
+    // A folder that does not exist: a message, and no file.
+    answer = {folder.filePath("missing/track.gpx"), formats::WriteFormat::Gpx};
+    saveEntry->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(Plain(boxes.boxes[0].text), "The file could not be saved");
+    EXPECT_FALSE(QFileInfo::exists(answer.path));
+
+    // A cancelled dialog writes nothing.
+    boxes.boxes.clear();
+    form->ChooseSaveFile = [](QWidget*, const QString&, const QString&) {
+        return std::optional<LoadForm::SaveChoice>();
+    };
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    QTest::mouseClick(form->SaveBt, Qt::LeftButton);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST(SampleFile, ReplacesOnlyItsOwnBytes)
