@@ -58,7 +58,7 @@ QString HelpForm::HelpText()
         "Joystick lever + Button1: controls the heading and tilt\n"
         "Joystick lever (left/right) + Button2: controls the lateral motion\n"
         "Joystick throttle (Z): controls the speed of the user\n"
-        "Joystick point of vision (POV): controls the hading and tilt");
+        "Joystick point of vision (POV): controls the heading and tilt");
 }
 
 void HelpForm::showEvent(QShowEvent* event)

@@ -64,7 +64,7 @@ TEST(HelpForm, ShowsEveryLineAndCloses)
     EXPECT_EQ(lines[0], "Hot keys quick help");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[5], "Arrow keys: controls the horizontal movement");
-    EXPECT_EQ(lines[11], "Joystick point of vision (POV): controls the hading and tilt");
+    EXPECT_EQ(lines[11], "Joystick point of vision (POV): controls the heading and tilt");
     ExpectShowsAll(form.HelpLabel, &form);
     // The last line is drawn, and above the Close button.
     const int inked = LastInkedRow(form.HelpLabel);
