@@ -1,7 +1,7 @@
 #include "app/track_recorder.h"
 
-#include "app/app_state.h"
 #include "resources/data_credits.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ std::string TrackHead(TrackMode mode)
         "<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n"
         "<Document>\r\n"
         "\t<name>";
-    head += XmlEscaped(ApplicationTitle);
+    head += XmlEscaped(ui::ApplicationTitle);
     head += "</name>\r\n\t<Snippet maxLines=\"2\">";
     head += XmlEscaped(resources::CaptionCredits[0]);
     head += "\r\n";

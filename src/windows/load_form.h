@@ -13,9 +13,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/file_receiver.h"
 #include "formats/format_table.h"
 #include "geodoc/geo_document.h"
+#include "ui/file_receiver.h"
+#include "ui/program.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -54,7 +55,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class LoadForm : public QWidget, public app::FileReceiver {
+class LoadForm : public QWidget, public ui::FileReceiver {
 public:
     // The terrain engine while it exists.
     using LandAccess = std::function<engine::Land*()>;
@@ -69,7 +70,7 @@ public:
     using FileChooser =
         std::function<std::optional<Choice>(QWidget* parent, const QString& folder, const QString& fileName)>;
 
-    LoadForm(QWidget* owner, LandAccess land);
+    LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land);
     ~LoadForm() override;
 
     // A file dropped on the tree or named on the command line: read unless
@@ -149,6 +150,7 @@ private:
     void RemoveShownLine(geodoc::GeoItem& item);
     void Repaint();
 
+    ui::ProgramFlags& flags_;
     LandAccess land_;
     geodoc::ReadTarget target_;
     QTimer* idle_;
