@@ -1,7 +1,16 @@
-# Fails when a module under SOURCE_ROOT includes a module of a higher layer.
+# Fails when a module under SOURCE_ROOT includes a module of a higher layer,
+# or when a module's header declares anything outside the module's own
+# namespace.
+#
 # Layers run one way: util, geodoc, formats (and resources, camera), then
-# engine and places, then the program's windows. A module may include its
-# own headers and those of the modules listed for it here.
+# engine and places, then ui (services every window shares), then windows
+# and online, then app. A module may include its own headers and those of
+# the modules listed for it here.
+#
+# A header of module M declares its types, functions and constants in
+# namespace M (nested namespaces of M are M's); elsewhere, at file scope or
+# in another module's namespace, it may only name types ahead
+# ("class Land;").
 #   cmake -DSOURCE_ROOT=<folder holding the modules> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_ROOT)
@@ -15,10 +24,93 @@ set(allowed_resources util resources)
 set(allowed_camera util camera)
 set(allowed_engine util geodoc formats resources camera engine)
 set(allowed_places util geodoc formats resources camera engine places)
-set(top util geodoc formats resources camera engine places app windows online)
-set(allowed_app ${top})
-set(allowed_windows ${top})
-set(allowed_online ${top})
+set(below_ui util geodoc formats resources camera engine places ui)
+set(allowed_ui ${below_ui})
+set(allowed_windows ${below_ui} windows)
+set(allowed_online ${below_ui} online)
+set(allowed_app ${below_ui} windows online app)
+
+# Declarations a header may make outside its module's namespace: a class,
+# struct or union named ahead, or an enum with its underlying type.
+set(ahead_declaration "^(class|struct|union)[ \t\n]+[A-Za-z_][A-Za-z0-9_]*$")
+set(ahead_enum "^enum([ \t\n]+(class|struct))?[ \t\n]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]*:[ \t\n]*[A-Za-z_:][A-Za-z0-9_: \t\n]*$")
+
+# Sets `result` to the faults of one header of `module`, one message each.
+function(check_header_namespace module file shown result)
+  file(READ ${file} text)
+  # What braces and semicolons in literals, comments and preprocessor lines
+  # mean is not C++ structure: take those out first. Brackets would group
+  # list elements in CMake: make them parentheses.
+  string(REGEX REPLACE "\\\\\n" " " text "${text}")
+  string(REGEX REPLACE "\"([^\"\\\\\n]|\\\\.)*\"" "\"\"" text "${text}")
+  string(REGEX REPLACE "'([^'\\\\\n]|\\\\.)*'" "''" text "${text}")
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REGEX MATCHALL "{|}|<semicolon>|[^{}<]+|<" tokens "${text}")
+
+  # `scopes` holds one entry per open brace: the namespace's name, "-" for
+  # any other block. Declarations are judged only where every open brace
+  # is a namespace's.
+  set(scopes "")
+  set(pending "")
+  set(faults "")
+  foreach(token IN LISTS tokens)
+    if(token STREQUAL "{" OR token STREQUAL "}" OR token STREQUAL "<semicolon>")
+      string(STRIP "${pending}" head)
+      set(pending "")
+      set(judged TRUE)
+      foreach(scope IN LISTS scopes)
+        if(scope STREQUAL "-")
+          set(judged FALSE)
+        endif()
+      endforeach()
+      set(outermost "")
+      if(scopes)
+        list(GET scopes 0 outermost)
+      endif()
+      if(token STREQUAL "{")
+        if(head MATCHES "^(inline[ \t\n]+)?namespace([ \t\n]+([A-Za-z_][A-Za-z0-9_:]*))?$")
+          string(REGEX REPLACE "::.*" "" name "${CMAKE_MATCH_3}")
+          if(name STREQUAL "")
+            set(name "<anonymous>")
+          endif()
+          list(APPEND scopes "${name}")
+          continue()
+        endif()
+        if(head MATCHES "^extern[ \t\n]*\"\"$")
+          list(APPEND scopes "${outermost}")
+          continue()
+        endif()
+        list(APPEND scopes "-")
+      elseif(token STREQUAL "}")
+        if(scopes)
+          list(POP_BACK scopes)
+        endif()
+        continue()
+      endif()
+      if(NOT judged OR head STREQUAL "" OR outermost STREQUAL module)
+        continue()
+      endif()
+      if(token STREQUAL "<semicolon>" AND (head MATCHES "${ahead_declaration}" OR head MATCHES "${ahead_enum}"))
+        continue()
+      endif()
+      string(REGEX REPLACE "[ \t\n]+" " " what "${head}")
+      string(SUBSTRING "${what}" 0 60 what)
+      if(outermost STREQUAL "")
+        list(APPEND faults "${shown} declares \"${what}\" outside namespace ${module}")
+      else()
+        list(APPEND faults "${shown} declares \"${what}\" in namespace ${outermost}, not ${module}")
+      endif()
+    else()
+      string(APPEND pending "${token}")
+    endif()
+  endforeach()
+  set(${result} "${faults}" PARENT_SCOPE)
+endfunction()
 
 file(GLOB modules RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/*)
 set(faults 0)
@@ -27,25 +119,32 @@ foreach(module IN LISTS modules)
     continue()
   endif()
   if(NOT DEFINED allowed_${module})
-    message(SEND_ERROR "check_layers: module '${module}' has no layer; add it to ${CMAKE_CURRENT_LIST_FILE}")
+    message("check_layers: module '${module}' has no layer; add it to ${CMAKE_CURRENT_LIST_FILE}")
     math(EXPR faults "${faults} + 1")
     continue()
   endif()
   file(GLOB_RECURSE files ${SOURCE_ROOT}/${module}/*.h ${SOURCE_ROOT}/${module}/*.cpp)
   foreach(file IN LISTS files)
+    file(RELATIVE_PATH shown ${SOURCE_ROOT} ${file})
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
     foreach(line IN LISTS includes)
       string(REGEX MATCH "\"([A-Za-z0-9_]+)/" found "${line}")
       set(target ${CMAKE_MATCH_1})
       if(NOT target IN_LIST allowed_${module})
-        file(RELATIVE_PATH shown ${SOURCE_ROOT} ${file})
-        message(SEND_ERROR "check_layers: ${shown} includes \"${target}/...\": ${module} may include only ${allowed_${module}}")
+        message("check_layers: ${shown} includes \"${target}/...\": ${module} may include only ${allowed_${module}}")
         math(EXPR faults "${faults} + 1")
       endif()
     endforeach()
+    if(file MATCHES "\\.h$")
+      check_header_namespace(${module} ${file} ${shown} header_faults)
+      foreach(fault IN LISTS header_faults)
+        message("check_layers: ${fault}")
+        math(EXPR faults "${faults} + 1")
+      endforeach()
+    endif()
   endforeach()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "check_layers: ${faults} include(s) against the layers")
+  message(FATAL_ERROR "check_layers: ${faults} fault(s) against the layers and namespaces")
 endif()
-message(STATUS "check_layers: every include runs downwards")
+message(STATUS "check_layers: every include runs downwards and every header declares in its own namespace")

@@ -186,7 +186,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         while (!BlockTextured(h.Land()))
             RunTick(h, pace);
         // Full speed north: 10 units a frame, a cell every 240 frames.
-        h.Camera().KeyDown(VkUp);
+        h.Camera().KeyDown(Qt::Key_Up);
         const double before = HeapMiB();
         std::vector<double> frames;
         std::vector<double> cpuFrames;
@@ -208,7 +208,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
             if (tick.Building)
                 longestBuilding = std::max(longestBuilding, tick.BusyMs);
         }
-        h.Camera().KeyUp(VkUp);
+        h.Camera().KeyUp(Qt::Key_Up);
         state.SetIterationTime(Percentile(frames, 0.5) / 1e3);
         state.counters["median_ms"] = Percentile(frames, 0.5);
         state.counters["p95_ms"] = Percentile(frames, 0.95);

@@ -67,7 +67,7 @@ void SettleAt(const Site& site, benchmark::State& state)
         state.SkipWithError("the engine did not settle");
         return;
     }
-    Camera::Values view = h.Camera().StartValues;
+    camera::Camera::Values view = h.Camera().StartValues;
     view[1] = (h.Land().TerrainReadout.GroundElevation + EyeAgl) / engine::MetresPerUnit;
     h.Camera().Setup(view);
     for (int i = 0; i < 20; ++i)

@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
-#include "app/message_box.h"
 #include "app/save_dialog.h"
 #include "app/track_recorder.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     const int blocks = argc > 1 ? std::atoi(argv[1]) : 40;
     const int framesPerBlock = 10;
 
-    MainForm form;
+    app::MainForm form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 10000))
         return 1;
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     // Full speed ahead, turning 1.5 degrees a frame: a circle of about 18 km
     // radius that stays over the loaded block.
-    form.Camera->KeyDown(VkUp);
+    form.Camera->KeyDown(Qt::Key_Up);
     const auto frame = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200; ++i)
         frame();
 
-    app::ScopedMessageBoxHook yes([](QMessageBox& box) { return box.button(QMessageBox::Yes); });
+    ui::ScopedMessageBoxHook yes([](QMessageBox& box) { return box.button(QMessageBox::Yes); });
     app::ScopedSaveDialog cancel([](QWidget*, app::SaveDialogState&) { return false; });
     std::vector<double> without, with;
     int points = 0;

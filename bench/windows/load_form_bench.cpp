@@ -22,9 +22,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
 #include "engine/land.h"
+#include "ui/program.h"
 #include "windows/item_tree_model.h"
 #include "windows/load_form.h"
 
@@ -54,7 +54,9 @@ void Settle(QWidget* window)
 
 int Open(const QString& path)
 {
-    auto* window = new windows::LoadForm(nullptr, [] { return nullptr; });
+    // Outlives the window, which is deleted after its close.
+    static ui::ProgramFlags flags;
+    auto* window = new windows::LoadForm(nullptr, flags, [] { return nullptr; });
     window->SampleShown = true;  // no sample, no notice
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
@@ -111,7 +113,7 @@ int Open(const QString& path)
     return 0;
 }
 
-double MedianFrameMs(MainForm& form, int frames)
+double MedianFrameMs(app::MainForm& form, int frames)
 {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
@@ -127,12 +129,12 @@ double MedianFrameMs(MainForm& form, int frames)
 
 int Frames(const QString& path)
 {
-    MainForm form;
+    app::MainForm form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 10000))
         return 1;
     form.RenderTimer->stop();
-    auto* window = new windows::LoadForm(&form, [&form] { return form.Land.get(); });
+    auto* window = new windows::LoadForm(&form, form.Flags, [&form] { return form.Land.get(); });
     window->SampleShown = true;
     window->show();
     window->ReadDroppedFile(path);

@@ -11,6 +11,7 @@
 
 #include "engine/fake_tiles.h"
 #include "engine/land_harness.h"
+#include "ui/program.h"
 #include "windows/user_wp_form.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Setup {
                                      1, i % 5, 0x00FF00, i * 3.5, -69.5 + i * 1e-4, -18.25 - i * 1e-4);
     }
     QTemporaryDir dataHome;
+    ui::ProgramFlags flags;
     enginetest::FakeTiles tiles;
     std::unique_ptr<engine::TileChain> chain = enginetest::MakeChain(tiles);
     std::unique_ptr<enginetest::LandHarness> harness;
@@ -42,7 +44,8 @@ void BM_OpenWindow(benchmark::State& state)
 {
     Setup& s = Shared();
     for (auto _ : state) {
-        auto form = std::make_unique<windows::UserWpForm>(nullptr, [&s] { return &s.harness->Land(); });
+        auto form =
+            std::make_unique<windows::UserWpForm>(nullptr, s.flags, [&s] { return &s.harness->Land(); });
         form->show();
         form->RefillList(-1);
         QCoreApplication::processEvents();
@@ -54,7 +57,7 @@ BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
 void BM_RefillList(benchmark::State& state)
 {
     Setup& s = Shared();
-    windows::UserWpForm form(nullptr, [&s] { return &s.harness->Land(); });
+    windows::UserWpForm form(nullptr, s.flags, [&s] { return &s.harness->Land(); });
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

@@ -19,17 +19,19 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
+#include "app/tool_windows.h"
 #include "engine/land.h"
+#include "ui/program.h"
 #include "windows/map_form.h"
 
 namespace {
 
 void RenderMap(benchmark::State& state)
 {
-    app::MapHost host;
-    auto* form = new app::MapForm(nullptr, std::move(host));
+    windows::MapHost host;
+    ui::ProgramFlags flags;
+    auto* form = new windows::MapForm(nullptr, flags, std::move(host));
     form->Timer->stop();
     form->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     form->show();
@@ -76,7 +78,7 @@ bool BlockReady(engine::Land& land)
 // with the map window closed and open alternate, so that the engine's
 // background loading and the machine's other work weigh on both sides alike;
 // the map's 250 ms tick falls on one frame in ten.
-double RunFrame(MainForm& form)
+double RunFrame(app::MainForm& form)
 {
     QElapsedTimer clock;
     clock.start();
@@ -100,7 +102,7 @@ void MainFrame(benchmark::State& state)
 {
     constexpr int Rounds = 16;
     constexpr int FramesPerRound = 40;
-    MainForm form;
+    app::MainForm form;
     form.MakeMapForm = app::MakeMapForm;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) ||
@@ -123,7 +125,7 @@ void MainFrame(benchmark::State& state)
             const bool withMap = round % 2 == 1;
             if (withMap) {
                 form.ShowMapForm();
-                auto* map = dynamic_cast<app::MapForm*>(form.MapForm.data());
+                auto* map = dynamic_cast<windows::MapForm*>(form.MapForm.data());
                 if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
                     state.SkipWithError("map not loaded");
                     return;

@@ -1,11 +1,11 @@
 #include "app/about_form.h"
 
-#include "app/app_state.h"
-#include "app/web_page.h"
 #include "online/product.h"
 #include "online/service.h"
 #include "resources/data_credits.h"
 #include "resources/resource_lookup.h"
+#include "ui/program.h"
+#include "ui/web_page.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -89,7 +89,7 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
     // The picture stands in front of the name's frame.
     IconImage->raise();
 
-    ProdNameLabel = MakeLabel(BakPanel, QString::fromUtf8(ApplicationTitle), QRect(155, 23, 195, 24));
+    ProdNameLabel = MakeLabel(BakPanel, QString::fromUtf8(ui::ApplicationTitle), QRect(155, 23, 195, 24));
     QFont title(QStringLiteral("Liberation Sans"));
     title.setPixelSize(20);
     title.setBold(true);
@@ -178,7 +178,7 @@ void AboutForm::OpenPage(const QString& address)
 {
     // Lets the pressed button repaint before the browser takes its time.
     QCoreApplication::processEvents();
-    OpenWebPage(address);
+    ui::OpenWebPage(address);
 }
 
 void AboutForm::OpenHomePage()

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/app_state.h"
+#include "ui/program.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -40,7 +40,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         result.Text = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
     } else if (parser.isSet(version)) {
         result.Do = CommandLine::Action::ShowVersion;
-        result.Text = QStringLiteral("%1 %2\n").arg(QString::fromUtf8(ApplicationTitle), ProgramVersion());
+        result.Text =
+            QStringLiteral("%1 %2\n").arg(QString::fromUtf8(ui::ApplicationTitle), ProgramVersion());
     }
     result.Files = parser.positionalArguments();
     return result;

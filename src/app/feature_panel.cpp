@@ -8,19 +8,19 @@
 #include <algorithm>
 
 #include "app/panel_drag.h"
-#include "app/panel_style.h"
+#include "ui/panel_style.h"
 
 namespace app {
 
 FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FeaturePanel"));
-    SetPanelLook(*this, 162, 290);
+    ui::SetPanelLook(*this, 162, 290);
 
-    TitleLabel = MakeTitle(*this, "Select features to show");
-    FeaturePanelHideBt = MakeHideButton(*this);
-    CapitalCheck = MakeCheck(*this, "Capital", 8, 28, true);
-    PopulationCheck = MakeCheck(*this, "Populated places", 8, 48, true);
+    TitleLabel = ui::MakeTitle(*this, "Select features to show");
+    FeaturePanelHideBt = ui::MakeHideButton(*this);
+    CapitalCheck = ui::MakeCheck(*this, "Capital", 8, 28, true);
+    PopulationCheck = ui::MakeCheck(*this, "Populated places", 8, 48, true);
 
     PopulationTrack = new QSlider(Qt::Horizontal, this);
     PopulationTrack->setGeometry(8, 70, 146, 24);
@@ -34,13 +34,13 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Geographic features "), this);
     GroupBox1->setGeometry(6, 102, 150, 180);
-    HydroCheck = MakeCheck(*GroupBox1, "Water related", 8, 20, false);
-    LocalityCheck = MakeCheck(*GroupBox1, "Locality", 8, 42, false);
-    RoadCheck = MakeCheck(*GroupBox1, "Road", 8, 64, false);
-    StructureCheck = MakeCheck(*GroupBox1, "Structure", 8, 86, false);
-    TerrFeat1Check = MakeCheck(*GroupBox1, "Terrain (primary)", 8, 108, false);
-    TerrFeat2Check = MakeCheck(*GroupBox1, "Terrain (secondary)", 8, 130, false);
-    VegetationCheck = MakeCheck(*GroupBox1, "Vegetation", 8, 152, false);
+    HydroCheck = ui::MakeCheck(*GroupBox1, "Water related", 8, 20, false);
+    LocalityCheck = ui::MakeCheck(*GroupBox1, "Locality", 8, 42, false);
+    RoadCheck = ui::MakeCheck(*GroupBox1, "Road", 8, 64, false);
+    StructureCheck = ui::MakeCheck(*GroupBox1, "Structure", 8, 86, false);
+    TerrFeat1Check = ui::MakeCheck(*GroupBox1, "Terrain (primary)", 8, 108, false);
+    TerrFeat2Check = ui::MakeCheck(*GroupBox1, "Terrain (secondary)", 8, 130, false);
+    VegetationCheck = ui::MakeCheck(*GroupBox1, "Vegetation", 8, 152, false);
 
     connect(FeaturePanelHideBt, &QToolButton::clicked, this, [this] {
         if (ToggleFeaturePanel)

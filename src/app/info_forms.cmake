@@ -1,8 +1,3 @@
-# Opening web addresses in the desktop's browser.
-add_library(veltrano_web_page STATIC ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp)
-target_include_directories(veltrano_web_page PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(veltrano_web_page PUBLIC Qt6::Gui)
-
 # The quick-help card and the About window.
 add_library(veltrano_info_forms STATIC
   ${CMAKE_CURRENT_LIST_DIR}/about_form.cpp
@@ -11,4 +6,4 @@ add_library(veltrano_info_forms STATIC
 target_include_directories(veltrano_info_forms PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_info_forms
   PUBLIC Qt6::Widgets
-  PRIVATE veltrano_app_state veltrano_online veltrano_resource_lookup veltrano_web_page)
+  PRIVATE veltrano_program veltrano_online veltrano_resource_lookup veltrano_web_page)

@@ -1,7 +1,7 @@
 #include "app/instance_guard.h"
 
-#include "app/app_state.h"
-#include "app/message_box.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -45,18 +45,19 @@ bool TakeInstanceLock(InstanceGuard& guard)
 
 bool ReportLockResult(InstanceGuard::Result result)
 {
-    const QString title = QString::fromUtf8(ApplicationTitle);
+    const QString title = QString::fromUtf8(ui::ApplicationTitle);
     switch (result) {
         case InstanceGuard::Result::Acquired:
             return true;
         case InstanceGuard::Result::AlreadyRunning:
-            ShowMessageBox(nullptr, title, QString(), MbOk, 0,
-                           QStringLiteral("Veltrano is already running. Cannot continue..."));
+            ui::ShowMessageBox(nullptr, title, QString(), QMessageBox::Ok, QMessageBox::NoIcon,
+                               QStringLiteral("Veltrano is already running. Cannot continue..."));
             return false;
         case InstanceGuard::Result::CannotCreate:
             break;
     }
-    ShowMessageBox(nullptr, title, QString(), MbOk, 0, QStringLiteral("Error, cannot create MUTEX."));
+    ui::ShowMessageBox(nullptr, title, QString(), QMessageBox::Ok, QMessageBox::NoIcon,
+                       QStringLiteral("Error, cannot create MUTEX."));
     return false;
 }
 

@@ -1,14 +1,11 @@
 // Program entry: the command line, one copy per user (later copies hand
 // their files to it), then the main window until it closes.
-#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/file_handover.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
-#include "engine/land.h"
-#include "windows/load_form.h"
-#include "windows/map_form.h"
-#include "windows/user_wp_form.h"
+#include "app/tool_windows.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -57,8 +54,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Numbers are written and read with "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
-    QApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+    QApplication::setApplicationName(QString::fromUtf8(ui::ApplicationTitle));
+    QApplication::setOrganizationName(QString::fromUtf8(ui::ApplicationTitle));
     QApplication::setApplicationVersion(app::ProgramVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrano.Veltrano"));
 
@@ -85,14 +82,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrano: files from later starts cannot be received: %s\n",
                      qPrintable(handover.ErrorString()));
 
-    MainForm mainForm;
-    mainForm.MakeMapForm = app::MakeMapForm;
-    mainForm.MakeLoadForm = [](MainForm* owner) {
-        return new windows::LoadForm(owner, [owner] { return owner->Land.get(); });
-    };
-    mainForm.MakeUserWpForm = [](MainForm* owner) -> QWidget* {
-        return new windows::UserWpForm(owner, [owner] { return owner->Land.get(); });
-    };
+    app::MainForm mainForm;
+    app::UseProgramToolWindows(mainForm);
     QObject::connect(&handover, &app::FileHandoverServer::FilesReceived, &mainForm,
                      [&mainForm](const QStringList& paths) { mainForm.OpenHandedFiles(paths); });
     mainForm.show();

@@ -1,14 +1,10 @@
 #include "app/main_form.h"
 
 #include "app/about_form.h"
-#include "app/app_state.h"
 #include "app/button_glyphs.h"
-#include "app/current_cell_view.h"
 #include "app/feature_panel.h"
-#include "app/file_receiver.h"
 #include "app/help_form.h"
 #include "app/menu_strip.h"
-#include "app/message_box.h"
 #include "app/panel_toggle.h"
 #include "app/position_panel.h"
 #include "app/splash.h"
@@ -22,6 +18,10 @@
 #include "online/notice_check.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
+#include "ui/current_cell_view.h"
+#include "ui/file_receiver.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 
 #include <QApplication>
@@ -43,41 +43,11 @@
 #include <algorithm>
 #include <chrono>
 
+namespace app {
 namespace {
 
-constexpr int VkEscape = 27;
 // Room kept at the right edge for the frame-time line, in pixels.
 constexpr int FrameTimeLineWidth = 190;
-
-// The virtual-key code of the keys the camera and the window react to;
-// 0 for all others.
-int VirtualKeyOf(int qtKey)
-{
-    switch (qtKey) {
-        case Qt::Key_Left:
-            return VkLeft;
-        case Qt::Key_Up:
-            return VkUp;
-        case Qt::Key_Right:
-            return VkRight;
-        case Qt::Key_Down:
-            return VkDown;
-        case Qt::Key_Escape:
-            return VkEscape;
-        default:
-            return 0;
-    }
-}
-
-int CameraButtons(Qt::MouseButtons buttons)
-{
-    int result = 0;
-    if (buttons & Qt::LeftButton)
-        result |= MouseLeft;
-    if (buttons & Qt::RightButton)
-        result |= MouseRight;
-    return result;
-}
 
 QString MenuStyle()
 {
@@ -141,15 +111,14 @@ void OpenGLPanel::wheelEvent(QWheelEvent* event)
 
 MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
 {
-    setWindowTitle(QString::fromUtf8(app::ApplicationTitle));
-    app::LoadFormOpen = app::UserWpFormOpen = app::MapFormOpen = false;
+    setWindowTitle(QString::fromUtf8(ui::ApplicationTitle));
 
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, QColor(228, 231, 237));
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
 
-    OpenGLPanel = new ::OpenGLPanel(this);
+    OpenGLPanel = new app::OpenGLPanel(this);
 
     MenuPanel = new QWidget(this);
     MenuPanel->setAutoFillBackground(true);
@@ -220,7 +189,7 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     connect(RenderTimer, &QTimer::timeout, this, &MainForm::OnRenderTick);
 
     // The camera starts 250 units south of the origin, 50 up, looking north.
-    Camera = std::make_unique<::Camera>();
+    Camera = std::make_unique<camera::Camera>();
     Camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
     Camera->MinAltitudeOn = true;
     Camera->MaxAltitudeOn = true;
@@ -285,8 +254,8 @@ void MainForm::StartEngine()
     // that could give none leaves nothing to draw with: the program cannot run.
     if (OpenGLPanel->isVisible() && !OpenGLPanel->size().isEmpty() && !OpenGLPanel->isValid()) {
         RenderTimer->stop();
-        app::ShowMessageBox(this, QStringLiteral("Error"), QString(), app::MbOk, app::IconError,
-                            QStringLiteral("Unable to create an OpenGL rendering context."));
+        ui::ShowMessageBox(this, QStringLiteral("Error"), QString(), QMessageBox::Ok, QMessageBox::Critical,
+                           QStringLiteral("Unable to create an OpenGL rendering context."));
         QCoreApplication::exit(1);
         return;
     }
@@ -297,9 +266,9 @@ void MainForm::StartEngine()
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
     host.SetCurrentCell = [this](double lon, double lat) {
-        if (!app::MapFormOpen || !MapForm)
+        if (!Flags.MapFormOpen || !MapForm)
             return;
-        if (auto* view = dynamic_cast<app::CurrentCellView*>(MapForm.data()))
+        if (auto* view = dynamic_cast<ui::CurrentCellView*>(MapForm.data()))
             view->SetCurrentCell(lon, lat);
     };
     Land = std::make_unique<engine::Land>(*Camera, std::move(host));
@@ -362,7 +331,8 @@ void MainForm::LoadLogo()
     if (engine::LoadTexture("MainLogo.jpg", texture, true, &failure))
         LogoTexture = texture;
     else if (!failure.text.isEmpty())
-        app::ShowMessageBox(this, failure.caption, QString(), app::MbOk, 0, failure.text);
+        ui::ShowMessageBox(this, failure.caption, QString(), QMessageBox::Ok, QMessageBox::NoIcon,
+                           failure.text);
     OpenGLPanel->doneCurrent();
 }
 
@@ -491,8 +461,8 @@ void MainForm::PressKey(QKeyEvent* event)
             ShowFrameTime = !ShowFrameTime;
         return;
     }
-    const int key = VirtualKeyOf(event->key());
-    if (key == VkEscape && TrackRecorder.Recording())
+    const auto key = static_cast<Qt::Key>(event->key());
+    if (key == Qt::Key_Escape && TrackRecorder.Recording())
         ToggleTrackRecording();
     Camera->KeyDown(key);
 }
@@ -502,7 +472,7 @@ void MainForm::ReleaseKey(QKeyEvent* event)
     // Auto-repeat sends release and press pairs while a key is held down.
     if (event->isAutoRepeat())
         return;
-    Camera->KeyUp(VirtualKeyOf(event->key()));
+    Camera->KeyUp(static_cast<Qt::Key>(event->key()));
 }
 
 void MainForm::PressMouse(QMouseEvent* event)
@@ -521,7 +491,7 @@ void MainForm::ReleaseMouse()
 void MainForm::MoveMouse(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    Camera->MouseMove(at.x(), at.y(), CameraButtons(event->buttons()));
+    Camera->MouseMove(at.x(), at.y(), event->buttons());
     StripState = app::StripStateAfterPointer(StripState, at.x(), at.y(), OpenGLPanel->width());
 }
 
@@ -561,13 +531,13 @@ void MainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const Tool
 
 void MainForm::ShowLoadForm()
 {
-    OpenToolWindow(app::LoadFormOpen, LoadForm, MakeLoadForm);
+    OpenToolWindow(Flags.LoadFormOpen, LoadForm, MakeLoadForm);
 }
 
 void MainForm::OpenFileInLoadForm(const QString& path)
 {
     ShowLoadForm();
-    if (auto* receiver = dynamic_cast<app::FileReceiver*>(LoadForm.data()))
+    if (auto* receiver = dynamic_cast<ui::FileReceiver*>(LoadForm.data()))
         receiver->ReadDroppedFile(path);
 }
 
@@ -583,18 +553,18 @@ void MainForm::OpenHandedFiles(const QStringList& paths)
 
 void MainForm::ShowUserWpForm()
 {
-    OpenToolWindow(app::UserWpFormOpen, UserWpForm, MakeUserWpForm);
+    OpenToolWindow(Flags.UserWpFormOpen, UserWpForm, MakeUserWpForm);
 }
 
 void MainForm::ShowMapForm()
 {
-    OpenToolWindow(app::MapFormOpen, MapForm, MakeMapForm);
+    OpenToolWindow(Flags.MapFormOpen, MapForm, MakeMapForm);
 }
 
 void MainForm::SetToolWindowsVisible(bool visible)
 {
     const std::pair<bool, QWidget*> windows[] = {
-        {app::UserWpFormOpen, UserWpForm}, {app::LoadFormOpen, LoadForm}, {app::MapFormOpen, MapForm}};
+        {Flags.UserWpFormOpen, UserWpForm}, {Flags.LoadFormOpen, LoadForm}, {Flags.MapFormOpen, MapForm}};
     for (const auto& [open, window] : windows)
         if (open && window)
             window->setVisible(visible);
@@ -628,9 +598,9 @@ void MainForm::ShutDown()
     // A recording is the user's: closing ends it as the menu item does.
     if (TrackRecorder.Recording())
         ToggleTrackRecording();
-    if (app::LoadFormOpen && LoadForm)
+    if (Flags.LoadFormOpen && LoadForm)
         LoadForm->close();
-    if (app::MapFormOpen && MapForm)
+    if (Flags.MapFormOpen && MapForm)
         MapForm->close();
     hide();
     RenderTimer->stop();
@@ -646,20 +616,20 @@ void MainForm::ToggleTrackRecording()
         SaveTrack(TrackRecorder.Stop());
         return;
     }
-    const int answer = app::ShowMessageBox(
-        this, QString::fromUtf8(app::ApplicationTitle), QStringLiteral("Track log recorder..."),
-        app::MbYes | app::MbNo | app::MbCancel, app::IconQuestion,
+    const int answer = ui::ShowMessageBox(
+        this, QString::fromUtf8(ui::ApplicationTitle), QStringLiteral("Track log recorder..."),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
         QStringLiteral(
             "This function will capture all your movements and will create a Track file in KML format. "
             "Every new waypoint is taken only if it differs in 100mts or more than the previous one. "
             "Please click YES if you want to capture Track in 3D mode (every waypoint with absolute "
             "altitude) or click NO to capture waypoints clamped to the ground."));
-    if ((answer != app::IdYes && answer != app::IdNo) || !Land) {
+    if ((answer != QMessageBox::Yes && answer != QMessageBox::No) || !Land) {
         SaveTrackingBt->setChecked(false);
         return;
     }
     const engine::TerrainReadout& here = Land->TerrainReadout;
-    TrackRecorder.Start(answer == app::IdYes ? app::TrackMode::Absolute : app::TrackMode::Clamped,
+    TrackRecorder.Start(answer == QMessageBox::Yes ? app::TrackMode::Absolute : app::TrackMode::Clamped,
                         here.EyeLat, here.EyeLon, here.Agl + here.GroundElevation);
     SaveTrackingBt->setChecked(true);
 }
@@ -698,14 +668,14 @@ void MainForm::OfferLeftBehindTrack()
         TrackRecorder.DiscardRecovery();
         return;
     }
-    const int answer = app::ShowMessageBox(
-        this, QString::fromUtf8(app::ApplicationTitle), QStringLiteral("Track log recorder..."),
-        app::MbYes | app::MbNo, app::IconQuestion,
+    const int answer = ui::ShowMessageBox(
+        this, QString::fromUtf8(ui::ApplicationTitle), QStringLiteral("Track log recorder..."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
         QStringLiteral("The program ended while a track was being recorded. Do you want to save it now? "
                        "If you click NO, the track is deleted."));
-    if (answer == app::IdYes)
+    if (answer == QMessageBox::Yes)
         SaveTrack(*kml);
-    else if (answer == app::IdNo)
+    else if (answer == QMessageBox::No)
         TrackRecorder.DiscardRecovery();
 }
 
@@ -713,3 +683,5 @@ void MainForm::SaveView()
 {
     app::SaveCurrentView(this, *OpenGLPanel, *MenuPanel, ViewDialog);
 }
+
+}  // namespace app

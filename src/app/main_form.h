@@ -19,22 +19,20 @@
 #include "app/frame_stats.h"
 #include "app/save_dialog.h"
 #include "app/track_recorder.h"
+#include "ui/program.h"
 
 class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
-class MainForm;
+namespace camera {
 class Camera;
+}  // namespace camera
 
 namespace engine {
 class Land;
 }
 
-namespace app {
-class FeaturePanel;
-class PositionPanel;
-}  // namespace app
 namespace online {
 class NoticeCheck;
 }  // namespace online
@@ -42,6 +40,12 @@ namespace places {
 struct PlaceTables;
 class PlaceNames;
 }  // namespace places
+
+namespace app {
+
+class FeaturePanel;
+class MainForm;
+class PositionPanel;
 
 // The OpenGL surface; its GL and mouse events are the main window's.
 class OpenGLPanel : public QOpenGLWidget {
@@ -64,7 +68,7 @@ private:
 class MainForm : public QWidget {
 public:
     // Creates a tool window owned by the main window; the window sets its
-    // own flag (LoadFormOpen, ...) while it exists.
+    // own flag of Flags (LoadFormOpen, ...) while it exists.
     using ToolWindowFactory = std::function<QWidget*(MainForm* owner)>;
 
     MainForm();
@@ -104,7 +108,7 @@ public:
     void SetViewport(int width, int height);
 
     // Controls.
-    ::OpenGLPanel* OpenGLPanel;
+    app::OpenGLPanel* OpenGLPanel;
     QWidget* MenuPanel;
     QToolButton* PositionBt;
     QToolButton* WorldMapBt;
@@ -124,7 +128,9 @@ public:
     // Reads the joystick every 10 ms while it is open.
     QTimer* JoystickTimer;
 
-    // The tool windows while they exist, and how to make them.
+    // Which tool windows exist, and the windows while they do, and how to
+    // make them.
+    ui::ProgramFlags Flags;
     QPointer<QWidget> LoadForm;
     QPointer<QWidget> UserWpForm;
     QPointer<QWidget> MapForm;
@@ -132,7 +138,7 @@ public:
     ToolWindowFactory MakeUserWpForm;
     ToolWindowFactory MakeMapForm;
 
-    std::unique_ptr<::Camera> Camera;
+    std::unique_ptr<camera::Camera> Camera;
     // The terrain engine, from the first show until the window closes.
     std::unique_ptr<engine::Land> Land;
     // Its place names: made right after it, freed right before it.
@@ -170,7 +176,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class ::OpenGLPanel;
+    friend class app::OpenGLPanel;
 
     void StartOnFirstShow();
     void StartEngine();
@@ -205,3 +211,5 @@ private:
     std::array<GLfloat, 4> lightPosition_{};
     double tickMs_ = 0;  // the last tick's own work, counted into its frame
 };
+
+}  // namespace app

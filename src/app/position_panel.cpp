@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "app/panel_drag.h"
-#include "app/panel_style.h"
+#include "ui/message_box.h"
+#include "ui/panel_style.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 
 namespace app {
@@ -17,14 +17,14 @@ namespace app {
 PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PositionPanel"));
-    SetPanelLook(*this, 162, 120);
+    ui::SetPanelLook(*this, 162, 120);
 
-    TitleLabel = MakeTitle(*this, "Specify desired location");
-    PositionPanelHideBt = MakeHideButton(*this);
-    LatitudeLabel = MakeLabel(*this, "Latitude", 8, 32);
-    LatEdit = MakeField(*this, "LatEdit", 66, 28);
-    LongitudeLabel = MakeLabel(*this, "Longitude", 8, 58);
-    LonEdit = MakeField(*this, "LonEdit", 66, 54);
+    TitleLabel = ui::MakeTitle(*this, "Specify desired location");
+    PositionPanelHideBt = ui::MakeHideButton(*this);
+    LatitudeLabel = ui::MakeLabel(*this, "Latitude", 8, 32);
+    LatEdit = ui::MakeField(*this, "LatEdit", 66, 28);
+    LongitudeLabel = ui::MakeLabel(*this, "Longitude", 8, 58);
+    LonEdit = ui::MakeField(*this, "LonEdit", 66, 54);
 
     SelectBt = new QPushButton(QStringLiteral("Select"), this);
     SelectBt->setGeometry(8, 86, 70, 25);
@@ -68,8 +68,9 @@ void PositionPanel::GoToTypedPosition()
     const auto lon =
         lat ? util::ParseCoordinate(LonEdit->text().toStdString(), util::CoordKind::Longitude) : std::nullopt;
     if (!lat || !lon) {
-        ShowMessageBox(window(), QString::fromUtf8(ApplicationTitle),
-                       QStringLiteral("Wrong coordinate format, please verify..."), MbOk, 0, QString());
+        ui::ShowMessageBox(window(), QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("Wrong coordinate format, please verify..."), QMessageBox::Ok,
+                           QMessageBox::NoIcon, QString());
         return;
     }
     if (GoToPosition)

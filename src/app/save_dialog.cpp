@@ -1,7 +1,7 @@
 #include "app/save_dialog.h"
 
-#include "app/app_state.h"
-#include "app/message_box.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -81,7 +81,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes)
 
 QString ProposedName(const QString& lastChosen, const QString& extension)
 {
-    const QString name = QString::fromUtf8(ApplicationTitle) + extension;
+    const QString name = QString::fromUtf8(ui::ApplicationTitle) + extension;
     const QFileInfo last(lastChosen);
     return last.isAbsolute() ? last.absolutePath() + QChar('/') + name : name;
 }
@@ -97,22 +97,24 @@ bool SaveThroughDialog(QWidget* owner, SaveDialogState& state,
                        const std::function<QString(const QString& chosen, int& filterIndex)>& finalName,
                        const std::function<QString(const QString& path)>& write)
 {
-    const QString title = QString::fromUtf8(ApplicationTitle);
+    const QString title = QString::fromUtf8(ui::ApplicationTitle);
     for (;;) {
         if (!RunSaveDialog()(owner, state))
             return false;
         const QString path = finalName(state.FileName, state.FilterIndex);
         if (path != state.FileName && QFileInfo::exists(path) &&
-            ShowMessageBox(owner, title, QFileInfo(path).fileName() + QStringLiteral(" already exists."),
-                           MbYes | MbNo, IconWarning, QStringLiteral("Do you want to replace it?")) != IdYes)
+            ui::ShowMessageBox(owner, title, QFileInfo(path).fileName() + QStringLiteral(" already exists."),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                               QStringLiteral("Do you want to replace it?")) != QMessageBox::Yes)
             continue;
         state.FileName = path;
         const QString error = write(path);
         if (error.isEmpty())
             return true;
-        ShowMessageBox(owner, title, QStringLiteral("The file could not be saved."), MbOk, IconError,
-                       path + QStringLiteral(": ") + error +
-                           QStringLiteral(" Nothing was written. Please choose another name or folder."));
+        ui::ShowMessageBox(owner, title, QStringLiteral("The file could not be saved."), QMessageBox::Ok,
+                           QMessageBox::Critical,
+                           path + QStringLiteral(": ") + error +
+                               QStringLiteral(" Nothing was written. Please choose another name or folder."));
     }
 }
 

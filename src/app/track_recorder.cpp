@@ -1,8 +1,8 @@
 #include "app/track_recorder.h"
 
-#include "app/app_state.h"
 #include "formats/kml_writer.h"
 #include "resources/data_credits.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ std::string TrackHead(TrackMode mode)
     std::string snippet(resources::CaptionCredits[0]);
     snippet += "\r\n";
     snippet += resources::CaptionCredits[1];
-    kml.BeginDocument({ApplicationTitle, {}, {}}, snippet, true);
+    kml.BeginDocument({ui::ApplicationTitle, {}, {}}, snippet, true);
     kml.BeginPlacemark({"Realtime track", {}, {}});
     kml.BeginLineString(mode == TrackMode::Absolute);
     return head;

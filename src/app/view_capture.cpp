@@ -1,10 +1,10 @@
 #include "app/view_capture.h"
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "app/save_dialog.h"
 #include "geodoc/temp_name.h"
 #include "resources/data_credits.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,7 +33,7 @@ constexpr int BitmapFilter = 2;
 
 std::array<QString, 3> CaptionLines()
 {
-    return {QString::fromUtf8(ApplicationTitle), QString::fromUtf8(resources::CaptionCredits[0]),
+    return {QString::fromUtf8(ui::ApplicationTitle), QString::fromUtf8(resources::CaptionCredits[0]),
             QString::fromUtf8(resources::CaptionCredits[1])};
 }
 
@@ -156,9 +156,10 @@ void SaveCurrentView(QWidget* owner, QOpenGLWidget& panel, QWidget& menuPanel, S
     if (!captured) {
         if (!bitmapPath.isEmpty())
             QFile::remove(bitmapPath);
-        ShowMessageBox(owner, QString::fromUtf8(ApplicationTitle),
-                       QStringLiteral("The view could not be captured."), MbOk, IconError,
-                       QStringLiteral("There is not enough memory or no room in the temporary folder."));
+        ui::ShowMessageBox(owner, QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("The view could not be captured."), QMessageBox::Ok,
+                           QMessageBox::Critical,
+                           QStringLiteral("There is not enough memory or no room in the temporary folder."));
         return;
     }
     dialog.Filters = CaptureFilters();

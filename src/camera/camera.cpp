@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace camera {
+
 namespace {
 
 constexpr double DegToRad = 0.0174532925199433;
@@ -145,19 +147,19 @@ void Camera::Look() const
     gluLookAt(Eye.X, Eye.Y, Eye.Z, Target.X, Target.Y, Target.Z, 0, 1, 0);
 }
 
-void Camera::KeyDown(int virtualKey)
+void Camera::KeyDown(Qt::Key key)
 {
-    switch (virtualKey) {
-        case VkLeft:
+    switch (key) {
+        case Qt::Key_Left:
             leftHeld_ = true;
             break;
-        case VkUp:
+        case Qt::Key_Up:
             forwardHeld_ = true;
             break;
-        case VkRight:
+        case Qt::Key_Right:
             rightHeld_ = true;
             break;
-        case VkDown:
+        case Qt::Key_Down:
             backHeld_ = true;
             break;
         default:
@@ -165,19 +167,19 @@ void Camera::KeyDown(int virtualKey)
     }
 }
 
-void Camera::KeyUp(int virtualKey)
+void Camera::KeyUp(Qt::Key key)
 {
-    switch (virtualKey) {
-        case VkLeft:
+    switch (key) {
+        case Qt::Key_Left:
             leftHeld_ = false;
             break;
-        case VkUp:
+        case Qt::Key_Up:
             forwardHeld_ = false;
             break;
-        case VkRight:
+        case Qt::Key_Right:
             rightHeld_ = false;
             break;
-        case VkDown:
+        case Qt::Key_Down:
             backHeld_ = false;
             break;
         default:
@@ -197,11 +199,11 @@ void Camera::MouseUp()
     dragging_ = false;
 }
 
-void Camera::MouseMove(int x, int y, int buttons)
+void Camera::MouseMove(int x, int y, Qt::MouseButtons buttons)
 {
     if (!dragging_)
         return;
-    if (buttons & MouseLeft) {
+    if (buttons & Qt::LeftButton) {
         if (x != lastX_) {
             Heading = util::WrapAngle360(Heading + (x - lastX_) / 10.0);
             lastX_ = x;
@@ -222,7 +224,7 @@ void Camera::MouseMove(int x, int y, int buttons)
                 Pitch = 89;
         }
     }
-    if (buttons & MouseRight) {
+    if (buttons & Qt::RightButton) {
         ClimbRate += lastClimbY_ - y;
         lastClimbY_ = y;
     }
@@ -340,3 +342,5 @@ void Camera::PollJoystick()
     }
     Pitch = ClampPitch(Pitch);
 }
+
+}  // namespace camera

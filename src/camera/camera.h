@@ -4,10 +4,14 @@
 // per frame and kept between a lower and an upper altitude.
 //
 // Scene frame: X grows northward, Z eastward, Y upward; angles in degrees.
-#include "camera/joystick.h"
+#include <QtCore/qnamespace.h>
 
 #include <array>
 #include <memory>
+
+#include "camera/joystick.h"
+
+namespace camera {
 
 struct CameraPoint3 {
     double X = 0, Y = 0, Z = 0;
@@ -16,16 +20,6 @@ struct CameraPoint3 {
 struct CameraPoint2 {
     double X = 0, Z = 0;
 };
-
-// Virtual-key codes of the keys the camera reacts to.
-inline constexpr int VkLeft = 37;
-inline constexpr int VkUp = 38;
-inline constexpr int VkRight = 39;
-inline constexpr int VkDown = 40;
-
-// Mouse buttons held during a move.
-inline constexpr int MouseLeft = 1;
-inline constexpr int MouseRight = 2;
 
 class Camera {
 public:
@@ -46,12 +40,14 @@ public:
     // Loads the view transform into the current GL matrix.
     void Look() const;
 
-    void KeyDown(int virtualKey);
-    void KeyUp(int virtualKey);
+    // The arrow keys steer; other keys are ignored.
+    void KeyDown(Qt::Key key);
+    void KeyUp(Qt::Key key);
     void MouseDown(int x, int y);
     void MouseUp();
-    // `buttons` is a combination of MouseLeft and MouseRight.
-    void MouseMove(int x, int y, int buttons);
+    // The left button turns and tilts, the right one climbs; others are
+    // ignored.
+    void MouseMove(int x, int y, Qt::MouseButtons buttons);
     // `notches`: the wheel delta divided by 8; only its sign counts.
     void Wheel(int notches);
 
@@ -95,3 +91,5 @@ private:
     std::unique_ptr<JoystickDevice> joystick_;
     JoystickCaps caps_;
 };
+
+}  // namespace camera

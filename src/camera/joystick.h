@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+namespace camera {
+
 struct JoystickCaps {
     int xMin = 0, xMax = 0;
     int yMin = 0, yMax = 0;
@@ -33,3 +35,5 @@ public:
 
 // The first controller through SDL's joystick interface.
 std::unique_ptr<JoystickDevice> MakeSdlJoystick();
+
+}  // namespace camera

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+namespace camera {
+
 namespace {
 
 // Hat positions of SDL as point-of-view angles.
@@ -97,3 +99,5 @@ std::unique_ptr<JoystickDevice> MakeSdlJoystick()
 {
     return std::make_unique<SdlJoystick>();
 }
+
+}  // namespace camera

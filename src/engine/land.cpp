@@ -41,7 +41,7 @@ void FreeVector(std::vector<T>& v)
 
 }  // namespace
 
-Land::Land(::Camera& camera, LandHost host, const TileChain& tiles)
+Land::Land(camera::Camera& camera, LandHost host, const TileChain& tiles)
     : Camera(camera),
       host_(std::move(host)),
       tiles_(tiles),
@@ -247,7 +247,7 @@ void Land::RunHousekeeping()
 
 void Land::MeasurePointSizes()
 {
-    const CameraPoint3 eye = Camera.Eye;
+    const camera::CameraPoint3 eye = Camera.Eye;
     ForEachPoint([&](WayPoint& p) {
         if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
             return;

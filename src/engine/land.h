@@ -22,7 +22,9 @@
 #include "engine/user_wp_store.h"
 #include "engine/way_point.h"
 
+namespace camera {
 class Camera;
+}  // namespace camera
 
 namespace engine {
 
@@ -104,7 +106,7 @@ class Land {
 public:
     // Create: needs the GL context current; builds the marker and icon lists
     // and loads the user's waypoints.
-    Land(::Camera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    Land(camera::Camera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
     Land(const Land&) = delete;
@@ -175,7 +177,7 @@ public:
     bool Recording = false;  // the track recorder runs: the overlay says so
     DrawCounts LastDrawCounts;
     PlaceNames* Places = nullptr;
-    ::Camera& Camera;
+    camera::Camera& Camera;
 
 private:
     friend class LandThread;

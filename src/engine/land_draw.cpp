@@ -62,7 +62,7 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
     // them. Hidden surfaces lose to nearer ones whatever the order, so the
     // picture is the same.
     std::array<std::pair<double, int>, PatchCount> order;
-    const CameraPoint3& eye = Camera.Eye;
+    const camera::CameraPoint3& eye = Camera.Eye;
     for (int k = 0; k < PatchCount; ++k) {
         const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
         order[static_cast<std::size_t>(k)] = {Squared(patch.CentreX - eye.X) + Squared(patch.CentreZ - eye.Z),
@@ -186,7 +186,7 @@ void Land::DrawTerrain()
 
 void Land::DrawCornerMarker(double z, double y, double x)
 {
-    const CameraPoint3& eye = Camera.Eye;
+    const camera::CameraPoint3& eye = Camera.Eye;
     const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
     const double s = DistanceScale(d, 0.02);
     glColor3f(0, 1, 0);

@@ -21,7 +21,7 @@ constexpr double CeilingAltitude = 200000;
 void Land::PlaceCamera(double lat, double lon)
 {
     const ScenePoint target = GeoToScene(Frame, lat, lon);
-    ::Camera::Values values = Camera.StartValues;
+    camera::Camera::Values values = Camera.StartValues;
     values[0] = target.X - EyeSouthOfTarget;
     values[1] = StartAltitude / Frame.MetresPerUnit;
     values[2] = target.Z;

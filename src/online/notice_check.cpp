@@ -1,10 +1,10 @@
 #include "online/notice_check.h"
 
-#include "app/app_state.h"
-#include "app/message_box.h"
-#include "app/web_page.h"
 #include "online/notice_reply.h"
 #include "online/product.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
+#include "ui/web_page.h"
 
 #include <QDate>
 #include <QNetworkAccessManager>
@@ -143,10 +143,10 @@ void NoticeCheck::HandleReply(const QByteArray& text)
     settings.setValue(QLatin1String(LastNoticeDayKey), today);
     settings.sync();
     if (!service_.NoticeText.isEmpty())
-        app::ShowMessageBox(owner_, QString::fromUtf8(app::ApplicationTitle), service_.NoticeText, app::MbOk,
-                            app::IconInformation, QString());
+        ui::ShowMessageBox(owner_, QString::fromUtf8(ui::ApplicationTitle), service_.NoticeText,
+                           QMessageBox::Ok, QMessageBox::Information, QString());
     if (!service_.NoticePage.isEmpty())
-        app::OpenWebPage(service_.NoticePage);
+        ui::OpenWebPage(service_.NoticePage);
 }
 
 }  // namespace online

@@ -1,8 +1,8 @@
 #include "online/notice_reply.h"
 
-#include "app/web_page.h"
 #include "online/product.h"
 #include "online/service.h"
+#include "ui/web_page.h"
 
 #include <QHash>
 #include <QStringList>
@@ -44,7 +44,7 @@ QHash<QString, Section> ParseIni(const QByteArray& text)
 
 QString AcceptedAddress(const QString& value)
 {
-    if (value.contains(QChar('"')) || !app::IsWebAddress(value))
+    if (value.contains(QChar('"')) || !ui::IsWebAddress(value))
         return {};
     return value;
 }

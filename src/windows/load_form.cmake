@@ -9,5 +9,5 @@ add_library(veltrano_load_form STATIC
 )
 target_include_directories(veltrano_load_form PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_load_form
-  PUBLIC Qt6::Widgets veltrano_geodoc veltrano_formats veltrano_app_state
+  PUBLIC Qt6::Widgets veltrano_geodoc veltrano_formats veltrano_program
   PRIVATE veltrano_land veltrano_message_box veltrano_resource_lookup veltrano_util)

@@ -23,10 +23,10 @@
 #include <exception>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "formats/format_table.h"
 #include "resources/resource_lookup.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 #include "windows/item_images.h"
 #include "windows/item_tree_model.h"
 #include "windows/sample_file.h"
@@ -44,7 +44,7 @@ constexpr std::size_t PreparedChildren = 50000;
 
 QString Title()
 {
-    return QString::fromUtf8(app::ApplicationTitle);
+    return QString::fromUtf8(ui::ApplicationTitle);
 }
 
 std::optional<LoadForm::Choice> RunFileDialog(QWidget* parent, const QString& folder, const QString& fileName)
@@ -195,14 +195,15 @@ void ItemTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         NodeDoubleClicked();
 }
 
-LoadForm::LoadForm(QWidget* owner, LandAccess land)
+LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     : QWidget(owner, Qt::Tool),
       ChooseFile(RunFileDialog),
       ChooseSaveFile(RunSaveDialog),
       SampleFolder(DesktopFolder()),
+      flags_(flags),
       land_(std::move(land))
 {
-    app::LoadFormOpen = true;
+    flags_.LoadFormOpen = true;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Open file"));
     resize(320, 480);
@@ -347,7 +348,7 @@ LoadForm::LoadForm(QWidget* owner, LandAccess land)
 
 LoadForm::~LoadForm()
 {
-    app::LoadFormOpen = false;
+    flags_.LoadFormOpen = false;
     // The view and model go before the tree they show.
     delete TreeView;
     delete Model;
@@ -376,8 +377,8 @@ void LoadForm::WriteSample()
                       "A KML sample file was located at \"%1\". You can load that file by clicking the "
                       "\"Open\" button.")
                       .arg(path);
-    app::ShowMessageBox(this, Title(), QStringLiteral("KML Sample"), app::MbOk, app::IconInformation,
-                        content);
+    ui::ShowMessageBox(this, Title(), QStringLiteral("KML Sample"), QMessageBox::Ok, QMessageBox::Information,
+                       content);
 }
 
 void LoadForm::closeEvent(QCloseEvent* event)
@@ -385,7 +386,7 @@ void LoadForm::closeEvent(QCloseEvent* event)
     target_.ItemTree.ClearItemTree();
     DetachShownItems();
     idle_->stop();
-    app::LoadFormOpen = false;
+    flags_.LoadFormOpen = false;
     event->accept();
 }
 
@@ -446,8 +447,8 @@ void LoadForm::ChooseAndOpenFile()
 
 void LoadForm::ReportFailure(const QString& message)
 {
-    app::ShowMessageBox(this, QString(), QStringLiteral("Error, ") + message, app::MbOk, app::IconError,
-                        QString());
+    ui::ShowMessageBox(this, QString(), QStringLiteral("Error, ") + message, QMessageBox::Ok,
+                       QMessageBox::Critical, QString());
 }
 
 void LoadForm::PrepareLargestNode()
@@ -478,8 +479,8 @@ void LoadForm::ReportWarnings()
     QStringList lines;
     for (const std::string& warning : target_.Warnings)
         lines << QString::fromStdString(warning);
-    app::ShowMessageBox(this, Title(), QStringLiteral("The file was not read in full"), app::MbOk,
-                        app::IconWarning, lines.join(QChar(' ')));
+    ui::ShowMessageBox(this, Title(), QStringLiteral("The file was not read in full"), QMessageBox::Ok,
+                       QMessageBox::Warning, lines.join(QChar(' ')));
 }
 
 void LoadForm::OpenFile(const QString& given)
@@ -526,9 +527,9 @@ void LoadForm::OpenFile(const QString& given)
     bool read = false;
     if (index == 1) {
         QApplication::restoreOverrideCursor();
-        app::ShowMessageBox(
-            this, Title(), QString::fromStdString(formats::DirectOpenInstruction(extension)), app::MbOk,
-            app::IconInformation,
+        ui::ShowMessageBox(
+            this, Title(), QString::fromStdString(formats::DirectOpenInstruction(extension)), QMessageBox::Ok,
+            QMessageBox::Information,
             QString::fromUtf8(formats::DirectOpenContent.data(), formats::DirectOpenContent.size()));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (const formats::FileFormat* format = formats::FormatAt(index)) {
@@ -607,8 +608,8 @@ void LoadForm::SaveAs()
     QApplication::restoreOverrideCursor();
     EndWait();
     if (!error.empty())
-        app::ShowMessageBox(this, Title(), QStringLiteral("The file could not be saved"), app::MbOk,
-                            app::IconError, QString::fromStdString(error));
+        ui::ShowMessageBox(this, Title(), QStringLiteral("The file could not be saved"), QMessageBox::Ok,
+                           QMessageBox::Critical, QString::fromStdString(error));
 }
 
 }  // namespace windows

@@ -13,10 +13,11 @@
 #include <functional>
 #include <optional>
 
-#include "app/file_receiver.h"
 #include "formats/format_table.h"
 #include "formats/geo_writer.h"
 #include "geodoc/geo_document.h"
+#include "ui/file_receiver.h"
+#include "ui/program.h"
 
 class QLabel;
 class QMenu;
@@ -56,7 +57,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class LoadForm : public QWidget, public app::FileReceiver {
+class LoadForm : public QWidget, public ui::FileReceiver {
 public:
     // The terrain engine while it exists.
     using LandAccess = std::function<engine::Land*()>;
@@ -80,7 +81,7 @@ public:
     using SaveChooser = std::function<std::optional<SaveChoice>(QWidget* parent, const QString& folder,
                                                                 const QString& fileName)>;
 
-    LoadForm(QWidget* owner, LandAccess land);
+    LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land);
     ~LoadForm() override;
 
     // A file dropped on the tree or named on the command line: read unless
@@ -172,6 +173,7 @@ private:
     void RemoveShownLine(geodoc::GeoItem& item);
     void Repaint();
 
+    ui::ProgramFlags& flags_;
     LandAccess land_;
     geodoc::ReadTarget target_;
     QTimer* idle_;

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "engine/land.h"
 #include "geodoc/date_time.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 #include "util/number_text.h"
 #include "windows/item_tree_model.h"
 #include "windows/load_form.h"
@@ -278,9 +278,10 @@ void LoadForm::ShowSelectedItem()
     } else if ((item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Segment) &&
                item->Kind == geodoc::ItemKind::Container && item->Children) {
         if (item->ChildCount() < 2) {
-            app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
-                                QStringLiteral("No enough waypoints..."), app::MbOk, app::IconInformation,
-                                QStringLiteral("The selected route or tack must have at least two points."));
+            ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                               QStringLiteral("No enough waypoints..."), QMessageBox::Ok,
+                               QMessageBox::Information,
+                               QStringLiteral("The selected route or tack must have at least two points."));
         } else {
             ShowWait(1);
             ShowLineItem(SelectedNode);
@@ -407,15 +408,15 @@ void LoadForm::ToggleLineNames()
         return;
     }
     const int answer =
-        app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
-                            QStringLiteral("The selected %1 has %2 waypoints")
-                                .arg(QString::fromUtf8(ContainerTypeName(item->ItemType)))
-                                .arg(count),
-                            app::MbYes | app::MbNo, app::IconQuestion,
-                            QStringLiteral("Are you sure you want to display all waypoints name?"));
+        ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("The selected %1 has %2 waypoints")
+                               .arg(QString::fromUtf8(ContainerTypeName(item->ItemType)))
+                               .arg(count),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                           QStringLiteral("Are you sure you want to display all waypoints name?"));
     // The group may have gone while the question was up.
     if ((group = FindShownLine(item)))
-        group->ShowAllNames = answer == app::IdYes ? 1 : 0;
+        group->ShowAllNames = answer == QMessageBox::Yes ? 1 : 0;
 }
 
 void LoadForm::GoToSelectedItem()

@@ -7,5 +7,5 @@ add_library(veltrano_map_form STATIC
 )
 target_include_directories(veltrano_map_form PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_map_form
-  PUBLIC Qt6::Widgets veltrano_app_state veltrano_util
-  PRIVATE veltrano_app veltrano_land veltrano_resource_lookup)
+  PUBLIC Qt6::Widgets veltrano_program veltrano_util
+  PRIVATE veltrano_land veltrano_resource_lookup)

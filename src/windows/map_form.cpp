@@ -8,14 +8,12 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/app_state.h"
-#include "app/main_form.h"
 #include "engine/land.h"
 #include "resources/resource_lookup.h"
 #include "util/coord_text.h"
 #include "windows/map_marks.h"
 
-namespace app {
+namespace windows {
 namespace {
 
 constexpr int ClientWidth = 500;
@@ -110,12 +108,13 @@ void MapPaintBox::leaveEvent(QEvent*)
     form_->PointerLeft();
 }
 
-MapForm::MapForm(QWidget* owner, MapHost host)
+MapForm::MapForm(QWidget* owner, ui::ProgramFlags& flags, MapHost host)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      flags_(flags),
       host_(std::move(host))
 {
-    MapFormOpen = true;
+    flags_.MapFormOpen = true;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("World map"));
     QPalette black = palette();
@@ -158,7 +157,7 @@ MapForm::~MapForm()
 {
     if (moveCursorSet_)
         QApplication::restoreOverrideCursor();
-    MapFormOpen = false;
+    flags_.MapFormOpen = false;
 }
 
 const engine::Land* MapForm::CurrentLand() const
@@ -418,12 +417,4 @@ void MapForm::ScrollByWheel(QWheelEvent* event)
     event->accept();
 }
 
-QWidget* MakeMapForm(MainForm* owner)
-{
-    MapHost host;
-    host.Land = [owner]() -> const engine::Land* { return owner->Land.get(); };
-    host.GoToPosition = [owner](double lat, double lon) { owner->GoToPosition(lat, lon); };
-    return new MapForm(owner, std::move(host));
-}
-
-}  // namespace app
+}  // namespace windows

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/current_cell_view.h"
+#include "ui/current_cell_view.h"
+#include "ui/program.h"
 #include "windows/map_geometry.h"
 
-class MainForm;
 class QTimer;
 class QToolButton;
 
@@ -24,7 +24,7 @@ namespace engine {
 class Land;
 }
 
-namespace app {
+namespace windows {
 
 class MapForm;
 
@@ -55,9 +55,9 @@ private:
     MapForm* form_;
 };
 
-class MapForm : public QWidget, public CurrentCellView {
+class MapForm : public QWidget, public ui::CurrentCellView {
 public:
-    MapForm(QWidget* owner, MapHost host);
+    MapForm(QWidget* owner, ui::ProgramFlags& flags, MapHost host);
     ~MapForm() override;
 
     // The terrain engine's eye entered another 1-degree cell, given by the
@@ -126,6 +126,7 @@ private:
     void UpdateItemMarks();
     const engine::Land* CurrentLand() const;
 
+    ui::ProgramFlags& flags_;
     MapHost host_;
     bool firstShown_ = false;
     bool moveCursorSet_ = false;
@@ -144,7 +145,4 @@ private:
     const engine::Land* marksLand_ = nullptr;
 };
 
-// Makes the window for the main window's world-map button.
-QWidget* MakeMapForm(MainForm* owner);
-
-}  // namespace app
+}  // namespace windows

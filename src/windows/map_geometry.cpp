@@ -1,6 +1,6 @@
 #include "windows/map_geometry.h"
 
-namespace app {
+namespace windows {
 
 MapPixel ImagePixelOf(double lat, double lon, int width, int height)
 {
@@ -42,4 +42,4 @@ int PlaceAxis(int view, int image, int& scroll, int& anchor)
     return 0;
 }
 
-}  // namespace app
+}  // namespace windows

@@ -5,7 +5,7 @@
 // over it.
 #include "util/coord_text.h"
 
-namespace app {
+namespace windows {
 
 struct MapPixel {
     int u = 0;  // column of the image
@@ -36,4 +36,4 @@ int CellHalfSizeOf(int width);
 // first pixel lands in the view.
 int PlaceAxis(int view, int image, int& scroll, int& anchor);
 
-}  // namespace app
+}  // namespace windows

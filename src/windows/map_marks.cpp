@@ -10,7 +10,7 @@
 #include "engine/land.h"
 #include "windows/map_geometry.h"
 
-namespace app {
+namespace windows {
 namespace {
 
 class Fnv {
@@ -109,4 +109,4 @@ void DrawItemMarks(QImage& world, const engine::Land& land)
             DrawSpot(painter, world, *point);
 }
 
-}  // namespace app
+}  // namespace windows

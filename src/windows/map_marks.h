@@ -11,7 +11,7 @@ namespace engine {
 class Land;
 }
 
-namespace app {
+namespace windows {
 
 // Changes whenever a mark would be added, removed, moved or recoloured, so
 // the marked image is redrawn only then. Costs one pass over the engine's
@@ -22,4 +22,4 @@ std::uint64_t ItemMarksSignature(const engine::Land& land);
 // map's image.
 void DrawItemMarks(QImage& world, const engine::Land& land);
 
-}  // namespace app
+}  // namespace windows

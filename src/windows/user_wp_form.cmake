@@ -5,4 +5,4 @@ add_library(veltrano_user_wp_form STATIC
 target_include_directories(veltrano_user_wp_form PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_user_wp_form
   PUBLIC Qt6::Widgets veltrano_land
-  PRIVATE veltrano_message_box veltrano_app_state veltrano_util)
+  PRIVATE veltrano_message_box veltrano_program veltrano_util)

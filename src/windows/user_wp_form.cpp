@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "engine/land.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 #include "util/number_text.h"
 
@@ -153,8 +153,8 @@ private:
 
 }  // namespace
 
-UserWpForm::UserWpForm(QWidget* owner, std::function<engine::Land*()> land)
-    : QWidget(owner, Qt::Tool), land_(std::move(land))
+UserWpForm::UserWpForm(QWidget* owner, ui::ProgramFlags& flags, std::function<engine::Land*()> land)
+    : QWidget(owner, Qt::Tool), flags_(flags), land_(std::move(land))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("User defined waypoints"));
@@ -167,12 +167,12 @@ UserWpForm::UserWpForm(QWidget* owner, std::function<engine::Land*()> land)
     layout->addWidget(Panel);
     resize(500, 320);
     ClearEditor();
-    app::UserWpFormOpen = true;
+    flags_.UserWpFormOpen = true;
 }
 
 UserWpForm::~UserWpForm()
 {
-    app::UserWpFormOpen = false;
+    flags_.UserWpFormOpen = false;
 }
 
 void UserWpForm::BuildList()
@@ -324,7 +324,7 @@ void UserWpForm::showEvent(QShowEvent* event)
 
 void UserWpForm::closeEvent(QCloseEvent* event)
 {
-    app::UserWpFormOpen = false;
+    flags_.UserWpFormOpen = false;
     event->accept();
 }
 
@@ -553,11 +553,12 @@ void UserWpForm::DeleteSelected()
     }
     // The box shows the name as it stands: it gives "&" no meaning.
     const QString name = ListView->item(row, 0)->text();
-    const int answer = app::ShowMessageBox(
-        this, QString::fromUtf8(app::ApplicationTitle),
-        QStringLiteral("The waypoint \"") + name + QStringLiteral("\" will be deleted..."),
-        app::MbYes | app::MbNo, app::IconQuestion, QStringLiteral("Are you sure you want to continue?"));
-    if (answer != app::IdYes)
+    const int answer =
+        ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("The waypoint \"") + name + QStringLiteral("\" will be deleted..."),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                           QStringLiteral("Are you sure you want to continue?"));
+    if (answer != QMessageBox::Yes)
         return;
     const int selectIndex = row < ListView->rowCount() - 1 ? row : row - 1;
     if (engine::WayPoint* p = RecordOfRow(row)) {
@@ -598,9 +599,9 @@ void UserWpForm::FillCurrentLocation()
 
 void UserWpForm::AskToSelect()
 {
-    app::ShowMessageBox(this, QString::fromUtf8(app::ApplicationTitle),
-                        QStringLiteral("Please select a waypoint from the list."), app::MbOk,
-                        app::IconInformation, QString());
+    ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                       QStringLiteral("Please select a waypoint from the list."), QMessageBox::Ok,
+                       QMessageBox::Information, QString());
 }
 
 void UserWpForm::SaveWaypoints()
@@ -611,9 +612,9 @@ void UserWpForm::SaveWaypoints()
     const engine::StoreWriteResult result = land->SaveUserWaypoints();
     if (result.Ok)
         return;
-    app::ShowMessageBox(
-        this, QString::fromUtf8(app::ApplicationTitle), QStringLiteral("The waypoints could not be saved."),
-        app::MbOk, app::IconError,
+    ui::ShowMessageBox(
+        this, QString::fromUtf8(ui::ApplicationTitle), QStringLiteral("The waypoints could not be saved."),
+        QMessageBox::Ok, QMessageBox::Critical,
         QStringLiteral("Writing \"%1\" failed: %2. The file keeps the waypoints it had before; "
                        "the change stays in the list until the program ends.")
             .arg(engine::UserWpStorePath(), result.Error));

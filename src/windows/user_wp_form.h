@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/program.h"
+
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -32,7 +34,7 @@ public:
 
     // `land` gives the terrain engine, or null while there is none. The
     // window deletes itself when closed.
-    UserWpForm(QWidget* owner, std::function<engine::Land*()> land);
+    UserWpForm(QWidget* owner, ui::ProgramFlags& flags, std::function<engine::Land*()> land);
     ~UserWpForm() override;
 
     // Rebuilds the list from the engine's points and selects a row (none for
@@ -95,6 +97,7 @@ private:
     void SelectColour(std::uint32_t colour);
     std::uint32_t PickedColour() const;
 
+    ui::ProgramFlags& flags_;
     std::function<engine::Land*()> land_;
     bool editorOpen_ = false;
 };

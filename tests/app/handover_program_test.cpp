@@ -53,9 +53,9 @@ TEST(HandoverProgram, SecondStartOpensItsFileInTheRunningWindow)
     app::FileHandoverServer handover;
     ASSERT_TRUE(handover.Listen(guard.SocketPath()));
 
-    MainForm form;
-    form.MakeLoadForm = [&files](MainForm* owner) {
-        auto* window = new windows::LoadForm(owner, [owner] { return owner->Land.get(); });
+    app::MainForm form;
+    form.MakeLoadForm = [&files](app::MainForm* owner) {
+        auto* window = new windows::LoadForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
         window->SampleFolder = files.path();
         return window;
     };

@@ -3,9 +3,9 @@
 // behind the buttons and dragging the borderless About window.
 #include "app/about_form.h"
 #include "app/help_form.h"
-#include "app/web_page.h"
 #include "online/service.h"
 #include "resources/data_credits.h"
+#include "ui/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheCreditsOfTheBuiltInData)
 TEST_F(AboutFormTest, ButtonsOpenTheServicePagesAndOnlyThoseWithAnAddress)
 {
     std::vector<QUrl> opened;
-    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+    ui::ScopedWebPageOpener opener([&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });
@@ -209,7 +209,7 @@ TEST_F(AboutFormTest, DraggedByItsBackgroundAndLabelsNotByItsButtons)
         {"close button", form->CloseBt, false},
     };
     std::vector<QUrl> opened;
-    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+    ui::ScopedWebPageOpener opener([&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });

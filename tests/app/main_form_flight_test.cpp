@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
 #include "app/position_panel.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
@@ -48,7 +48,7 @@ protected:
             image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)

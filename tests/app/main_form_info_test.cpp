@@ -4,9 +4,9 @@
 #include "app/help_form.h"
 #include "app/main_form.h"
 #include "app/message_box_recorder.h"
-#include "app/web_page.h"
 #include "online/notice_check.h"
 #include "online/test_http_server.h"
+#include "ui/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
 
     void ShowForm()
     {
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 10000));
@@ -86,7 +86,7 @@ protected:
 
     QTemporaryDir settingsDir;
     TestHttpServer server;
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(MainFormInfoTest, TheOptionsMenuOpensHelpAndAbout)
@@ -105,7 +105,7 @@ TEST_F(MainFormInfoTest, TheOptionsMenuOpensHelpAndAbout)
     EXPECT_TRUE(closedByEscape);
 
     std::vector<QUrl> opened;
-    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+    ui::ScopedWebPageOpener opener([&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });

@@ -3,10 +3,10 @@
 // the tool windows following the main window.
 #include "app/main_form.h"
 
-#include "app/app_state.h"
 #include "app/menu_strip.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "ui/program.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class MainFormTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         // Frames are stepped by hand from here on.
@@ -71,7 +71,7 @@ protected:
         QApplication::sendEvent(form->OpenGLPanel, &move);
     }
 
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(MainFormTest, WindowAtStart)
@@ -378,7 +378,7 @@ TEST_F(MainFormTest, MouseAndWheelReachTheCamera)
 }
 
 // Stands in for a tool window: sets its flag while it exists.
-QWidget* MakeToolWindow(MainForm* owner, bool& flag, int& made)
+QWidget* MakeToolWindow(app::MainForm* owner, bool& flag, int& made)
 {
     auto* window = new QWidget(owner, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -392,10 +392,14 @@ QWidget* MakeToolWindow(MainForm* owner, bool& flag, int& made)
 TEST_F(MainFormTest, ToolWindowsExistOnceAndFollowTheMainWindow)
 {
     int maps = 0, loads = 0, waypoints = 0;
-    form->MakeMapForm = [&](MainForm* owner) { return MakeToolWindow(owner, app::MapFormOpen, maps); };
-    form->MakeLoadForm = [&](MainForm* owner) { return MakeToolWindow(owner, app::LoadFormOpen, loads); };
-    form->MakeUserWpForm = [&](MainForm* owner) {
-        return MakeToolWindow(owner, app::UserWpFormOpen, waypoints);
+    form->MakeMapForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Flags.MapFormOpen, maps);
+    };
+    form->MakeLoadForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Flags.LoadFormOpen, loads);
+    };
+    form->MakeUserWpForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Flags.UserWpFormOpen, waypoints);
     };
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
@@ -420,8 +424,8 @@ TEST_F(MainFormTest, ToolWindowsExistOnceAndFollowTheMainWindow)
     // Closing the main window closes the open-file and world map windows.
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(app::MapFormOpen);
-    EXPECT_FALSE(app::LoadFormOpen);
+    EXPECT_FALSE(form->Flags.MapFormOpen);
+    EXPECT_FALSE(form->Flags.LoadFormOpen);
     EXPECT_FALSE(form->isVisible());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Answers every message box shown while it lives, pressing OK (or the first
 // button), and keeps what each box showed.
-#include "app/message_box.h"
+#include "ui/message_box.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -33,5 +33,5 @@ public:
     std::vector<ShownBox> boxes;
 
 private:
-    app::ScopedMessageBoxHook hook_;
+    ui::ScopedMessageBoxHook hook_;
 };

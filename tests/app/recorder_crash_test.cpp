@@ -20,11 +20,11 @@
 #include <sstream>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
-#include "app/message_box.h"
 #include "app/save_dialog.h"
 #include "app/track_recorder.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -87,14 +87,14 @@ TEST(RecorderCrash, KilledWhileRecordingTheTrackIsOfferedAtTheNextStart)
 
     // The next start, with the same data folder.
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
-    QCoreApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+    QCoreApplication::setApplicationName(QString::fromUtf8(ui::ApplicationTitle));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(ui::ApplicationTitle));
     const QString recovery = app::DefaultRecoveryPath();
     ASSERT_TRUE(recovery.startsWith(data.path()));
     ASSERT_TRUE(QFile::exists(recovery));
 
     std::vector<QString> boxes;
-    app::ScopedMessageBoxHook yes([&boxes](QMessageBox& box) {
+    ui::ScopedMessageBoxHook yes([&boxes](QMessageBox& box) {
         boxes.push_back(box.informativeText());
         return box.button(QMessageBox::Yes);
     });
@@ -106,7 +106,7 @@ TEST(RecorderCrash, KilledWhileRecordingTheTrackIsOfferedAtTheNextStart)
         return true;
     });
     {
-        MainForm form;
+        app::MainForm form;
         form.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(recovery); }, 10000));
     }

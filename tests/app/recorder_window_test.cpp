@@ -25,9 +25,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
-#include "app/message_box.h"
 #include "app/save_dialog.h"
 #include "app/track_recorder.h"
 #include "app/view_capture.h"
@@ -35,6 +33,8 @@
 #include "engine/land.h"
 #include "formats/kml_reader.h"
 #include "geodoc/geo_document.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ public:
 private:
     std::vector<QMessageBox::StandardButton> answers_;
     std::size_t next_ = 0;
-    app::ScopedMessageBoxHook hook_;
+    ui::ScopedMessageBoxHook hook_;
 };
 
 // Stands in for the user at the save dialog: each run takes the next name
@@ -130,7 +130,7 @@ protected:
     void SetUp() override
     {
         QFile::remove(app::DefaultRecoveryPath());
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
@@ -180,7 +180,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
@@ -382,7 +382,7 @@ TEST_F(RecorderWindow, TrackLeftBehindIsOfferedAtTheNextStart)
         const QString chosen = dir.filePath(QStringLiteral("recovered-%1.kml").arg(c.name));
         BoxAnswers boxes({c.answer});
         DialogAnswers dialog({{chosen}});
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
         EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("Do you want to save it")))

@@ -14,19 +14,19 @@
 #include <clocale>
 #include <cstdio>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
-#include "app/message_box.h"
 #include "app/track_recorder.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
-    QApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+    QApplication::setApplicationName(QString::fromUtf8(ui::ApplicationTitle));
+    QApplication::setOrganizationName(QString::fromUtf8(ui::ApplicationTitle));
     if (argc != 2) {
         std::fprintf(stderr, "usage: recording_child LOG\n");
         return 2;
@@ -36,8 +36,8 @@ int main(int argc, char** argv)
         return 2;
 
     // "Yes": record in 3D.
-    app::ScopedMessageBoxHook yes([](QMessageBox& box) { return box.button(QMessageBox::Yes); });
-    MainForm form;
+    ui::ScopedMessageBoxHook yes([](QMessageBox& box) { return box.button(QMessageBox::Yes); });
+    app::MainForm form;
     form.show();
     QElapsedTimer sinceStart;
     QTimer step;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+namespace camera {
 namespace {
 
 // A device that is never there, so these tests never touch a real joystick.
@@ -53,9 +54,9 @@ TEST(CameraStart, TargetFollowsHeadingAndPitch)
 TEST(CameraStart, ResetRestoresStartValuesAndStopsMotion)
 {
     auto camera = StartCamera();
-    camera->KeyDown(VkUp);
+    camera->KeyDown(Qt::Key_Up);
     camera->MouseDown(10, 10);
-    camera->MouseMove(50, 40, MouseLeft | MouseRight);
+    camera->MouseMove(50, 40, Qt::LeftButton | Qt::RightButton);
     for (int i = 0; i < 5; ++i)
         camera->Step();
     camera->Reset();
@@ -67,7 +68,7 @@ TEST(CameraStart, ResetRestoresStartValuesAndStopsMotion)
     EXPECT_EQ(camera->ClimbRate, 0);
     // The key and the drag are forgotten: the next frame does not move.
     camera->Step();
-    camera->MouseMove(90, 90, MouseLeft);
+    camera->MouseMove(90, 90, Qt::LeftButton);
     EXPECT_EQ(camera->ForwardSpeed, 0);
     EXPECT_DOUBLE_EQ(camera->Eye.X, -250);
     EXPECT_DOUBLE_EQ(camera->Heading, 0);
@@ -76,7 +77,7 @@ TEST(CameraStart, ResetRestoresStartValuesAndStopsMotion)
 TEST(CameraKeys, UpArrowHeldThirtyFramesThenReleased)
 {
     auto camera = StartCamera();
-    camera->KeyDown(VkUp);
+    camera->KeyDown(Qt::Key_Up);
     std::vector<int> held;
     for (int frame = 0; frame < 30; ++frame) {
         camera->Step();
@@ -85,7 +86,7 @@ TEST(CameraKeys, UpArrowHeldThirtyFramesThenReleased)
     for (int frame = 0; frame < 30; ++frame)
         EXPECT_EQ(held[frame], std::min(5 * (frame + 1), 100)) << "frame " << frame;
 
-    camera->KeyUp(VkUp);
+    camera->KeyUp(Qt::Key_Up);
     std::vector<int> released;
     for (int frame = 0; frame < 22; ++frame) {
         camera->Step();
@@ -106,8 +107,8 @@ TEST(CameraKeys, UpAndDownTogether)
     for (const Case& c : cases) {
         auto camera = StartCamera();
         camera->ForwardSpeed = c.start;
-        camera->KeyDown(VkUp);
-        camera->KeyDown(VkDown);
+        camera->KeyDown(Qt::Key_Up);
+        camera->KeyDown(Qt::Key_Down);
         camera->Step();
         EXPECT_EQ(camera->ForwardSpeed, c.expected) << "from " << c.start;
     }
@@ -116,10 +117,10 @@ TEST(CameraKeys, UpAndDownTogether)
 TEST(CameraKeys, OneFrameTapMovesHalfUnitTwice)
 {
     auto camera = StartCamera();
-    camera->KeyDown(VkUp);
+    camera->KeyDown(Qt::Key_Up);
     camera->Step();
     EXPECT_DOUBLE_EQ(camera->Eye.X, -249.5);
-    camera->KeyUp(VkUp);
+    camera->KeyUp(Qt::Key_Up);
     camera->Step();
     EXPECT_DOUBLE_EQ(camera->Eye.X, -249);
     camera->Step();
@@ -129,23 +130,23 @@ TEST(CameraKeys, OneFrameTapMovesHalfUnitTwice)
 TEST(CameraKeys, SidewaysAndDiagonalMotion)
 {
     struct Case {
-        int key1, key2;
+        Qt::Key key1, key2;  // key2 Key_unknown: one key only
         double heading;
         double dx, dz;  // eye motion in the 20th held frame (full speed)
     };
     const Case cases[] = {
-        {VkLeft, 0, 0, 0, -10},  // left of north is west (-Z)
-        {VkRight, 0, 0, 0, 10},
-        {VkUp, 0, 90, 0, 10},            // facing east, forward is +Z
-        {VkUp, VkLeft, 0, 7.07, -7.07},  // both axes scaled by 0.707
-        {VkDown, VkRight, 0, -7.07, 7.07},
-        {0x41, 0, 0, 0, 0},  // other keys do nothing
+        {Qt::Key_Left, Qt::Key_unknown, 0, 0, -10},  // left of north is west (-Z)
+        {Qt::Key_Right, Qt::Key_unknown, 0, 0, 10},
+        {Qt::Key_Up, Qt::Key_unknown, 90, 0, 10},    // facing east, forward is +Z
+        {Qt::Key_Up, Qt::Key_Left, 0, 7.07, -7.07},  // both axes scaled by 0.707
+        {Qt::Key_Down, Qt::Key_Right, 0, -7.07, 7.07},
+        {Qt::Key_A, Qt::Key_unknown, 0, 0, 0},  // other keys do nothing
     };
     for (const Case& c : cases) {
         auto camera = StartCamera();
         camera->Heading = c.heading;
         camera->KeyDown(c.key1);
-        if (c.key2)
+        if (c.key2 != Qt::Key_unknown)
             camera->KeyDown(c.key2);
         for (int i = 0; i < 19; ++i)
             camera->Step();
@@ -164,7 +165,7 @@ TEST(CameraMouse, TiltHeldAtLowerLimitUntilPointerComesBack)
     // 10 pixels down tilt the view one degree down; 89 such moves reach -89
     // at y = 990, where the reference stays at 980.
     for (int y = 110; y <= 990; y += 10)
-        camera->MouseMove(200, y, MouseLeft);
+        camera->MouseMove(200, y, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(camera->Pitch, -89);
 
     struct Move {
@@ -178,7 +179,7 @@ TEST(CameraMouse, TiltHeldAtLowerLimitUntilPointerComesBack)
         {960, -87},
     };
     for (const Move& m : moves) {
-        camera->MouseMove(200, m.y, MouseLeft);
+        camera->MouseMove(200, m.y, Qt::LeftButton);
         EXPECT_DOUBLE_EQ(camera->Pitch, m.pitch) << "y " << m.y;
     }
 }
@@ -187,9 +188,9 @@ TEST(CameraMouse, TiltHeldAtUpperLimit)
 {
     auto camera = StartCamera();
     camera->MouseDown(0, 1000);
-    camera->MouseMove(0, 100, MouseLeft);  // 90 degrees up in one move
+    camera->MouseMove(0, 100, Qt::LeftButton);  // 90 degrees up in one move
     EXPECT_DOUBLE_EQ(camera->Pitch, 89);
-    camera->MouseMove(0, 120, MouseLeft);  // reference stayed at 1000
+    camera->MouseMove(0, 120, Qt::LeftButton);  // reference stayed at 1000
     EXPECT_DOUBLE_EQ(camera->Pitch, 89);
 }
 
@@ -205,7 +206,7 @@ TEST(CameraMouse, HeadingWrapsThroughNorth)
         auto camera = StartCamera();
         camera->Heading = c.heading;
         camera->MouseDown(500, 500);
-        camera->MouseMove(500 + c.dx, 500, MouseLeft);
+        camera->MouseMove(500 + c.dx, 500, Qt::LeftButton);
         EXPECT_NEAR(camera->Heading, c.expected, 1e-9) << c.heading << " + " << c.dx;
     }
 }
@@ -213,11 +214,11 @@ TEST(CameraMouse, HeadingWrapsThroughNorth)
 TEST(CameraMouse, NothingHappensWithoutDragOrLeftButton)
 {
     auto camera = StartCamera();
-    camera->MouseMove(300, 300, MouseLeft | MouseRight);  // no button went down
+    camera->MouseMove(300, 300, Qt::LeftButton | Qt::RightButton);  // no button went down
     camera->MouseDown(0, 0);
-    camera->MouseMove(300, 300, 0);  // no button held
+    camera->MouseMove(300, 300, Qt::NoButton);  // no button held
     camera->MouseUp();
-    camera->MouseMove(600, 600, MouseLeft);  // after release
+    camera->MouseMove(600, 600, Qt::LeftButton);  // after release
     EXPECT_DOUBLE_EQ(camera->Heading, 0);
     EXPECT_DOUBLE_EQ(camera->Pitch, 0);
     EXPECT_EQ(camera->ClimbRate, 0);
@@ -233,8 +234,8 @@ TEST(CameraClimb, RightDragAndWheelDecayByNinePerFrame)
         {"drag 30 px up",
          [](Camera& c) {
              c.MouseDown(0, 400);
-             c.MouseMove(0, 380, MouseRight);
-             c.MouseMove(0, 370, MouseRight);
+             c.MouseMove(0, 380, Qt::RightButton);
+             c.MouseMove(0, 370, Qt::RightButton);
          }},
         {"wheel notch", [](Camera& c) { c.Wheel(120 / 8); }},
     };
@@ -255,7 +256,7 @@ TEST(CameraClimb, DescentByDragAndWheel)
 {
     auto camera = StartCamera();
     camera->MouseDown(0, 100);
-    camera->MouseMove(0, 140, MouseRight | MouseLeft);  // both buttons: both act
+    camera->MouseMove(0, 140, Qt::RightButton | Qt::LeftButton);  // both buttons: both act
     EXPECT_EQ(camera->ClimbRate, -40);
     EXPECT_DOUBLE_EQ(camera->Pitch, -4);
     camera->Wheel(-15);
@@ -303,3 +304,4 @@ TEST(CameraClimb, WheelAppliesLimitsAtOnce)
 }
 
 }  // namespace
+}  // namespace camera

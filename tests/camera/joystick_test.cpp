@@ -5,6 +5,7 @@
 
 #include <deque>
 
+namespace camera {
 namespace {
 
 constexpr int AxisMin = -32768;
@@ -136,7 +137,7 @@ TEST_F(JoystickTest, ThrottlePulledBackLeavesSpeedToKeysAndDecay)
 
 TEST_F(JoystickTest, ThrottleIgnoredWhileArrowKeyHeld)
 {
-    camera->KeyDown(VkDown);
+    camera->KeyDown(Qt::Key_Down);
     JoystickReading r = Idle();
     r.z = AxisMin;
     Poll(r);
@@ -249,3 +250,4 @@ TEST_F(JoystickTest, HatTiltStopsAtLimit)
 }
 
 }  // namespace
+}  // namespace camera

@@ -50,7 +50,7 @@ TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
     EXPECT_EQ(land.Frame.OriginLonInt, -69);
     EXPECT_EQ(land.Frame.OriginLat, -18.25);
     EXPECT_EQ(land.CurrentRow, engine::NoCell);
-    const Camera& cam = h.Camera();
+    const camera::Camera& cam = h.Camera();
     EXPECT_DOUBLE_EQ(cam.Eye.X, -1100);
     EXPECT_NEAR(cam.Eye.Y, 215.6, 0.05);
     EXPECT_DOUBLE_EQ(cam.Eye.Y, 10000 / Mpu);

@@ -4,9 +4,9 @@
 #include "online/notice_check.h"
 
 #include "app/message_box_recorder.h"
-#include "app/web_page.h"
 #include "online/service.h"
 #include "test_http_server.h"
+#include "ui/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ protected:
     QTemporaryDir settingsDir;
     TestHttpServer server;
     std::vector<QUrl> opened;
-    app::ScopedWebPageOpener opener{[this](const QUrl& url) {
+    ui::ScopedWebPageOpener opener{[this](const QUrl& url) {
         opened.push_back(url);
         return true;
     }};

@@ -28,7 +28,7 @@ class MainFormPlaces : public testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
-    void SetUp() override { form = std::make_unique<MainForm>(); }
+    void SetUp() override { form = std::make_unique<app::MainForm>(); }
     void TearDown() override { form.reset(); }
 
     void Show()
@@ -100,7 +100,7 @@ protected:
             image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(MainFormPlaces, TablesAreLoadedWhenTheWindowIsMade)

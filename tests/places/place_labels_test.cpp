@@ -60,7 +60,7 @@ protected:
         harness_ = std::make_unique<PlaceHarness>(*chain_, regions_);
         ASSERT_TRUE(harness_->Valid());
         Land().MoveTo(PlaceLon, PlaceLat);
-        Camera::Values view = harness_->Camera().StartValues;
+        camera::Camera::Values view = harness_->Camera().StartValues;
         view[0] = EyeX;
         view[1] = EyeMetres / engine::MetresPerUnit;
         view[2] = EyeZ;

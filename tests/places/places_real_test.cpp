@@ -49,7 +49,7 @@ protected:
         Land().MoveTo(lon, lat);
         ASSERT_TRUE(harness_->Settle(120000));
         const engine::ScenePoint eye = engine::GeoToScene(Land().Frame, lat, lon);
-        Camera::Values view = harness_->Camera().StartValues;
+        camera::Camera::Values view = harness_->Camera().StartValues;
         view[0] = eye.X;
         view[2] = eye.Z;
         for (int i = 0; i < 2; ++i) {  // the second time over the ground under the new eye

@@ -39,7 +39,7 @@ public:
         fbo_->bind();
         engine::SetSceneViewport(width_, height_);
         engine::SetUpScene();
-        camera_ = std::make_unique<::Camera>(nullptr);
+        camera_ = std::make_unique<camera::Camera>(nullptr);
         camera_->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
         camera_->MinAltitudeOn = camera_->MaxAltitudeOn = true;
         engine::LandHost host;
@@ -70,7 +70,7 @@ public:
 
     bool Valid() const { return context_.isValid() && fbo_->isValid(); }
     engine::Land& Land() { return *land_; }
-    ::Camera& Camera() { return *camera_; }
+    camera::Camera& Camera() { return *camera_; }
 
     void MakeCurrent()
     {
@@ -184,7 +184,7 @@ private:
     QOffscreenSurface surface_;
     QOpenGLContext context_;
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
-    std::unique_ptr<::Camera> camera_;
+    std::unique_ptr<camera::Camera> camera_;
 };
 
 }  // namespace testsupport

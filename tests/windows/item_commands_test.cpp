@@ -17,12 +17,12 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
 #include "app/message_box_recorder.h"
 #include "camera/camera.h"
 #include "engine/land.h"
 #include "resources/resource_lookup.h"
+#include "ui/program.h"
 #include "windows/item_tree_model.h"
 #include "windows/load_form.h"
 
@@ -74,10 +74,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(TestGpx());
         file.close();
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         const QString samples = folder.path();
-        form->MakeLoadForm = [samples](MainForm* owner) {
-            auto* window = new LoadForm(owner, [owner] { return owner->Land.get(); });
+        form->MakeLoadForm = [samples](app::MainForm* owner) {
+            auto* window = new LoadForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
             window->SampleFolder = samples;
             return window;
         };
@@ -176,14 +176,14 @@ protected:
     QTemporaryDir folder;
     QString gpx;
     MessageBoxRecorder boxes;
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
 {
     OpenTestFile();
     LoadForm* window = Window();
-    EXPECT_TRUE(app::LoadFormOpen);
+    EXPECT_TRUE(form->Flags.LoadFormOpen);
     ASSERT_FALSE(window->Tree().Empty());
     EXPECT_TRUE(window->TreeView->isExpanded(window->Model->index(0, 0)));
 
@@ -331,7 +331,7 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     engine::ItemGroup* more = form->Land->ItemGroups.back().get();
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         std::vector<QString> asked;
-        app::ScopedMessageBoxHook press([&asked, answer](QMessageBox& box) {
+        ui::ScopedMessageBoxHook press([&asked, answer](QMessageBox& box) {
             asked.push_back(box.text() + "|" + box.informativeText());
             EXPECT_EQ(box.icon(), QMessageBox::Question);
             return box.button(answer);
@@ -372,7 +372,7 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     // Closing the window detaches everything shown; it stays drawn.
     window->close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app::LoadFormOpen);
+    EXPECT_FALSE(form->Flags.LoadFormOpen);
     ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
     EXPECT_FALSE(Shown("Plaza Murillo")[0]->Item);
     ASSERT_EQ(form->Land->ItemGroups.size(), 1u);

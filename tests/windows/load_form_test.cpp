@@ -3,10 +3,10 @@
 // dropped files, bad input and the sample file on the window's first show.
 #include "windows/load_form.h"
 
-#include "app/app_state.h"
 #include "app/message_box_recorder.h"
 #include "app/track_recorder.h"
 #include "formats/format_table.h"
+#include "ui/program.h"
 #include "windows/item_images.h"
 #include "windows/item_tree_model.h"
 #include "windows/sample_file.h"
@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        form = new LoadForm(nullptr, [] { return nullptr; });
+        form = new LoadForm(nullptr, flags, [] { return nullptr; });
         form->SampleFolder = folder.path();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -86,6 +86,8 @@ protected:
         if (form)
             form->close();
         QCoreApplication::processEvents();
+        // The window goes before the flags it sets.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A file in the test folder with these bytes.
@@ -140,13 +142,14 @@ protected:
 
     QTemporaryDir folder;
     MessageBoxRecorder boxes;
+    ui::ProgramFlags flags;
     QPointer<LoadForm> form;
 };
 
 TEST_F(LoadFormTest, WindowAtStart)
 {
     EXPECT_EQ(form->windowTitle(), "Open file");
-    EXPECT_TRUE(app::LoadFormOpen);
+    EXPECT_TRUE(flags.LoadFormOpen);
     EXPECT_EQ(form->OpenBt->text(), "Open");
     EXPECT_EQ(form->ShowBt->text(), "Show");
     struct Hint {
@@ -448,7 +451,7 @@ TEST_F(LoadFormTest, CutFileShowsItsTreeThenTheNotice)
     const QString path = Make("cut.ov2", bytes);
     std::vector<std::string> treeAtNotice;
     std::vector<bool> expandedAtNotice;
-    app::ScopedMessageBoxHook hook([&](QMessageBox& box) -> QAbstractButton* {
+    ui::ScopedMessageBoxHook hook([&](QMessageBox& box) -> QAbstractButton* {
         boxes.boxes.push_back(
             {box.windowTitle(), box.text(), box.informativeText(), box.icon(), box.standardButtons()});
         const auto& tree = form->Tree();

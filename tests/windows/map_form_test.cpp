@@ -15,16 +15,16 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_state.h"
 #include "engine/land.h"
 #include "engine/land_harness.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 #include "windows/map_form.h"
 #include "windows/map_geometry.h"
 
 namespace {
 
-using app::MapPixel;
+using windows::MapPixel;
 
 const QRgb Yellow = qRgb(255, 255, 0);
 const QRgb Green = qRgb(0, 255, 0);
@@ -42,10 +42,10 @@ protected:
         // Keep the real pointer off the window: the test moves its own.
         QCursor::setPos(1279, 1023);
         harness = std::make_unique<enginetest::LandHarness>();
-        app::MapHost host;
+        windows::MapHost host;
         host.Land = [this]() -> const engine::Land* { return withLand ? &harness->Land() : nullptr; };
         host.GoToPosition = [this](double lat, double lon) { goTos.push_back({lat, lon}); };
-        form = new app::MapForm(nullptr, std::move(host));
+        form = new windows::MapForm(nullptr, flags, std::move(host));
         form->Timer->stop();
         form->move(300, 300);
         form->show();
@@ -122,12 +122,13 @@ protected:
     std::unique_ptr<enginetest::LandHarness> harness;
     bool withLand = false;
     std::vector<GoTo> goTos;
-    QPointer<app::MapForm> form;
+    ui::ProgramFlags flags;
+    QPointer<windows::MapForm> form;
 };
 
 TEST_F(MapFormTest, OpensCentredOnTheDefaultPositionWithoutAnAreaSquare)
 {
-    EXPECT_TRUE(app::MapFormOpen);
+    EXPECT_TRUE(flags.MapFormOpen);
     EXPECT_EQ(form->windowTitle(), "World map");
     EXPECT_EQ(form->size(), QSize(500, 350));
     EXPECT_EQ(form->PaintBox->geometry(), form->rect());
@@ -140,7 +141,7 @@ TEST_F(MapFormTest, OpensCentredOnTheDefaultPositionWithoutAnAreaSquare)
     EXPECT_FALSE(form->PositionKnown);
 
     const util::LatLon start = util::DefaultPosition();
-    const MapPixel centre = app::ImagePixelOf(start.lat, start.lon, 4096, 2048);
+    const MapPixel centre = windows::ImagePixelOf(start.lat, start.lon, 4096, 2048);
     EXPECT_EQ(form->ScrollX, centre.u - 250);
     EXPECT_EQ(form->ScrollY, centre.v - 175);
     // One block of the image and nothing on it: no square, no dot, no text.
@@ -152,7 +153,7 @@ TEST_F(MapFormTest, OpensCentredOnTheDefaultPositionWithoutAnAreaSquare)
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
-    EXPECT_FALSE(app::MapFormOpen);
+    EXPECT_FALSE(flags.MapFormOpen);
 }
 
 TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
@@ -164,8 +165,8 @@ TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
     form->SetCurrentCell(-68.5, -16.5);
     EXPECT_TRUE(form->PositionKnown);
     EXPECT_EQ(form->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
-    const MapPixel cell = app::ImagePixelOf(-16.5, -68.5, 4096, 2048);
-    const MapPixel eye = app::ImagePixelOf(-16.70833, -68.15, 4096, 2048);
+    const MapPixel cell = windows::ImagePixelOf(-16.5, -68.5, 4096, 2048);
+    const MapPixel eye = windows::ImagePixelOf(-16.70833, -68.15, 4096, 2048);
     EXPECT_EQ(form->AreaCentre, cell);
     EXPECT_EQ(form->PositionPixel, eye);
     form->CenterView();
@@ -200,7 +201,7 @@ TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
     form->OnTimerTick();
     form->OnTimerTick();
     Settle();
-    EXPECT_EQ(form->PositionPixel, app::ImagePixelOf(-16.0, -68.15, 4096, 2048));
+    EXPECT_EQ(form->PositionPixel, windows::ImagePixelOf(-16.0, -68.15, 4096, 2048));
     EXPECT_EQ(Shown(form->PositionPixel), Green);
     EXPECT_EQ(Shown(eye), World(eye));
 }
@@ -325,10 +326,10 @@ TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
     EXPECT_EQ(form->BackBuffer.pixel(origin), form->WorldBitmap.pixel(0, 0));
     EXPECT_EQ(form->BackBuffer.pixel(origin + QPoint(4095, 2047)), form->WorldBitmap.pixel(4095, 2047));
 
-    const MapPixel cell = app::ImagePixelOf(48.5, 2.5, 4096, 2048);
+    const MapPixel cell = windows::ImagePixelOf(48.5, 2.5, 4096, 2048);
     EXPECT_EQ(form->BackBuffer.pixel(origin + QPoint(cell.u - 17, cell.v)), Yellow);
     EXPECT_EQ(form->BackBuffer.pixel(origin + QPoint(cell.u + 17, cell.v + 17)), Yellow);
-    const MapPixel eye = app::ImagePixelOf(48.65, 2.35, 4096, 2048);
+    const MapPixel eye = windows::ImagePixelOf(48.65, 2.35, 4096, 2048);
     EXPECT_EQ(form->BackBuffer.pixel(origin + QPoint(eye.u, eye.v)), Green);
 
     Enter();
@@ -356,16 +357,17 @@ TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
 
 TEST(MapFormLoading, CellReportedBeforeTheImageIsLoadedGetsItsSquare)
 {
-    auto* form = new app::MapForm(nullptr, app::MapHost{});
+    ui::ProgramFlags flags;
+    auto* form = new windows::MapForm(nullptr, flags, windows::MapHost{});
     form->Timer->stop();
     form->SetCurrentCell(-68.5, -16.5);
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->OptionPanel->isVisible(); }, 10000));
     EXPECT_TRUE(form->PositionKnown);
     EXPECT_EQ(form->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
-    EXPECT_EQ(form->AreaCentre, app::ImagePixelOf(-16.5, -68.5, 4096, 2048));
+    EXPECT_EQ(form->AreaCentre, windows::ImagePixelOf(-16.5, -68.5, 4096, 2048));
     delete form;
-    EXPECT_FALSE(app::MapFormOpen);
+    EXPECT_FALSE(flags.MapFormOpen);
 }
 
 engine::WayPoint& AddUserWaypoint(engine::Land& land, double lat, double lon, std::uint32_t colour,
@@ -409,9 +411,13 @@ TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
     form->OnTimerTick();
     Settle();
     SaveShot("map_items");
-    const auto shown = [&](double lat, double lon) { return Shown(app::ImagePixelOf(lat, lon, 4096, 2048)); };
-    const auto world = [&](double lat, double lon) { return World(app::ImagePixelOf(lat, lon, 4096, 2048)); };
-    const MapPixel wp = app::ImagePixelOf(10, 20, 4096, 2048);
+    const auto shown = [&](double lat, double lon) {
+        return Shown(windows::ImagePixelOf(lat, lon, 4096, 2048));
+    };
+    const auto world = [&](double lat, double lon) {
+        return World(windows::ImagePixelOf(lat, lon, 4096, 2048));
+    };
+    const MapPixel wp = windows::ImagePixelOf(10, 20, 4096, 2048);
     EXPECT_EQ(Shown(wp), red);
     EXPECT_EQ(Shown({wp.u + 1, wp.v + 1}), red);
     EXPECT_EQ(Shown({wp.u + 2, wp.v}), Black);

@@ -5,7 +5,7 @@
 
 namespace {
 
-using app::MapPixel;
+using windows::MapPixel;
 
 constexpr int W = 4096, H = 2048;
 
@@ -24,16 +24,16 @@ TEST(MapGeometry, PositionsLandOnTheirImagePixels)
         {-90, 180, {4096, 2048}},  // just beyond the last pixel
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::ImagePixelOf(c.lat, c.lon, W, H), c.pixel) << c.lat << ", " << c.lon;
+        EXPECT_EQ(windows::ImagePixelOf(c.lat, c.lon, W, H), c.pixel) << c.lat << ", " << c.lon;
 }
 
 TEST(MapGeometry, CellCentresAndTheAreaSquare)
 {
     // Row 106, column 111 is the cell of La Paz: 16..17 S, 68..69 W.
-    EXPECT_EQ(app::CellCentrePixelOf(106, 111, W, H), app::ImagePixelOf(-16.5, -68.5, W, H));
-    EXPECT_EQ(app::CellCentrePixelOf(0, 0, W, H), (MapPixel{5, 5}));
-    EXPECT_EQ(app::CellHalfSizeOf(W), 17);
-    EXPECT_EQ(app::CellHalfSizeOf(360), 1);
+    EXPECT_EQ(windows::CellCentrePixelOf(106, 111, W, H), windows::ImagePixelOf(-16.5, -68.5, W, H));
+    EXPECT_EQ(windows::CellCentrePixelOf(0, 0, W, H), (MapPixel{5, 5}));
+    EXPECT_EQ(windows::CellHalfSizeOf(W), 17);
+    EXPECT_EQ(windows::CellHalfSizeOf(360), 1);
 }
 
 TEST(MapGeometry, PointerReadsTheImagePixel)
@@ -48,12 +48,12 @@ TEST(MapGeometry, PointerReadsTheImagePixel)
         {1024, 512, 45, -90}, {2049, 1023, 90.0 / 1024, 180.0 / 2048},
     };
     for (const Case& c : cases) {
-        const util::LatLon at = app::PointerPositionOf(c.u, c.v, W, H);
+        const util::LatLon at = windows::PointerPositionOf(c.u, c.v, W, H);
         EXPECT_DOUBLE_EQ(at.lat, c.lat) << c.u << ", " << c.v;
         EXPECT_DOUBLE_EQ(at.lon, c.lon) << c.u << ", " << c.v;
     }
     // No image, no reading (and no division by zero).
-    const util::LatLon none = app::PointerPositionOf(3, 4, 0, 0);
+    const util::LatLon none = windows::PointerPositionOf(3, 4, 0, 0);
     EXPECT_EQ(none.lat, 0);
     EXPECT_EQ(none.lon, 0);
 }
@@ -76,7 +76,7 @@ TEST(MapGeometry, ViewAxisClampsAndTheAnchorFollows)
     };
     for (const Case& c : cases) {
         int scroll = c.scroll, anchor = c.anchor;
-        EXPECT_EQ(app::PlaceAxis(c.view, c.image, scroll, anchor), c.origin) << c.what;
+        EXPECT_EQ(windows::PlaceAxis(c.view, c.image, scroll, anchor), c.origin) << c.what;
         EXPECT_EQ(scroll, c.scrollAfter) << c.what;
         EXPECT_EQ(anchor, c.anchorAfter) << c.what;
     }

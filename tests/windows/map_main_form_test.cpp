@@ -10,16 +10,17 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/app_state.h"
 #include "app/main_form.h"
+#include "app/tool_windows.h"
 #include "engine/land.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 #include "windows/map_form.h"
 #include "windows/map_geometry.h"
 
 namespace {
 
-using app::MapPixel;
+using windows::MapPixel;
 
 const QRgb Yellow = qRgb(255, 255, 0);
 const QRgb Green = qRgb(0, 255, 0);
@@ -34,7 +35,7 @@ protected:
     {
         // Keep the real pointer off both windows: the test moves its own.
         QCursor::setPos(1279, 1023);
-        form = std::make_unique<MainForm>();
+        form = std::make_unique<app::MainForm>();
         form->MakeMapForm = app::MakeMapForm;
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -43,10 +44,10 @@ protected:
 
     void TearDown() override { form.reset(); }
 
-    app::MapForm* OpenMap()
+    windows::MapForm* OpenMap()
     {
         QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
-        auto* map = dynamic_cast<app::MapForm*>(form->MapForm.data());
+        auto* map = dynamic_cast<windows::MapForm*>(form->MapForm.data());
         if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 10000))
             return nullptr;
         return map;
@@ -67,7 +68,7 @@ protected:
             30000);
     }
 
-    static QRgb Shown(const app::MapForm& map, MapPixel p)
+    static QRgb Shown(const windows::MapForm& map, MapPixel p)
     {
         return map.BackBuffer.pixel(map.ImageOrigin() + QPoint(p.u - map.ScrollX, p.v - map.ScrollY));
     }
@@ -79,12 +80,12 @@ protected:
             image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<app::MainForm> form;
 };
 
 TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
 {
-    app::MapForm* map = OpenMap();
+    windows::MapForm* map = OpenMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->parentWidget(), form.get());
     // A second press brings the same window forward.
@@ -93,7 +94,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     map->Timer->stop();
     EXPECT_FALSE(map->PositionKnown);
     const util::LatLon start = util::DefaultPosition();
-    const MapPixel startPixel = app::ImagePixelOf(start.lat, start.lon, 4096, 2048);
+    const MapPixel startPixel = windows::ImagePixelOf(start.lat, start.lon, 4096, 2048);
     EXPECT_EQ(map->ScrollX, startPixel.u - 250);
     EXPECT_EQ(map->ScrollY, startPixel.v - 175);
     // The image as it is, but for the marks of the built-in sample waypoints
@@ -106,7 +107,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
                 continue;
             bool nearMark = false;
             for (const auto& point : form->Land->Points) {
-                const MapPixel p = app::ImagePixelOf(point->Lat, point->Lon, 4096, 2048);
+                const MapPixel p = windows::ImagePixelOf(point->Lat, point->Lon, 4096, 2048);
                 nearMark |= point->Visible && std::abs(p.u - map->ScrollX - x) <= 2 &&
                             std::abs(p.v - map->ScrollY - y) <= 2;
             }
@@ -121,7 +122,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     // The engine told the map about the cell.
     EXPECT_TRUE(map->PositionKnown);
     EXPECT_EQ(map->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
-    const MapPixel cell = app::ImagePixelOf(-16.5, -68.5, 4096, 2048);
+    const MapPixel cell = windows::ImagePixelOf(-16.5, -68.5, 4096, 2048);
     EXPECT_EQ(map->AreaCentre, cell);
     QTest::mouseClick(map->CenterBt, Qt::LeftButton);
     // A tick on which the dot shows.
@@ -134,8 +135,8 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     // The dot stands on the eye, in La Paz's column of the image and three
     // rows south of the city, where the go-to put the eye.
     const engine::TerrainReadout& readout = form->Land->TerrainReadout;
-    const MapPixel eye = app::ImagePixelOf(readout.EyeLat, readout.EyeLon, 4096, 2048);
-    const MapPixel city = app::ImagePixelOf(-16.5, -68.15, 4096, 2048);
+    const MapPixel eye = windows::ImagePixelOf(readout.EyeLat, readout.EyeLon, 4096, 2048);
+    const MapPixel city = windows::ImagePixelOf(-16.5, -68.15, 4096, 2048);
     EXPECT_EQ(map->PositionPixel, eye);
     EXPECT_EQ(eye.u, city.u);
     EXPECT_EQ(eye.v - city.v, 3);
@@ -151,19 +152,19 @@ TEST_F(MapInProgram, OpenedAfterAGoToItShowsTheCurrentArea)
 {
     form->GoToPosition(45.5, 10.5);
     ASSERT_TRUE(ReachCell(45.5, 10.5));
-    app::MapForm* map = OpenMap();
+    windows::MapForm* map = OpenMap();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->PositionKnown);
     EXPECT_EQ(map->AreaText, QString::fromUtf8("45° 30.0' N, 10° 30.0' E"));
-    EXPECT_EQ(map->AreaCentre, app::ImagePixelOf(45.5, 10.5, 4096, 2048));
+    EXPECT_EQ(map->AreaCentre, windows::ImagePixelOf(45.5, 10.5, 4096, 2048));
 }
 
 TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
 {
-    app::MapForm* map = OpenMap();
+    windows::MapForm* map = OpenMap();
     ASSERT_NE(map, nullptr);
     map->Timer->stop();
-    const MapPixel paris = app::ImagePixelOf(48.86, 2.35, 4096, 2048);
+    const MapPixel paris = windows::ImagePixelOf(48.86, 2.35, 4096, 2048);
     map->ScrollX = paris.u - 100;
     map->ScrollY = paris.v - 100;
     map->RenderMap();
@@ -175,7 +176,7 @@ TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
     QTest::mouseDClick(map->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(form->Land->TerrainReady);
     // The pixel's own position is the target: within one pixel of the city.
-    const util::LatLon target = app::PointerPositionOf(paris.u, paris.v, 4096, 2048);
+    const util::LatLon target = windows::PointerPositionOf(paris.u, paris.v, 4096, 2048);
     EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, target.lat);
     EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, target.lon);
     EXPECT_NEAR(target.lat, 48.86, 180.0 / 2048);
@@ -192,18 +193,18 @@ TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
 
 TEST_F(MapInProgram, FollowsTheMainWindowsMinimiseRestoreAndClose)
 {
-    app::MapForm* map = OpenMap();
+    windows::MapForm* map = OpenMap();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isVisible());
     form->setWindowState(Qt::WindowMinimized);
     EXPECT_FALSE(map->isVisible());
     form->setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(map->isVisible());
-    QPointer<app::MapForm> watch(map);
+    QPointer<windows::MapForm> watch(map);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
-    EXPECT_FALSE(app::MapFormOpen);
+    EXPECT_FALSE(form->Flags.MapFormOpen);
     // A cell change after the window has gone reaches nothing.
     EXPECT_EQ(form->Land, nullptr);
 }

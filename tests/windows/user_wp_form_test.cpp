@@ -26,11 +26,11 @@
 #include <QToolButton>
 #include <csignal>
 
-#include "app/app_state.h"
-#include "app/message_box.h"
 #include "engine/fake_tiles.h"
 #include "engine/land_harness.h"
 #include "engine/user_wp_store.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 #include "util/coord_text.h"
 
 namespace {
@@ -57,7 +57,7 @@ public:
     std::vector<QString> contents;
 
 private:
-    app::ScopedMessageBoxHook hook_;
+    ui::ScopedMessageBoxHook hook_;
     bool yes_;
 };
 
@@ -93,7 +93,7 @@ protected:
 
     void OpenWindow()
     {
-        form = new UserWpForm(nullptr, [this] { return &harness->Land(); });
+        form = new UserWpForm(nullptr, flags, [this] { return &harness->Land(); });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         Settle();
@@ -180,13 +180,14 @@ protected:
     FakeTiles tiles;
     std::unique_ptr<engine::TileChain> chain = enginetest::MakeChain(tiles);
     std::unique_ptr<LandHarness> harness;
+    ui::ProgramFlags flags;
     QPointer<UserWpForm> form;
 };
 
 TEST_F(UserWpFormTest, WindowAtStartListsTheBuiltInWaypoints)
 {
     EXPECT_EQ(form->windowTitle(), "User defined waypoints");
-    EXPECT_TRUE(app::UserWpFormOpen);
+    EXPECT_TRUE(flags.UserWpFormOpen);
     const QHeaderView* header = form->ListView->horizontalHeader();
     const std::pair<const char*, int> columns[] = {
         {"Name", 100}, {"Latitude", 100}, {"Longitude", 100}, {"Altitude [m]", 80}, {"Alt. mode", 80}};
@@ -225,7 +226,7 @@ TEST_F(UserWpFormTest, WindowAtStartListsTheBuiltInWaypoints)
     form->close();
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(app::UserWpFormOpen);
+    EXPECT_FALSE(flags.UserWpFormOpen);
     EXPECT_TRUE(form.isNull());
 }
 

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
 #include "engine/srtm_source.h"
 #include "engine/tile_elevation.h"
 #include "engine/tile_imagery.h"
 #include "engine/tile_names.h"
 #include "engine/tile_places.h"
 #include "engine/tile_reading.h"
+#include "ui/program.h"
 #include "util/number_text.h"
 
 namespace {
@@ -212,8 +212,8 @@ int Elevation()
 int main(int argc, char** argv)
 {
     // The same data and cache folders as the program's.
-    QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationTitle));
-    QCoreApplication::setOrganizationName(QString::fromUtf8(app::ApplicationTitle));
+    QCoreApplication::setApplicationName(QString::fromUtf8(ui::ApplicationTitle));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(ui::ApplicationTitle));
     if (argc == 2 && std::string(argv[1]) == "elevation")
         return Elevation();
     if (argc < 3)

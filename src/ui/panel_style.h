@@ -9,7 +9,7 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 
-namespace app {
+namespace ui {
 
 // A lowered, filled panel of the given size at (470, 36).
 void SetPanelLook(QFrame& panel, int width, int height);
@@ -23,4 +23,4 @@ QLineEdit* MakeField(QWidget& parent, const char* name, int x, int y);
 // A check box outside the tab order.
 QCheckBox* MakeCheck(QWidget& parent, const char* text, int x, int y, bool checked);
 
-}  // namespace app
+}  // namespace ui

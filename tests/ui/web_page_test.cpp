@@ -1,5 +1,5 @@
 // Which addresses reach the desktop's browser.
-#include "app/web_page.h"
+#include "ui/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(WebPage, OpensOnlyHttpHttpsAndMailtoAddresses)
 {
     std::vector<QUrl> opened;
     bool desktopAnswer = true;
-    app::ScopedWebPageOpener opener([&](const QUrl& url) {
+    ui::ScopedWebPageOpener opener([&](const QUrl& url) {
         opened.push_back(url);
         return desktopAnswer;
     });
@@ -35,8 +35,8 @@ TEST(WebPage, OpensOnlyHttpHttpsAndMailtoAddresses)
     for (const auto& [address, opens] : cases) {
         SCOPED_TRACE(address);
         opened.clear();
-        EXPECT_EQ(app::IsWebAddress(QString::fromUtf8(address)), opens);
-        EXPECT_EQ(app::OpenWebPage(QString::fromUtf8(address)), opens);
+        EXPECT_EQ(ui::IsWebAddress(QString::fromUtf8(address)), opens);
+        EXPECT_EQ(ui::OpenWebPage(QString::fromUtf8(address)), opens);
         if (opens) {
             ASSERT_EQ(opened.size(), 1U);
             EXPECT_EQ(opened[0], QUrl(QString::fromUtf8(address)));
@@ -46,7 +46,7 @@ TEST(WebPage, OpensOnlyHttpHttpsAndMailtoAddresses)
     }
     // What the desktop answers is what the caller gets.
     desktopAnswer = false;
-    EXPECT_FALSE(app::OpenWebPage(QStringLiteral("https://a.test/")));
+    EXPECT_FALSE(ui::OpenWebPage(QStringLiteral("https://a.test/")));
     EXPECT_EQ(opened.size(), 1U);
 }
 

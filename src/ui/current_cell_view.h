@@ -1,7 +1,7 @@
 #pragma once
 // A tool window that marks the terrain engine's current 1-degree cell; the
 // main window hands the engine's cell changes to it.
-namespace app {
+namespace ui {
 
 class CurrentCellView {
 public:
@@ -10,4 +10,4 @@ public:
     virtual void SetCurrentCell(double lon, double lat) = 0;
 };
 
-}  // namespace app
+}  // namespace ui

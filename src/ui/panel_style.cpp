@@ -1,4 +1,4 @@
-#include "app/panel_style.h"
+#include "ui/panel_style.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace app {
+namespace ui {
 namespace {
 
 const QColor TitleColour(0, 64, 128);
@@ -72,4 +72,4 @@ QCheckBox* MakeCheck(QWidget& parent, const char* text, int x, int y, bool check
     return check;
 }
 
-}  // namespace app
+}  // namespace ui

@@ -3,7 +3,7 @@
 // line, another copy of the program) as if the file had been dropped on it.
 #include <QString>
 
-namespace app {
+namespace ui {
 
 class FileReceiver {
 public:
@@ -11,4 +11,4 @@ public:
     virtual void ReadDroppedFile(const QString& path) = 0;
 };
 
-}  // namespace app
+}  // namespace ui

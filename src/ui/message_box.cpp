@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QThread>
 
-namespace app {
+namespace ui {
 namespace {
 
 // Longest title, instruction or content the box shows.
@@ -39,62 +39,6 @@ private:
     bool closedWithoutButton_ = false;
 };
 
-QMessageBox::Icon IconOf(int icon)
-{
-    switch (icon) {
-        case 81:
-        case 106:
-            return QMessageBox::Information;
-        case 84:
-        case 107:
-            return QMessageBox::Warning;
-        case 98:
-        case 105:
-            return QMessageBox::Critical;
-        case 99:
-        case 104:
-            return QMessageBox::Question;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
-QMessageBox::StandardButtons ButtonsOf(int buttons)
-{
-    QMessageBox::StandardButtons result;
-    if (buttons & MbYes)
-        result |= QMessageBox::Yes;
-    if (buttons & MbNo)
-        result |= QMessageBox::No;
-    if (buttons & MbOk)
-        result |= QMessageBox::Ok;
-    if (buttons & MbCancel)
-        result |= QMessageBox::Cancel;
-    if (buttons & MbRetry)
-        result |= QMessageBox::Retry;
-    if (!result)
-        result = QMessageBox::Ok;  // a box always has a way out
-    return result;
-}
-
-int ResultOf(QMessageBox::StandardButton button)
-{
-    switch (button) {
-        case QMessageBox::Ok:
-            return IdOk;
-        case QMessageBox::Cancel:
-            return IdCancel;
-        case QMessageBox::Retry:
-            return IdRetry;
-        case QMessageBox::Yes:
-            return IdYes;
-        case QMessageBox::No:
-            return IdNo;
-        default:
-            return IdNone;
-    }
-}
-
 QString BoldHtml(const QString& plain)
 {
     QString html = plain.toHtmlEscaped();
@@ -105,11 +49,12 @@ QString BoldHtml(const QString& plain)
 
 }  // namespace
 
-int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction, int buttons, int icon,
-                   const QString& content)
+QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title, const QString& instruction,
+                                           QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                           const QString& content)
 {
     if (!qApp || QThread::currentThread() != qApp->thread())
-        return IdNone;
+        return QMessageBox::NoButton;
 
     QString body = content;
     body.remove(QChar('\n'));
@@ -117,8 +62,9 @@ int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruct
 
     ClosableMessageBox box(owner);
     box.setWindowTitle(title.left(MaxTextLength));
-    box.setIcon(IconOf(icon));
-    box.setStandardButtons(ButtonsOf(buttons));
+    box.setIcon(icon);
+    // A box always has a way out.
+    box.setStandardButtons(buttons ? buttons : QMessageBox::StandardButtons(QMessageBox::Ok));
     if (instruction.isEmpty()) {
         box.setTextFormat(Qt::PlainText);
         box.setText(body.left(MaxTextLength));
@@ -147,8 +93,8 @@ int ShowMessageBox(QWidget* owner, const QString& title, const QString& instruct
     }
     box.exec();
     if (box.ClosedWithoutButton())
-        return IdCancel;
-    return ResultOf(box.standardButton(box.clickedButton()));
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
 }
 
 ScopedMessageBoxHook::ScopedMessageBoxHook(MessageBoxHook hook) : previous_(std::move(Hook()))
@@ -161,4 +107,4 @@ ScopedMessageBoxHook::~ScopedMessageBoxHook()
     Hook() = std::move(previous_);
 }
 
-}  // namespace app
+}  // namespace ui

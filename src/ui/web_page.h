@@ -7,7 +7,7 @@
 
 class QUrl;
 
-namespace app {
+namespace ui {
 
 // True when the address starts with "http:", "https:" or "mailto:" (any case)
 // and parses as an address of that kind.
@@ -34,4 +34,4 @@ private:
     WebPageOpener previous_;
 };
 
-}  // namespace app
+}  // namespace ui

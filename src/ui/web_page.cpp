@@ -1,9 +1,9 @@
-#include "app/web_page.h"
+#include "ui/web_page.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace app {
+namespace ui {
 namespace {
 
 WebPageOpener& Opener()
@@ -51,4 +51,4 @@ ScopedWebPageOpener::~ScopedWebPageOpener()
     Opener() = std::move(previous_);
 }
 
-}  // namespace app
+}  // namespace ui
