@@ -1,6 +1,6 @@
-// The engine's part of each frame: terrain by level of detail, corner
-// markers, place labels, the ground marker, points and lines, loading
-// outlines, then the overlay.
+// The engine's part of each frame: terrain by level of detail in its haze,
+// the sky where no terrain is, corner markers, place labels, the ground
+// marker, points and lines, loading outlines, then the overlay.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
 #include "engine/mesh.h"
+#include "engine/sky.h"
 
 namespace engine {
 namespace {
@@ -160,6 +161,7 @@ void Land::DrawTerrain()
     // A cell's image replaces the vertex colour; a cell without one binds no
     // texture, and its lists' height colours show.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    BeginHaze(Camera.Eye);
     for (const Block* block : nearFirst) {
         if (block->Textured)
             glEnable(GL_TEXTURE_2D);
@@ -167,7 +169,11 @@ void Land::DrawTerrain()
         if (block->Textured)
             glDisable(GL_TEXTURE_2D);
     }
+    EndHaze();
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Only where the terrain left the far depth: cheaper than painting the
+    // whole window first.
+    DrawSky(Camera.Eye);
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.

@@ -182,7 +182,11 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Distant ground samples the smaller image nearest its scale: calmer
+    // than picking single texels of the full one, which shimmer as the eye
+    // moves. Blending two images as well costs a software renderer a
+    // quarter more per frame for little to see.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     // Each cell has a texture of its own: sampling must not wrap round to
     // the far edge, which would draw a seam of the opposite side's colour
     // along every cell edge.

@@ -25,8 +25,8 @@ struct HeightRGB {
 HeightRGB HeightColour(double x);
 
 // A texture of tightly packed GL_RGB or GL_RGBA rows, bottom row first, kept
-// as opaque RGBA, with linear filters and mipmaps. The terrain draws it in
-// the replace mode: it replaces the vertex colour.
+// as opaque RGBA, with linear filters from the mipmap of the nearest scale.
+// The terrain draws it in the replace mode: it replaces the vertex colour.
 GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data);
 
 // Compiles the 100 fine lists, the 100 medium lists and their 100 skirts,

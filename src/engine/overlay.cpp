@@ -76,14 +76,15 @@ void Land::DrawOverlay()
     glColor3f(0.3f, 0.3f, 1);
     glVertex2i(0, -20);
     glEnd();
+    // The needle fades out towards its sides.
     glBegin(GL_QUADS);
-    glColor3f(1, 0, 0);
+    glColor4f(1, 0, 0, 1);
     glVertex2i(0, 20);
-    glColor3f(0, 0, 0);
+    glColor4f(0, 0, 0, 0);
     glVertex2i(-10, 0);
-    glColor3f(0, 0, 1);
+    glColor4f(0, 0, 1, 1);
     glVertex2i(0, -20);
-    glColor3f(0, 0, 0);
+    glColor4f(0, 0, 0, 0);
     glVertex2i(10, 0);
     glEnd();
     glDisable(GL_BLEND);

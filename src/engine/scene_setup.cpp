@@ -14,7 +14,9 @@ void SetUpScene()
     glClearColor(0, 0, 0, 0);
     glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // Over, not added: markers, labels and the compass stay their own colour
+    // in front of the light sky as they do in front of the dark ground.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

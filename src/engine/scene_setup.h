@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// Depth test, back-face culling, smooth shading, the additive blend of
-// labels, the white light (its position is set per frame by the caller) and
+// Depth test, back-face culling, smooth shading, the alpha blend of
+// labels and markers, the white light (its position is set per frame by the caller) and
 // the bitmap font. Needs a current GL context.
 void SetUpScene();
 

@@ -20,10 +20,12 @@ constexpr double Pi = 3.14159265358979323846;
 // Relief drawn this many times steeper than it is: the built-in elevation is
 // smooth at the scale of a pixel (a grid point every 9 km), and ranges would
 // not show otherwise.
-constexpr double Exaggeration = 6.0;
+constexpr double Exaggeration = 12.0;
 // How far the light factor follows the hillshade: 0 none, 1 fully.
 constexpr double Strength = 1.0;
-constexpr float LeastLight = 0.35f;
+// How much darker the steepest ground is than flat ground.
+constexpr double SlopeDarkening = 0.2;
+constexpr float LeastLight = 0.45f;
 constexpr float MostLight = 1.6f;
 
 // Runs of a window's rows (or columns) that lie in one tile row (or
@@ -150,9 +152,13 @@ std::vector<float> ShadeImageryTile(int row, int col, const ElevationBlockReader
                 out[c] = 1.0f;
                 continue;
             }
-            const double lit = (-riseEast * lightEast - riseNorth * lightNorth + lightUp) /
-                               std::sqrt(1 + riseEast * riseEast + riseNorth * riseNorth);
-            const double factor = 1 + Strength * (lit / lightUp - 1);
+            const double steepness = riseEast * riseEast + riseNorth * riseNorth;
+            const double lit =
+                (-riseEast * lightEast - riseNorth * lightNorth + lightUp) / std::sqrt(1 + steepness);
+            // Steep ground is darker whichever way it faces, so that ranges
+            // running towards the light still show their flanks.
+            const double slopeShade = 1 - SlopeDarkening * steepness / (1 + steepness);
+            const double factor = (1 + Strength * (lit / lightUp - 1)) * slopeShade;
             out[c] = std::clamp(static_cast<float>(factor), LeastLight, MostLight);
         }
     }

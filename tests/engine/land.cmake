@@ -1,7 +1,7 @@
 # The terrain engine: pure parts without GL, and the engine drawing into an
 # offscreen framebuffer against made-up and built-in tiles.
 veltrano_add_test(land_test
-  SOURCES land_load_test.cpp land_frames_test.cpp item_groups_test.cpp place_hooks_test.cpp
+  SOURCES land_load_test.cpp land_frames_test.cpp item_groups_test.cpp place_hooks_test.cpp sky_test.cpp
   LIBS veltrano_land veltrano_gl_text Qt6::Gui Qt6::OpenGL
   GUI)
 

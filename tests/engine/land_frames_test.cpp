@@ -382,10 +382,7 @@ TEST_F(LandFrames, TerrainListsOutsideTheViewAreSkipped)
     // not drawn, what lies ahead is.
     EXPECT_GT(ahead.Skipped, lists / 3);
     EXPECT_GT(ahead.Lists, 0);
-    const QImage image = h.Image();
-    EXPECT_GT(
-        CountPixels(image, 0, 0, h.Width() - 1, h.Height() / 3, [](QColor c) { return c.value() > 30; }),
-        h.Width() * h.Height() / 4);
+    EXPECT_GT(h.CountDrawn(0, 0, h.Width() - 1, h.Height() / 3), h.Width() * h.Height() / 4);
 }
 
 TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
@@ -415,13 +412,10 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
             EXPECT_GT(fine, 0);
             EXPECT_GT(medium, 0);
         }
-        const QImage image = h.Image();
         // The whole frame looks down on the ground, the boundary between
-        // fine and medium patches in its upper part: no pixel may be the
-        // cleared background.
-        const int background = CountPixels(image, 0, 0, image.width() - 1, image.height() - 1,
-                                           [](QColor c) { return qGray(c.rgb()) < 8; });
-        EXPECT_EQ(background, 0);
+        // fine and medium patches in its upper part: no pixel may show the
+        // sky behind the terrain.
+        EXPECT_EQ(h.CountDrawn(0, 0, h.Width() - 1, h.Height() - 1), h.Width() * h.Height());
         if (heading == 0.0)
             h.SaveShot("steep_relief_levels");
     }

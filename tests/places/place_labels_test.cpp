@@ -105,9 +105,11 @@ protected:
         throw std::runtime_error("no place named " + name);
     }
 
-    // Pixels of a kind in the box where the label of a place is written:
-    // from its anchor 50 pixels to the right and 12 up.
-    int LabelPixels(const QImage& image, const std::string& name, const Pixel& kind)
+    // Pixels of the box where the label of a place is written (from its
+    // anchor 50 pixels to the right and 12 up) that pass a test of their
+    // window position.
+    template <typename Test>
+    int CountInLabelBox(const std::string& name, Test test)
     {
         const engine::WayPoint& p = Point(name);
         const auto at = harness_->Project(p.X, p.Y + Land().TerrainReadout.LabelLift, p.Z);
@@ -117,9 +119,22 @@ protected:
         int count = 0;
         for (int y = at->y() - 12; y <= at->y(); ++y)
             for (int x = at->x() + 1; x <= at->x() + 50; ++x)
-                if (image.valid(x, y) && kind(image.pixel(x, y)))
-                    ++count;
+                count += test(x, y);
         return count;
+    }
+
+    // Pixels of a kind in the label's box.
+    int LabelPixels(const QImage& image, const std::string& name, const Pixel& kind)
+    {
+        return CountInLabelBox(name,
+                               [&](int x, int y) { return image.valid(x, y) && kind(image.pixel(x, y)); });
+    }
+
+    // Pixels of the label's box that differ between two frames.
+    int ChangedPixels(const QImage& a, const QImage& b, const std::string& name)
+    {
+        return CountInLabelBox(name,
+                               [&](int x, int y) { return a.valid(x, y) && a.pixel(x, y) != b.pixel(x, y); });
     }
 
     PlaceWorld world_;
@@ -202,12 +217,18 @@ TEST_F(PlaceLabelsTest, FilterChangesShowOnTheNextFrameWithoutReloading)
 
 TEST_F(PlaceLabelsTest, ACapitalIsLabelledFarFromTheEyeAnOrdinaryPlaceIsNot)
 {
-    const QImage image = harness_->Image();
-    EXPECT_GT(LabelPixels(image, "FARCAP", Green), Seen);
-    EXPECT_EQ(LabelPixels(image, "FARPPL", AnyLabel), 0);
+    // Far off, labels stand on the hazy horizon, where no colour tells a
+    // label from the sky: a label shows as what changes when its kind is
+    // filtered out.
+    const QImage all = harness_->Image();
     Names().Filter.ShowCapitals = false;
     harness_->Frame();
-    EXPECT_EQ(LabelPixels(harness_->Image(), "FARCAP", AnyLabel), 0);
+    const QImage noCapitals = harness_->Image();
+    Names().Filter.ShowPopulated = false;
+    harness_->Frame();
+    const QImage neither = harness_->Image();
+    EXPECT_GT(ChangedPixels(all, noCapitals, "FARCAP"), Seen);
+    EXPECT_EQ(ChangedPixels(noCapitals, neither, "FARPPL"), 0);
 }
 
 TEST_F(PlaceLabelsTest, ALabelWaitsOneFrameForItsHeight)

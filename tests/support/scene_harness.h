@@ -13,9 +13,11 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPoint>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "camera/camera.h"
 #include "engine/gl_text.h"
@@ -151,6 +153,20 @@ public:
         if (!gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz) || wz < 0 || wz > 1)
             return std::nullopt;
         return QPoint(static_cast<int>(wx), height_ - 1 - static_cast<int>(wy));
+    }
+
+    // Pixels of a window rectangle (GL coordinates, origin at the lower
+    // left, corners included) where something was drawn: the depth buffer
+    // no longer holds its cleared far value. The sky, drawn at that far
+    // value, does not count.
+    int CountDrawn(int x0, int y0, int x1, int y1)
+    {
+        MakeCurrent();
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        std::vector<GLfloat> depth(static_cast<std::size_t>(w) * h);
+        glReadPixels(x0, y0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        return static_cast<int>(
+            std::count_if(depth.begin(), depth.end(), [](GLfloat d) { return d < 1.0f; }));
     }
 
     QImage Image()
