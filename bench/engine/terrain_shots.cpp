@@ -52,10 +52,10 @@ int main(int argc, char** argv)
         engine::Land& land = h.Land();
         land.MoveTo(shot.Lon, shot.Lat);
         const bool ready = h.RunUntil([&] { return BlockReady(land); }, 120000);
-        const engine::ScenePoint eye = engine::GeoToScene(land.Frame, shot.Lat, shot.Lon);
+        const engine::ScenePoint eye = engine::GeoToScene(land.Frame(), shot.Lat, shot.Lon);
         h.Camera().Eye.X = eye.X;
         h.Camera().Eye.Z = eye.Z;
-        h.Camera().Eye.Y = shot.Metres / land.Frame.MetresPerUnit;
+        h.Camera().Eye.Y = shot.Metres / land.Frame().MetresPerUnit;
         h.Camera().Heading = shot.Heading;
         h.Camera().Pitch = shot.Pitch;
         h.Camera().UpdateTarget();

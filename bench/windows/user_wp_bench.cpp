@@ -24,8 +24,9 @@ struct Setup {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
         harness = std::make_unique<enginetest::LandHarness>(*chain);
         for (int i = 0; i < WaypointCount; ++i)
-            harness->Land().AddPoint("Waypoint " + std::to_string(i), i % 2, engine::PointKind::UserWaypoint,
-                                     1, i % 5, 0x00FF00, i * 3.5, -69.5 + i * 1e-4, -18.25 - i * 1e-4);
+            harness->Land().Shown().AddPoint("Waypoint " + std::to_string(i), i % 2,
+                                             engine::PointKind::UserWaypoint, 1, i % 5, 0x00FF00, i * 3.5,
+                                             -69.5 + i * 1e-4, -18.25 - i * 1e-4);
     }
     QTemporaryDir dataHome;
     ui::ProgramFlags flags;
@@ -82,7 +83,7 @@ BENCHMARK(BM_SaveStore)->Unit(benchmark::kMillisecond);
 void BM_StoreText(benchmark::State& state)
 {
     std::vector<engine::StoredWaypoint> waypoints;
-    for (const auto& p : Shared().harness->Land().Points)
+    for (const auto& p : Shared().harness->Land().Shown().Points())
         waypoints.push_back({p->Name, p->Lat, p->Lon, p->Colour, p->Alt, p->AltKind, p->Icon, true});
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::UserWpStoreText(waypoints));
