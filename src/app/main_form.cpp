@@ -24,6 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
+#include "windows/user_waypoints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -274,6 +275,7 @@ void MainForm::StartEngine()
     };
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
     Land = std::make_unique<engine::Land>(*CameraView, std::move(host));
+    windows::LoadUserWaypoints(Land->Shown());
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
 }

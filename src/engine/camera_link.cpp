@@ -6,8 +6,8 @@ namespace engine {
 
 ViewPose CameraLink::Pose() const
 {
-    return {camera_.Eye.X,     camera_.Eye.Y,       camera_.Eye.Z,   camera_.Target.X, camera_.Target.Z,
-            camera_.MidView.X, camera_.MidView.Z,   camera_.Heading, camera_.Pitch};
+    return {camera_.Eye.X,     camera_.Eye.Y,     camera_.Eye.Z,   camera_.Target.X, camera_.Target.Z,
+            camera_.MidView.X, camera_.MidView.Z, camera_.Heading, camera_.Pitch};
 }
 
 void CameraLink::SetMinAltitude(double altitude)

@@ -24,7 +24,6 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/points.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shown_layer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/user_wp_store.cpp
 )
 target_include_directories(veltrano_land PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_land

@@ -51,7 +51,6 @@ Land::Land(ViewCamera& camera, LandHost host, const TileChain& tiles)
     const MarkerLists lists = BuildMarkerLists();
     markerList_ = lists.Marker;
     iconLists_ = lists.Icons;
-    LoadUserWaypoints();
 }
 
 Land::~Land()

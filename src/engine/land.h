@@ -21,7 +21,6 @@
 #include "engine/shown_layer.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
-#include "engine/user_wp_store.h"
 #include "engine/view_camera.h"
 #include "engine/way_point.h"
 
@@ -88,8 +87,8 @@ inline constexpr std::int32_t NoCell = -9999;
 
 class Land {
 public:
-    // Create: needs the GL context current; builds the marker and icon lists
-    // and loads the user's waypoints.
+    // Create: needs the GL context current; builds the marker and icon
+    // lists.
     Land(ViewCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
@@ -155,10 +154,6 @@ public:
     // Points and lines on the terrain.
     ShownLayer& Shown() { return shown_; }
     const ShownLayer& Shown() const { return shown_; }
-    void LoadUserWaypoints();
-    // Writes the user's own waypoints of the shown points (not the built-in
-    // ones) to the store, in list order.
-    StoreWriteResult SaveUserWaypoints() const;
     // Scene position, cell and sample of a point from its latitude and
     // longitude.
     void PlacePoint(WayPoint& point) const;

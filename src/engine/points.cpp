@@ -11,7 +11,6 @@
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
-#include "engine/user_wp_store.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -23,23 +22,6 @@ constexpr double StemHeight = 100;
 constexpr double IconHalfHeight = 10;
 // Points this many cells (or more) away from the eye's cell are left alone.
 constexpr int PointCellRange = 5;
-
-struct BuiltInWaypoint {
-    const char* Name;
-    std::uint8_t Icon;
-    std::uint32_t Colour;
-    double Alt;
-    double Lon;
-    double Lat;
-};
-
-constexpr BuiltInWaypoint BuiltInWaypoints[] = {
-    {"Base 1", IconCylinder, ColourOf(255, 0, 0), 0, -69.84167, -18.39833},
-    {"Base 2", IconCone, ColourOf(0, 255, 0), 0, -69.83333, -18.36667},
-    {"Taapaca", IconArrow, ColourOf(0, 255, 255), 5000, -69.51342, -18.10425},
-    {"Cannon", IconDoubleCone, ColourOf(255, 255, 255), 0, -69.62945, -18.2291},
-    {"Destination", IconSphere, ColourOf(255, 0, 0), 2500, -69.7279, -18.50592},
-};
 
 std::int16_t ToInt16(int value)
 {
@@ -53,31 +35,6 @@ double SizeScale(const WayPoint& p, double least)
 }
 
 }  // namespace
-
-void Land::LoadUserWaypoints()
-{
-    shown_.ClearPoints();
-    for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        WayPoint& p = shown_.AddPoint(b.Name, AltAboveGround, PointKind::UserWaypoint, 1, b.Icon, b.Colour,
-                                      b.Alt, b.Lon, b.Lat);
-        p.BuiltIn = true;
-    }
-    for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))
-        shown_.AddPoint(s.Name, s.AltKind, PointKind::UserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt,
-                        s.Lon, s.Lat);
-}
-
-StoreWriteResult Land::SaveUserWaypoints() const
-{
-    std::vector<StoredWaypoint> waypoints;
-    for (const auto& point : shown_.Points()) {
-        const WayPoint& p = *point;
-        if (p.PointKind != PointKind::UserWaypoint || p.BuiltIn)
-            continue;
-        waypoints.push_back({p.Name, p.Lat, p.Lon, p.Colour, p.Alt, p.AltKind, p.Icon, p.Visible != 0});
-    }
-    return WriteUserWpStore(UserWpStorePath(), waypoints);
-}
 
 void Land::PlacePoint(WayPoint& p) const
 {

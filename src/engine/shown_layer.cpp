@@ -41,9 +41,9 @@ void ForEachLineItem(const geodoc::GeoItem& item, F&& f)
 {
     if (!item.Children)
         return;
-    for (geodoc::GeoItem* child : *item.Children) {
+    for (const geodoc::GeoItem* child : *item.Children) {
         if (item.ItemType == geodoc::ItemType::Track && child->Children)
-            for (geodoc::GeoItem* p : *child->Children)
+            for (const geodoc::GeoItem* p : *child->Children)
                 f(*p);
         f(*child);
     }
@@ -102,13 +102,15 @@ WayPoint& ShownLayer::AddPoint(std::string_view name, std::uint8_t altKind, Poin
 
 bool ShownLayer::Holds(const WayPoint* point) const
 {
-    return point && std::any_of(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
+    return point &&
+           std::any_of(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
 }
 
 bool ShownLayer::ChangePoint(const WayPoint* point, std::string_view name, std::uint8_t altKind,
                              std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat)
 {
-    const auto it = std::find_if(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
+    const auto it =
+        std::find_if(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
     if (it == points_.end())
         return false;
     WayPoint& p = **it;
@@ -126,11 +128,12 @@ bool ShownLayer::ChangePoint(const WayPoint* point, std::string_view name, std::
 
 bool ShownLayer::RemovePoint(const WayPoint* point)
 {
-    const auto it = std::find_if(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
+    const auto it =
+        std::find_if(points_.begin(), points_.end(), [point](const auto& p) { return p.get() == point; });
     if (it == points_.end())
         return false;
     if ((*it)->PointKind == PointKind::LoadedWaypoint && (*it)->Item) {
-        (*it)->Item->OnMap = 0;
+        marked_.erase((*it)->Item.get());
         itemPoints_.erase((*it)->Item.get());
     }
     points_.erase(it);
@@ -141,6 +144,8 @@ void ShownLayer::ClearPoints()
 {
     // A loaded waypoint's item goes with its point unless the open-file
     // window still holds it.
+    for (const auto& [item, point] : itemPoints_)
+        marked_.erase(item);
     itemPoints_.clear();
     while (!points_.empty())
         points_.pop_back();
@@ -163,10 +168,10 @@ WayPoint* ShownLayer::ShowPoint(const geodoc::ItemRef& item, std::uint32_t colou
 {
     if (!item || FindItemPoint(item.get()))
         return nullptr;
-    WayPoint& point = AddPoint(item->Name.view(), AltAboveSea, PointKind::LoadedWaypoint, 1, IconSphere, colour,
-                               alt, lon, lat);
+    WayPoint& point = AddPoint(item->Name.view(), AltAboveSea, PointKind::LoadedWaypoint, 1, IconSphere,
+                               colour, alt, lon, lat);
     point.Item = item;
-    item->OnMap = 1;
+    marked_.insert(item.get());
     itemPoints_[item.get()] = &point;
     return &point;
 }
@@ -206,8 +211,8 @@ const ItemGroup* ShownLayer::ShowLine(const geodoc::ItemRef& item)
         if (item->ItemType == geodoc::ItemType::Route)
             group->ShowAllNames = group->Points.size() < AllNamesBelow ? 1 : 0;
     }
-    ForEachLineItem(*item, [](geodoc::GeoItem& shown) { shown.OnMap = 1; });
-    item->OnMap = 1;
+    ForEachLineItem(*item, [this](const geodoc::GeoItem& shown) { marked_.insert(&shown); });
+    marked_.insert(item.get());
     itemLines_[item.get()] = group.get();
     lines_.push_back(std::move(group));
     return lines_.back().get();
@@ -223,16 +228,20 @@ bool ShownLayer::HideLine(const geodoc::GeoItem* item)
     const ItemGroup* line = item ? FindLine(item) : nullptr;
     if (!line)
         return false;
-    geodoc::GeoItem& source = *line->Source;
-    source.OnMap = 0;
-    ForEachLineItem(source, [](geodoc::GeoItem& shown) { shown.OnMap = 0; });
+    marked_.erase(item);
+    ForEachLineItem(*line->Source, [this](const geodoc::GeoItem& shown) { marked_.erase(&shown); });
     itemLines_.erase(item);
-    lines_.erase(std::find_if(lines_.begin(), lines_.end(), [line](const auto& l) { return l.get() == line; }));
+    lines_.erase(
+        std::find_if(lines_.begin(), lines_.end(), [line](const auto& l) { return l.get() == line; }));
     return true;
 }
 
 void ShownLayer::ClearLines()
 {
+    for (const auto& [item, line] : itemLines_) {
+        marked_.erase(item);
+        ForEachLineItem(*item, [this](const geodoc::GeoItem& shown) { marked_.erase(&shown); });
+    }
     itemLines_.clear();
     while (!lines_.empty())
         lines_.pop_back();
@@ -275,6 +284,7 @@ void ShownLayer::DetachItems()
     }
     itemPoints_.clear();
     itemLines_.clear();
+    marked_.clear();
 }
 
 }  // namespace engine

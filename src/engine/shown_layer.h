@@ -2,11 +2,14 @@
 // The points and lines drawn on the terrain besides place names: the user's
 // waypoints, and the waypoints, routes and tracks of opened files, each kept
 // under its geo-document item. Windows show, hide and change them through
-// the operations here; the engine places and draws them. Main thread only.
+// the operations here; the engine places and draws them. It is also the one
+// record of which items are shown: the open-file window marks its nodes
+// from IsShown. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/way_point.h"
@@ -81,6 +84,10 @@ public:
     bool LayPointOnGround(const geodoc::GeoItem* item);
     bool LayLineOnGround(const geodoc::GeoItem* item);
 
+    // True for an item shown as a point or a line, and for the points (and
+    // a track's segments) of a shown line, until one of them is hidden.
+    bool IsShown(const geodoc::GeoItem* item) const { return marked_.count(item) != 0; }
+
     // The items' window closes: what is shown stays drawn, but no longer
     // keeps its items nor answers for them.
     void DetachItems();
@@ -102,12 +109,13 @@ private:
     ItemGroup* FindLine(const geodoc::GeoItem* item) const;
     WayPoint* FindItemPoint(const geodoc::GeoItem* item) const;
 
-
     PointList points_;
     LineList lines_;
     // The shown items' points and lines.
     std::unordered_map<const geodoc::GeoItem*, WayPoint*> itemPoints_;
     std::unordered_map<const geodoc::GeoItem*, ItemGroup*> itemLines_;
+    // The items IsShown answers for.
+    std::unordered_set<const geodoc::GeoItem*> marked_;
 };
 
 }  // namespace engine

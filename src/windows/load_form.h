@@ -142,6 +142,8 @@ private:
     // The terrain engine once it has been placed at a position; null before.
     engine::Land* ReadyLand() const;
     bool TerrainReady() const;
+    // Shown on the terrain as a point or a line, or as part of a line.
+    bool IsShown(const geodoc::GeoItem* item) const;
     const engine::WayPoint* FindShownPoint(const geodoc::GeoItem* item) const;
     const engine::ItemGroup* FindShownLine(const geodoc::GeoItem* item) const;
     bool ShowPointItem(geodoc::ItemTree::NodeId node);

@@ -102,6 +102,12 @@ bool LoadForm::TerrainReady() const
     return ReadyLand() != nullptr;
 }
 
+bool LoadForm::IsShown(const GeoItem* item) const
+{
+    const engine::Land* land = land_ ? land_() : nullptr;
+    return land && land->Shown().IsShown(item);
+}
+
 const engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
 {
     const engine::Land* land = ReadyLand();
@@ -116,7 +122,7 @@ const engine::ItemGroup* LoadForm::FindShownLine(const GeoItem* item) const
 
 void LoadForm::Repaint()
 {
-    Model->OnMapChanged();
+    Model->ShownChanged();
     TreeView->viewport()->update();
 }
 
@@ -177,7 +183,7 @@ void LoadForm::RefreshItemInfo()
                 const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
                 if (!child || child->ItemType != geodoc::ItemType::Waypoint)
                     continue;
-                if (child->OnMap) {
+                if (IsShown(child)) {
                     RemoveBt->setEnabled(true);
                     GroundBt->setEnabled(true);
                 } else {
@@ -244,7 +250,7 @@ void LoadForm::ShowSelectedItem()
         for (std::size_t row = 0; row < count; ++row) {
             const ItemTree::NodeId child = Tree().Child(SelectedNode, row);
             const GeoItem* childItem = Tree().Item(child);
-            if (childItem && childItem->ItemType == geodoc::ItemType::Waypoint && !childItem->OnMap)
+            if (childItem && childItem->ItemType == geodoc::ItemType::Waypoint && !IsShown(childItem))
                 ShowPointItem(child);
         }
     } else if ((item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Segment) &&
@@ -300,7 +306,7 @@ void LoadForm::RemoveSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && IsShown(child))
                 RemoveShownPoint(child);
         }
         EndWait();
@@ -328,7 +334,7 @@ void LoadForm::ClampSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && IsShown(child))
                 if (engine::Land* land = ReadyLand())
                     land->Shown().LayPointOnGround(child);
         }

@@ -26,6 +26,7 @@
 #include "ui/program.h"
 #include "util/coord_text.h"
 #include "util/number_text.h"
+#include "windows/user_waypoints.h"
 
 namespace windows {
 namespace {
@@ -598,7 +599,7 @@ void UserWpForm::SaveWaypoints()
     engine::Land* land = land_();
     if (!land)
         return;
-    const engine::StoreWriteResult result = land->SaveUserWaypoints();
+    const StoreWriteResult result = SaveUserWaypoints(land->Shown());
     if (result.Ok)
         return;
     ui::ShowMessageBox(
@@ -606,7 +607,7 @@ void UserWpForm::SaveWaypoints()
         QMessageBox::Ok, QMessageBox::Critical,
         QStringLiteral("Writing \"%1\" failed: %2. The file keeps the waypoints it had before; "
                        "the change stays in the list until the program ends.")
-            .arg(engine::UserWpStorePath(), result.Error));
+            .arg(UserWpStorePath(), result.Error));
 }
 
 void UserWpForm::SelectColour(std::uint32_t colour)

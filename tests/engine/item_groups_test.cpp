@@ -81,7 +81,7 @@ TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
             EXPECT_EQ(group->Points[1]->Icon, engine::IconNone);
         }
         for (const GeoItem* child : *route->Children)
-            ASSERT_EQ(child->OnMap, 1);
+            ASSERT_TRUE(h.Land().Shown().IsShown(child));
     }
     EXPECT_EQ(h.Land().Shown().Lines().size(), 3u);
 }
@@ -113,9 +113,9 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(group->Points[i]->Colour, expected[i]) << i;
     for (const GeoItem* s : *three->Children) {
-        EXPECT_EQ(s->OnMap, 1);
+        EXPECT_TRUE(h.Land().Shown().IsShown(s));
         for (const GeoItem* p : *s->Children)
-            EXPECT_EQ(p->OnMap, 1);
+            EXPECT_TRUE(h.Land().Shown().IsShown(p));
     }
 }
 
@@ -153,6 +153,61 @@ TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
     EXPECT_FALSE(watch.expired());
     h.Land().Shown().ClearLines();
     EXPECT_TRUE(watch.expired());
+}
+
+// The layer is the record of what is shown: each item once, found by the
+// item, and forgotten when hidden, cleared or detached.
+TEST_F(ItemGroups, ShownItemsAreKeptUnderTheirItem)
+{
+    engine::ShownLayer layer;
+    const ItemRef wp = items.Point("wp", "-18.3", "-69.5", "4000");
+    const ItemRef route = items.Route(3);
+    const GeoItem* first = route->Children->front();
+
+    const engine::WayPoint* point = layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->PointKind, engine::PointKind::LoadedWaypoint);
+    EXPECT_EQ(point->Item, wp);
+    EXPECT_EQ(layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3), nullptr);  // once only
+    EXPECT_EQ(layer.ShownPoint(wp.get()), point);
+    const ItemGroup* line = layer.ShowLine(route);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(layer.ShowLine(route), nullptr);
+    EXPECT_EQ(layer.ShownLine(route.get()), line);
+    EXPECT_EQ(layer.ShownLine(wp.get()), nullptr);
+    EXPECT_EQ(layer.ShownPoint(route.get()), nullptr);
+    EXPECT_TRUE(layer.IsShown(wp.get()));
+    EXPECT_TRUE(layer.IsShown(route.get()));
+    EXPECT_TRUE(layer.IsShown(first));
+
+    // Laid on the ground: height 0 above it, to be set on it afresh.
+    ASSERT_TRUE(layer.LayPointOnGround(wp.get()));
+    EXPECT_EQ(point->AltKind, engine::AltAboveGround);
+    EXPECT_EQ(point->Alt, 0);
+    EXPECT_FALSE(layer.LayPointOnGround(route.get()));
+    ASSERT_TRUE(layer.LayLineOnGround(route.get()));
+    EXPECT_EQ(line->Points[1]->AltKind, engine::AltAboveGround);
+
+    EXPECT_TRUE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.IsShown(route.get()));
+    EXPECT_FALSE(layer.IsShown(first));
+    EXPECT_TRUE(layer.Lines().empty());
+    EXPECT_TRUE(layer.HidePoint(wp.get()));
+    EXPECT_FALSE(layer.IsShown(wp.get()));
+    EXPECT_TRUE(layer.Points().empty());
+
+    // Detached, what is shown stays drawn but answers for no item.
+    layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3);
+    layer.ShowLine(route);
+    layer.DetachItems();
+    EXPECT_EQ(layer.Points().size(), 1u);
+    EXPECT_EQ(layer.Lines().size(), 1u);
+    EXPECT_FALSE(layer.IsShown(wp.get()));
+    EXPECT_FALSE(layer.IsShown(first));
+    EXPECT_EQ(layer.ShownPoint(wp.get()), nullptr);
+    EXPECT_FALSE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.Points()[0]->Item);
 }
 
 TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)

@@ -15,9 +15,9 @@
 
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
-#include "engine/user_wp_store.h"
 #include "fake_tiles.h"
 #include "land_harness.h"
+#include "windows/user_waypoints.h"
 
 namespace enginetest {
 namespace {
@@ -73,7 +73,7 @@ protected:
     {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
-    void SetUp() override { QFile::remove(engine::UserWpStorePath()); }
+    void SetUp() override { QFile::remove(windows::UserWpStorePath()); }
 
     // Puts the eye at a latitude and longitude, keeping height and view.
     static void PutEye(LandHarness& h, double lat, double lon)
@@ -286,6 +286,7 @@ TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
 {
     LandHarness h(*chain);
     Land& land = h.Land();
+    windows::LoadUserWaypoints(land.Shown());
     ASSERT_EQ(land.Shown().Points().size(), 5u);
     const char* names[] = {"Base 1", "Base 2", "Taapaca", "Cannon", "Destination"};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -307,20 +308,21 @@ TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
 
 TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
 {
-    QDir().mkpath(QFileInfo(engine::UserWpStorePath()).path());
-    QFile store(engine::UserWpStorePath());
+    QDir().mkpath(QFileInfo(windows::UserWpStorePath()).path());
+    QFile store(windows::UserWpStorePath());
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
     store.write("[Waypoint1]\r\nName=Camp\r\nLat=-18.3\r\nLon=-69.6\r\nColor=65280\r\nShow=0\r\n");
     store.close();
     LandHarness h(*chain);
     Land& land = h.Land();
+    windows::LoadUserWaypoints(land.Shown());
     ASSERT_EQ(land.Shown().Points().size(), 6u);
     const WayPoint& camp = *land.Shown().Points()[5];
     EXPECT_EQ(camp.Name, "Camp");
     EXPECT_FALSE(camp.BuiltIn);
     EXPECT_EQ(camp.Visible, 0);
     EXPECT_FLOAT_EQ(camp.Green, 1);
-    QFile::remove(engine::UserWpStorePath());
+    QFile::remove(windows::UserWpStorePath());
 }
 
 TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)

@@ -347,7 +347,7 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     Select("Five hundred");
     window->RemoveBt->click();
     EXPECT_EQ(form->Land->Shown().Lines().size(), 2u);
-    EXPECT_EQ(window->Tree().Item(Node("P1"))->OnMap, 0);
+    EXPECT_FALSE(form->Land->Shown().IsShown(window->Tree().Item(Node("P1"))));
 }
 
 TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
@@ -383,7 +383,7 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     OpenTestFile();
     window = Window();
     Select("Plaza Murillo");
-    EXPECT_EQ(window->Tree().Item(Node("Plaza Murillo"))->OnMap, 0);
+    EXPECT_FALSE(form->Land->Shown().IsShown(window->Tree().Item(Node("Plaza Murillo"))));
     EXPECT_TRUE(window->ShowBt->isEnabled());
     const QRect rect = window->TreeView->visualRect(window->TreeView->currentIndex());
     QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {}, rect.center());

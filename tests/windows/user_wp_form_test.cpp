@@ -28,10 +28,10 @@
 
 #include "engine/fake_tiles.h"
 #include "engine/land_harness.h"
-#include "engine/user_wp_store.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
+#include "windows/user_waypoints.h"
 
 namespace {
 
@@ -82,12 +82,14 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    // A fresh engine, which reads the store, and the window over it.
+    // A fresh engine with the store's waypoints, and the window over it.
     void StartProgram()
     {
         delete form.data();
         harness.reset();
         harness = std::make_unique<LandHarness>(*chain);
+        // As the main window does with its engine.
+        windows::LoadUserWaypoints(harness->Land().Shown());
         OpenWindow();
     }
 
@@ -163,9 +165,9 @@ protected:
     }
 
     // The user's own waypoints as the store holds them.
-    std::vector<engine::StoredWaypoint> Stored() const
+    std::vector<windows::StoredWaypoint> Stored() const
     {
-        return engine::ReadUserWpStore(engine::UserWpStorePath());
+        return windows::ReadUserWpStore(windows::UserWpStorePath());
     }
 
     void Shot(const char* name)
@@ -330,8 +332,8 @@ TEST_F(UserWpFormTest, ApplyWithEmptyUnreadableAndOddFields)
 TEST_F(UserWpFormTest, ModifyKeepsTheSelectionAndRoundsToTheShownText)
 {
     // A waypoint stored with more digits than the window shows.
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(),
-                                         {{"Fine", 12.3456789, -3.98765432, 0x00FF00, 1234.56, 0, 3, true}})
+    ASSERT_TRUE(windows::WriteUserWpStore(windows::UserWpStorePath(),
+                                          {{"Fine", 12.3456789, -3.98765432, 0x00FF00, 1234.56, 0, 3, true}})
                     .Ok);
     StartProgram();
     ASSERT_EQ(form->ListView->rowCount(), 6);
@@ -438,7 +440,7 @@ TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
             EXPECT_EQ(stored, s.left);
         }
     }
-    EXPECT_FALSE(QFile::exists(engine::UserWpStorePath()));
+    EXPECT_FALSE(QFile::exists(windows::UserWpStorePath()));
 }
 
 TEST_F(UserWpFormTest, KeysOfTheList)
@@ -506,8 +508,8 @@ TEST_F(UserWpFormTest, CurrentLocationIsTheEyeOrTheDefaultPosition)
 // never stored.
 TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
 {
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(),
-                                         {{"Hidden", -18.3, -69.6, 0xC0C0C0, 10, 1, 255, false}})
+    ASSERT_TRUE(windows::WriteUserWpStore(windows::UserWpStorePath(),
+                                          {{"Hidden", -18.3, -69.6, 0xC0C0C0, 10, 1, 255, false}})
                     .Ok);
     StartProgram();
     Answers answers;
@@ -561,8 +563,9 @@ TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
 // disk would.
 TEST_F(UserWpFormTest, FailedSaveIsReportedAndKeepsTheStore)
 {
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(), {{"Old", 1, 2, 255, 3, 0, 0, true}}).Ok);
-    QFile file(engine::UserWpStorePath());
+    ASSERT_TRUE(
+        windows::WriteUserWpStore(windows::UserWpStorePath(), {{"Old", 1, 2, 255, 3, 0, 0, true}}).Ok);
+    QFile file(windows::UserWpStorePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
@@ -584,7 +587,7 @@ TEST_F(UserWpFormTest, FailedSaveIsReportedAndKeepsTheStore)
     Settle();
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_TRUE(answers.texts[0].contains("The waypoints could not be saved."));
-    EXPECT_TRUE(answers.contents[0].contains(engine::UserWpStorePath()));
+    EXPECT_TRUE(answers.contents[0].contains(windows::UserWpStorePath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(Row(form->ListView->rowCount() - 1)[0], "New");
