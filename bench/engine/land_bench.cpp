@@ -76,11 +76,11 @@ bool BlockTextured(engine::Land& land)
 
 int CellCount(engine::Land& land)
 {
-    std::lock_guard lock(land.CellLock);
+    std::lock_guard lock(land.Cells().Lock());
     int n = 0;
     for (int r = 0; r < engine::GridRows; ++r)
         for (int c = 0; c < engine::GridCols; ++c) {
-            const engine::WorldUnit* cell = land.CellAt(r, c);
+            const engine::WorldUnit* cell = land.Cells().At(r, c);
             n += cell && cell->MeshState == engine::CellStage::Ready &&
                  cell->TextureState == engine::CellStage::Ready;
         }
@@ -222,7 +222,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         state.counters["longest_tick_building_ms"] = longestBuilding;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["cells_crossed"] =
-            (h.Land().CurrentRow == engine::NoCell) ? 0 : 108 - h.Land().CurrentRow;
+            (h.Land().CurrentCell().Row == engine::NoCell) ? 0 : 108 - h.Land().CurrentCell().Row;
         // Flat memory: the second half of the flight adds nothing.
         state.counters["heap_growth_MiB"] = HeapMiB() - before;
         state.counters["heap_growth_second_half_MiB"] = HeapMiB() - halfway;
@@ -250,9 +250,9 @@ void BM_StillFrames(benchmark::State& state, WindowSize size, const char* name, 
         state.SetIterationTime(Percentile(frames, 0.5) / 1e3);
         state.counters["median_ms"] = Percentile(frames, 0.5);
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
-        state.counters["lists_drawn"] = h.Land().LastDrawCounts.Lists;
-        state.counters["fine_lists_drawn"] = h.Land().LastDrawCounts.FineLists;
-        state.counters["skirts_drawn"] = h.Land().LastDrawCounts.Skirts;
+        state.counters["lists_drawn"] = h.Land().LastDrawCounts().Lists;
+        state.counters["fine_lists_drawn"] = h.Land().LastDrawCounts().FineLists;
+        state.counters["skirts_drawn"] = h.Land().LastDrawCounts().Skirts;
         h.SaveShot(name);
     }
 }

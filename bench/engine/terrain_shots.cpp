@@ -74,10 +74,10 @@ int main(int argc, char** argv)
         engine::Land& land = h.Land();
         land.MoveTo(shot.Lon, shot.Lat);
         bool settled = h.Settle(120000);
-        const engine::ScenePoint eye = engine::GeoToScene(land.Frame, shot.Lat, shot.Lon);
+        const engine::ScenePoint eye = engine::GeoToScene(land.Frame(), shot.Lat, shot.Lon);
         // The second time over the ground read under the new eye.
         for (int i = 0; i < 2; ++i) {
-            const double y = (land.TerrainReadout.GroundElevation + shot.Agl) / engine::MetresPerUnit;
+            const double y = (land.Readout().GroundElevation + shot.Agl) / engine::MetresPerUnit;
             h.Camera().Setup({eye.X, y, eye.Z, shot.Pitch, shot.Heading, 1000, 0, 10000});
             settled = h.Settle(120000) && h.RunUntil([&] { return land.BlockBuilt(); }, 120000) && settled;
         }
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         const bool saved = image.save(path);
         std::printf("%s: %s%s; eye %.0f m above ground at %.0f m; lower half grey spread %.3f\n",
                     qPrintable(path), saved ? "saved" : "not saved", settled ? "" : " (terrain not complete)",
-                    land.TerrainReadout.Agl, land.TerrainReadout.GroundElevation, LowerHalfGreySpread(image));
+                    land.Readout().Agl, land.Readout().GroundElevation, LowerHalfGreySpread(image));
         failed += !(saved && settled);
     }
     return failed == 0 ? 0 : 1;

@@ -50,10 +50,10 @@ placetest::PlaceHarness& Harness()
 bool CentreMeshBuilt(placetest::PlaceHarness& h)
 {
     engine::Land& land = h.Land();
-    if (land.CurrentRow == engine::NoCell)
+    if (land.CurrentCell().Row == engine::NoCell)
         return false;
-    std::lock_guard lock(land.CellLock);
-    const engine::WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+    std::lock_guard lock(land.Cells().Lock());
+    const engine::WorldUnit* cell = land.Cells().At(land.CurrentCell().Row, land.CurrentCell().Col);
     return cell && cell->MeshState == engine::CellStage::Ready;
 }
 
@@ -68,7 +68,7 @@ void SettleAt(const Site& site, benchmark::State& state)
         return;
     }
     camera::Camera::Values view = h.Camera().StartValues;
-    view[1] = (h.Land().TerrainReadout.GroundElevation + EyeAgl) / engine::MetresPerUnit;
+    view[1] = (h.Land().Readout().GroundElevation + EyeAgl) / engine::MetresPerUnit;
     h.Camera().Setup(view);
     for (int i = 0; i < 20; ++i)
         h.Frame();
@@ -77,12 +77,12 @@ void SettleAt(const Site& site, benchmark::State& state)
 std::vector<engine::WorldUnit*> ReadyBlock(engine::Land& land)
 {
     std::vector<engine::WorldUnit*> cells;
-    for (int row = land.CurrentRow - 1; row <= land.CurrentRow + 1; ++row) {
-        for (int col = land.CurrentCol - 1; col <= land.CurrentCol + 1; ++col) {
+    for (int row = land.CurrentCell().Row - 1; row <= land.CurrentCell().Row + 1; ++row) {
+        for (int col = land.CurrentCell().Col - 1; col <= land.CurrentCell().Col + 1; ++col) {
             if (!engine::IsCellInGrid(row, col))
                 continue;
-            std::lock_guard lock(land.CellLock);
-            engine::WorldUnit* cell = land.CellAt(row, col);
+            std::lock_guard lock(land.Cells().Lock());
+            engine::WorldUnit* cell = land.Cells().At(row, col);
             if (cell && cell->MeshState == engine::CellStage::Ready &&
                 cell->TextureState == engine::CellStage::Ready &&
                 cell->PlaceState == engine::PlaceStage::Ready)
@@ -108,7 +108,7 @@ void LabelsAfterTerrain(benchmark::State& state)
         clock.start();
         const bool named = h.RunUntil(
             [&h] {
-                return h.PlaceStateOf(h.Land().CurrentRow, h.Land().CurrentCol) ==
+                return h.PlaceStateOf(h.Land().CurrentCell().Row, h.Land().CurrentCell().Col) ==
                        static_cast<int>(engine::PlaceStage::Ready);
             },
             120000);
@@ -120,7 +120,7 @@ void LabelsAfterTerrain(benchmark::State& state)
         h.Frame();
         h.Frame();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
-        places = h.Land().CellAt(h.Land().CurrentRow, h.Land().CurrentCol)->Places.size();
+        places = h.Land().Cells().At(h.Land().CurrentCell().Row, h.Land().CurrentCell().Col)->Places.size();
         h.Settle(120000);
     }
     state.counters["places_in_cell"] = static_cast<double>(places);
@@ -137,7 +137,7 @@ void PlaceLoaderRun(benchmark::State& state)
         state.PauseTiming();
         // No loader runs: the cells are the main thread's.
         for (engine::WorldUnit* cell : ReadyBlock(land)) {
-            std::lock_guard lock(land.CellLock);
+            std::lock_guard lock(land.Cells().Lock());
             cell->Places.clear();
             cell->PlaceState = engine::PlaceStage::None;
         }
@@ -171,7 +171,7 @@ void DrawPlaceLabels(benchmark::State& state)
         glFinish();
     }
     std::size_t places = 0, labels = 0;
-    const std::int32_t nearDistance = places::LabelNearDistance(land.TerrainReadout.LabelLift);
+    const std::int32_t nearDistance = places::LabelNearDistance(land.Readout().LabelLift);
     for (const engine::WorldUnit* cell : cells) {
         for (const auto& p : cell->Places) {
             ++places;

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     const bool ready = QTest::qWaitFor(
         [&] {
             const engine::Land& land = *form.Land;
-            if (land.CurrentRow == engine::NoCell || land.LoaderBusy())
+            if (land.CurrentCell().Row == engine::NoCell || land.LoaderBusy())
                 return false;
             return land.BlockBuilt();
         },

@@ -163,8 +163,8 @@ int Frames(const QString& path)
     }
     const double with = MedianFrameMs(form, 200);
     std::printf("points %zu median_frame_ms without %.2f with %.2f ratio %.2f\n",
-                form.Land->ItemGroups.empty() ? 0 : form.Land->ItemGroups[0]->Points.size(), without, with,
-                with / without);
+                form.Land->Shown().Lines().empty() ? 0 : form.Land->Shown().Lines()[0]->Points.size(),
+                without, with, with / without);
     window->close();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "engine/fake_tiles.h"
 #include "engine/land_harness.h"
 #include "ui/program.h"
+#include "windows/user_waypoints.h"
 #include "windows/user_wp_form.h"
 
 namespace {
@@ -24,8 +25,9 @@ struct Setup {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
         harness = std::make_unique<enginetest::LandHarness>(*chain);
         for (int i = 0; i < WaypointCount; ++i)
-            harness->Land().AddPoint("Waypoint " + std::to_string(i), i % 2, engine::PointKind::UserWaypoint,
-                                     1, i % 5, 0x00FF00, i * 3.5, -69.5 + i * 1e-4, -18.25 - i * 1e-4);
+            harness->Land().Shown().AddPoint("Waypoint " + std::to_string(i), i % 2,
+                                             engine::PointKind::UserWaypoint, 1, i % 5, 0x00FF00, i * 3.5,
+                                             -69.5 + i * 1e-4, -18.25 - i * 1e-4);
     }
     QTemporaryDir dataHome;
     ui::ProgramFlags flags;
@@ -71,7 +73,7 @@ void BM_SaveStore(benchmark::State& state)
 {
     Setup& s = Shared();
     for (auto _ : state) {
-        const engine::StoreWriteResult result = s.harness->Land().SaveUserWaypoints();
+        const windows::StoreWriteResult result = windows::SaveUserWaypoints(s.harness->Land().Shown());
         if (!result.Ok)
             state.SkipWithError(result.Error.toStdString().c_str());
     }
@@ -81,11 +83,11 @@ BENCHMARK(BM_SaveStore)->Unit(benchmark::kMillisecond);
 // The store's text alone, without the disk.
 void BM_StoreText(benchmark::State& state)
 {
-    std::vector<engine::StoredWaypoint> waypoints;
-    for (const auto& p : Shared().harness->Land().Points)
+    std::vector<windows::StoredWaypoint> waypoints;
+    for (const auto& p : Shared().harness->Land().Shown().Points())
         waypoints.push_back({p->Name, p->Lat, p->Lon, p->Colour, p->Alt, p->AltKind, p->Icon, true});
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::UserWpStoreText(waypoints));
+        benchmark::DoNotOptimize(windows::UserWpStoreText(waypoints));
 }
 BENCHMARK(BM_StoreText)->Unit(benchmark::kMillisecond);
 

@@ -68,7 +68,7 @@ BENCHMARK(RenderMap)
 
 bool BlockReady(engine::Land& land)
 {
-    if (land.CurrentRow == engine::NoCell || land.LoaderBusy() || !land.Requests.empty())
+    if (land.CurrentCell().Row == engine::NoCell || land.LoaderBusy() || !land.Cells().Requests().empty())
         return false;
     return land.BlockBuilt();
 }

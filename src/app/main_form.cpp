@@ -10,6 +10,7 @@
 #include "app/splash.h"
 #include "app/view_capture.h"
 #include "camera/camera.h"
+#include "engine/camera_link.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/scene_setup.h"
@@ -23,6 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
+#include "windows/user_waypoints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -271,7 +273,9 @@ void MainForm::StartEngine()
         if (auto* view = dynamic_cast<ui::CurrentCellView*>(MapForm.data()))
             view->SetCurrentCell(lon, lat);
     };
-    Land = std::make_unique<engine::Land>(*Camera, std::move(host));
+    CameraView = std::make_unique<engine::CameraLink>(*Camera);
+    Land = std::make_unique<engine::Land>(*CameraView, std::move(host));
+    windows::LoadUserWaypoints(Land->Shown());
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
 }
@@ -338,7 +342,7 @@ void MainForm::LoadLogo()
 
 bool MainForm::TerrainReady() const
 {
-    return Land && Land->TerrainReady;
+    return Land && Land->TerrainReady();
 }
 
 void MainForm::SetViewport(int width, int height)
@@ -365,7 +369,7 @@ void MainForm::OnRenderTick()
         ++FadeCounter;
     }
     if (Land)
-        Land->Recording = TrackRecorder.Recording();
+        Land->SetRecording(TrackRecorder.Recording());
     tickMs_ = std::chrono::duration<double, std::milli>(app::FrameStats::Clock::now() - tickStart).count();
     OpenGLPanel->update();
 
@@ -628,7 +632,7 @@ void MainForm::ToggleTrackRecording()
         SaveTrackingBt->setChecked(false);
         return;
     }
-    const engine::TerrainReadout& here = Land->TerrainReadout;
+    const engine::TerrainReadout here = Land->Readout();
     TrackRecorder.Start(answer == QMessageBox::Yes ? app::TrackMode::Absolute : app::TrackMode::Clamped,
                         here.EyeLat, here.EyeLon, here.Agl + here.GroundElevation);
     SaveTrackingBt->setChecked(true);
@@ -638,7 +642,7 @@ void MainForm::RecordTrackPoint()
 {
     if (!Land)
         return;
-    const engine::TerrainReadout& here = Land->TerrainReadout;
+    const engine::TerrainReadout here = Land->Readout();
     TrackRecorder.RecordTrackPoint(here.EyeLat, here.EyeLon, here.Agl + here.GroundElevation);
 }
 

@@ -31,7 +31,8 @@ class Camera;
 
 namespace engine {
 class Land;
-}
+class ViewCamera;
+}  // namespace engine
 
 namespace online {
 class NoticeCheck;
@@ -139,6 +140,8 @@ public:
     ToolWindowFactory MakeMapForm;
 
     std::unique_ptr<camera::Camera> Camera;
+    // The camera as the engine sees it; made with the engine.
+    std::unique_ptr<engine::ViewCamera> CameraView;
     // The terrain engine, from the first show until the window closes.
     std::unique_ptr<engine::Land> Land;
     // Its place names: made right after it, freed right before it.

@@ -11,7 +11,20 @@ namespace app {
 QWidget* MakeMapForm(MainForm* owner)
 {
     windows::MapHost host;
-    host.Land = [owner]() -> const engine::Land* { return owner->Land.get(); };
+    host.Eye = [owner]() -> std::optional<util::LatLon> {
+        if (!owner->Land || !owner->Land->TerrainReady())
+            return std::nullopt;
+        const engine::TerrainReadout here = owner->Land->Readout();
+        return util::LatLon{here.EyeLat, here.EyeLon};
+    };
+    host.CurrentCell = [owner]() -> std::optional<engine::CellIndex> {
+        if (!owner->Land || !owner->Land->TerrainReady() || owner->Land->CurrentCell().Row == engine::NoCell)
+            return std::nullopt;
+        return owner->Land->CurrentCell();
+    };
+    host.Shown = [owner]() -> const engine::ShownLayer* {
+        return owner->Land ? &owner->Land->Shown() : nullptr;
+    };
     host.GoToPosition = [owner](double lat, double lon) { owner->GoToPosition(lat, lon); };
     return new windows::MapForm(owner, owner->Flags, std::move(host));
 }

@@ -7,9 +7,10 @@ target_link_libraries(veltrano_gl_text PUBLIC OpenGL::GL PRIVATE Qt6::Gui veltra
 # The terrain engine: cell table, tile loader thread, meshes, levels of
 # detail, moves, drawing of terrain, points and lines, and the overlay.
 add_library(veltrano_land STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/camera_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cell_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frustum.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ground.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/item_groups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land_hand_over.h
   ${CMAKE_CURRENT_LIST_DIR}/land_draw.cpp
@@ -22,8 +23,8 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/points.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_setup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shown_layer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sky.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/user_wp_store.cpp
 )
 target_include_directories(veltrano_land PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_land

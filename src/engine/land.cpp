@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "camera/camera.h"
 #include "engine/land_hand_over.h"
 #include "engine/land_thread.h"
 #include "engine/level_of_detail.h"
@@ -41,34 +40,32 @@ void FreeVector(std::vector<T>& v)
 
 }  // namespace
 
-Land::Land(camera::Camera& camera, LandHost host, const TileChain& tiles)
-    : Camera(camera),
+Land::Land(ViewCamera& camera, LandHost host, const TileChain& tiles)
+    : camera_(camera),
       host_(std::move(host)),
       tiles_(tiles),
-      cells_(static_cast<std::size_t>(GridRows) * GridCols),
       handOver_(std::make_unique<LandHandOver>(*this)),
       tileLoader_([this] { TileLoaderDone(); })
 {
     MakeCurrent();
     const MarkerLists lists = BuildMarkerLists();
-    MarkerList = lists.Marker;
-    IconLists = lists.Icons;
-    LoadUserWaypoints();
+    markerList_ = lists.Marker;
+    iconLists_ = lists.Icons;
 }
 
 Land::~Land()
 {
     StopTileLoader();
-    if (Places)
-        Places->StopPlaceLoader();
+    if (places_)
+        places_->StopPlaceLoader();
     FreeAllCells();
-    ClearPoints();
-    ClearItemGroups();
+    shown_.ClearPoints();
+    shown_.ClearLines();
     MakeCurrent();
-    MarkerLists lists{MarkerList, IconLists};
+    MarkerLists lists{markerList_, iconLists_};
     DeleteMarkerLists(lists);
     // Nothing is placed any more.
-    TerrainReady = false;
+    terrainReady_ = false;
 }
 
 void Land::MakeCurrent() const
@@ -79,63 +76,46 @@ void Land::MakeCurrent() const
 
 bool Land::BlockBuilt() const
 {
-    if (CurrentRow == NoCell)
+    if (currentRow_ == NoCell)
         return false;
-    std::lock_guard lock(CellLock);
+    std::lock_guard lock(cells_.Lock());
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
-            const WorldUnit* cell = CellAt(CurrentRow + dr, CurrentCol + dc);
+            const WorldUnit* cell = cells_.At(currentRow_ + dr, currentCol_ + dc);
             if (!cell || !Ready(*cell))
                 return false;
         }
     return true;
 }
 
-WorldUnit* Land::CellAt(int row, int col) const
-{
-    return cells_[static_cast<std::size_t>(row) * GridCols + col].get();
-}
-
-std::unique_ptr<WorldUnit>& Land::CellSlot(int row, int col)
-{
-    return cells_[static_cast<std::size_t>(row) * GridCols + col];
-}
-
 bool Land::PlaceLoaderBusy() const
 {
-    return Places && Places->PlaceLoaderBusy();
+    return places_ && places_->PlaceLoaderBusy();
 }
 
 // ---------------------------------------------------------------------------
 // Per-frame update
 
-bool Land::RequestCell(int row, int col)
+void Land::FollowEye()
 {
-    const std::int32_t key = CellKey(row, col);
-    if (std::find(Requests.begin(), Requests.end(), key) != Requests.end())
-        return false;
-    Requests.push_back(key);
-    return true;
+    if (terrainReady_)
+        TrackEye(camera_.Pose());
 }
 
-void Land::Update()
+bool Land::TrackEye(const ViewPose& pose)
 {
-    if (!TerrainReady)
-        return;
-    const double eyeX = Camera.Eye.X;
-    const double eyeZ = Camera.Eye.Z;
-    const CellIndex eyeCell = EyeCellOf(Frame, eyeX, eyeZ);
+    const CellIndex eyeCell = EyeCellOf(frame_, pose.EyeX, pose.EyeZ);
     bool currentRequested = false;
 
-    if (eyeCell.Row != CurrentRow || eyeCell.Col != CurrentCol) {
+    if (eyeCell.Row != currentRow_ || eyeCell.Col != currentCol_) {
         // The old block is drawn coarse from now on, without labels.
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
-                const int row = CurrentRow + dr, col = CurrentCol + dc;
+                const int row = currentRow_ + dr, col = currentCol_ + dc;
                 if (!IsCellInGrid(row, col))
                     continue;
-                std::lock_guard lock(CellLock);
-                WorldUnit* cell = CellAt(row, col);
+                std::lock_guard lock(cells_.Lock());
+                WorldUnit* cell = cells_.At(row, col);
                 if (cell && (cell->MeshState == CellStage::Ready || cell->TextureState == CellStage::Ready))
                     SetCellCoarse(*cell);
             }
@@ -143,49 +123,59 @@ void Land::Update()
         if (IsCellInGrid(eyeCell.Row, eyeCell.Col)) {
             bool missing;
             {
-                std::lock_guard lock(CellLock);
-                missing = CellAt(eyeCell.Row, eyeCell.Col) == nullptr;
+                std::lock_guard lock(cells_.Lock());
+                missing = cells_.At(eyeCell.Row, eyeCell.Col) == nullptr;
             }
             if (missing)
-                currentRequested = RequestCell(eyeCell.Row, eyeCell.Col);
+                currentRequested = cells_.Request(eyeCell.Row, eyeCell.Col);
         }
-        CurrentRow = eyeCell.Row;
-        CurrentCol = eyeCell.Col;
+        currentRow_ = eyeCell.Row;
+        currentCol_ = eyeCell.Col;
         if (host_.SetCurrentCell)
-            host_.SetCurrentCell(CurrentCol + 0.5 - 180, 90 - (CurrentRow + 0.5));
+            host_.SetCurrentCell(currentCol_ + 0.5 - 180, 90 - (currentRow_ + 0.5));
     }
 
-    UpdateReadout(eyeX, eyeZ, Camera.Eye.Y);
-    TerrainReadout.LabelLift = LabelLiftOf(TerrainReadout.Agl, Frame.MetresPerUnit);
+    UpdateReadout(pose.EyeX, pose.EyeZ, pose.EyeY);
+    readout_.LabelLift = LabelLiftOf(readout_.Agl, frame_.MetresPerUnit);
+    return currentRequested;
+}
 
-    const std::int32_t nearLimit = NearLimitOf(TerrainReadout.LabelLift);
-    const ViewPoints view{eyeX, eyeZ, Camera.Target.X, Camera.Target.Z, Camera.MidView.X, Camera.MidView.Z};
+void Land::Update()
+{
+    if (!terrainReady_)
+        return;
+    const ViewPose pose = camera_.Pose();
+    const bool currentRequested = TrackEye(pose);
+    const double eyeX = pose.EyeX;
+    const double eyeZ = pose.EyeZ;
+    const std::int32_t nearLimit = NearLimitOf(readout_.LabelLift);
+    const ViewPoints view{eyeX, eyeZ, pose.TargetX, pose.TargetZ, pose.MidViewX, pose.MidViewZ};
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
-            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            const int row = currentRow_ + dr, col = currentCol_ + dc;
             if (!IsCellInGrid(row, col))
                 continue;
             WorldUnit* cell;
             bool ready;
             {
-                std::lock_guard lock(CellLock);
-                cell = CellAt(row, col);
+                std::lock_guard lock(cells_.Lock());
+                cell = cells_.At(row, col);
                 ready = cell && Ready(*cell);
             }
             if (ready)
-                AssignPatchLevels(*cell, TerrainReadout.Agl, view, nearLimit);
+                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit);
             else if (cell || !currentRequested)
-                RequestCell(row, col);
+                cells_.Request(row, col);
             // A missing neighbour of a cell requested in this call waits for
             // the next call, so the cell under the eye loads first.
         }
     }
 
-    if (!Requests.empty()) {
+    if (!cells_.Requests().empty()) {
         StartTileLoader();
     } else {
-        ++FrameCount;
-        if (FrameCount % 3 == 0)
+        ++frameCount_;
+        if (frameCount_ % 3 == 0)
             RunHousekeeping();
     }
     SmoothPointSizes();
@@ -193,73 +183,73 @@ void Land::Update()
 
 void Land::UpdateReadout(double eyeX, double eyeZ, double eyeY)
 {
-    if (!IsCellInGrid(CurrentRow, CurrentCol))
+    if (!IsCellInGrid(currentRow_, currentCol_))
         return;
     WorldUnit* cell;
     bool meshReady;
     {
-        std::lock_guard lock(CellLock);
-        cell = CellAt(CurrentRow, CurrentCol);
+        std::lock_guard lock(cells_.Lock());
+        cell = cells_.At(currentRow_, currentCol_);
         meshReady = cell && cell->MeshState == CellStage::Ready;
     }
     if (!cell)
         return;
-    engine::TerrainReadout& r = TerrainReadout;
-    r.EyeLat = eyeX / Frame.UnitsPerDegree + Frame.OriginLatInt;
-    r.EyeLon = eyeZ / Frame.UnitsPerDegree + Frame.OriginLonInt;
+    engine::TerrainReadout& r = readout_;
+    r.EyeLat = eyeX / frame_.UnitsPerDegree + frame_.OriginLatInt;
+    r.EyeLon = eyeZ / frame_.UnitsPerDegree + frame_.OriginLonInt;
     const int last = CellPixels - 1;
-    r.SampleRow = std::clamp(util::TruncToInt((cell->NorthX - eyeX) / Frame.UnitsPerSample), 0, last);
-    r.SampleCol = std::clamp(util::TruncToInt((eyeZ - cell->WestZ) / Frame.UnitsPerSample), 0, last);
+    r.SampleRow = std::clamp(util::TruncToInt((cell->NorthX - eyeX) / frame_.UnitsPerSample), 0, last);
+    r.SampleCol = std::clamp(util::TruncToInt((eyeZ - cell->WestZ) / frame_.UnitsPerSample), 0, last);
     if (meshReady) {
         if (cell->Grid.empty())
             return;
         const int sr = r.SampleRow, sc = r.SampleCol;
         const double h = GroundHeight(*cell, sr, sc, eyeX, eyeZ);
-        r.Agl = eyeY * Frame.MetresPerUnit - h;
+        r.Agl = eyeY * frame_.MetresPerUnit - h;
         r.GroundElevation = h;
         r.GroundAccurate = cell->Vertex(sr, sc).Accurate && cell->Vertex(sr, sc + 1).Accurate &&
                            cell->Vertex(sr + 1, sc).Accurate && cell->Vertex(sr + 1, sc + 1).Accurate;
-        Camera.MinAltitude = (h + MinimumClearance) / Frame.MetresPerUnit;
+        camera_.SetMinAltitude((h + MinimumClearance) / frame_.MetresPerUnit);
     } else {
-        r.Agl = eyeY * Frame.MetresPerUnit;
+        r.Agl = eyeY * frame_.MetresPerUnit;
         r.GroundElevation = 0;
         r.GroundAccurate = 0;
-        Camera.MinAltitude = 0;
+        camera_.SetMinAltitude(0);
     }
 }
 
 void Land::RunHousekeeping()
 {
-    switch (Phase) {
+    switch (phase_) {
         case 0:
             EvictCells();
             break;
         case 1:
-            if (Places)
-                Places->UpdateNearestRegions();
+            if (places_)
+                places_->UpdateNearestRegions();
             break;
         default:
             MeasurePointSizes();
             break;
     }
-    Phase = (Phase + 1) % 3;
+    phase_ = (phase_ + 1) % 3;
 }
 
 void Land::MeasurePointSizes()
 {
-    const camera::CameraPoint3 eye = Camera.Eye;
-    ForEachPoint([&](WayPoint& p) {
-        if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
+    const ViewPose eye = camera_.Pose();
+    shown_.ForEachPoint([&](WayPoint& p) {
+        if (!p.Placed || !p.Clamped || std::abs(p.Row - currentRow_) > 1 || std::abs(p.Col - currentCol_) > 1)
             return;
-        const std::int32_t d = Distance3D(p.X, p.Y, p.Z, eye.X, eye.Y, eye.Z);
+        const std::int32_t d = Distance3D(p.X, p.Y, p.Z, eye.EyeX, eye.EyeY, eye.EyeZ);
         p.TargetSize = static_cast<std::uint16_t>(std::min<std::int32_t>(d, 65535));
     });
 }
 
 void Land::SmoothPointSizes()
 {
-    ForEachPoint([&](WayPoint& p) {
-        if (!p.Placed || !p.Clamped || std::abs(p.Row - CurrentRow) > 1 || std::abs(p.Col - CurrentCol) > 1)
+    shown_.ForEachPoint([&](WayPoint& p) {
+        if (!p.Placed || !p.Clamped || std::abs(p.Row - currentRow_) > 1 || std::abs(p.Col - currentCol_) > 1)
             return;
         const int size = p.DisplaySize, target = p.TargetSize;
         if (size >= target + SizeStep)
@@ -288,7 +278,7 @@ void Land::FreeCellImage(WorldUnit& cell)
 
 bool Land::FreeCellIfEmpty(int row, int col)
 {
-    auto& slot = CellSlot(row, col);
+    auto& slot = cells_.Slot(row, col);
     if (!slot || slot->MeshState >= CellStage::Loaded || slot->TextureState >= CellStage::Loaded)
         return false;
     // A record is in a loader's hands while it runs: the tile loader fills
@@ -304,16 +294,16 @@ bool Land::FreeCellIfEmpty(int row, int col)
 
 void Land::EvictCells()
 {
-    if (CurrentRow == NoCell || CurrentCol == NoCell)
+    if (currentRow_ == NoCell || currentCol_ == NoCell)
         return;
     MakeCurrent();
     for (int row = 0; row < GridRows; ++row) {
         for (int col = 0; col < GridCols; ++col) {
-            std::lock_guard lock(CellLock);
-            WorldUnit* cell = CellAt(row, col);
+            std::lock_guard lock(cells_.Lock());
+            WorldUnit* cell = cells_.At(row, col);
             if (!cell)
                 continue;
-            const int rows = std::abs(row - CurrentRow), cols = std::abs(col - CurrentCol);
+            const int rows = std::abs(row - currentRow_), cols = std::abs(col - currentCol_);
             if (cell->MeshState >= CellStage::Loaded && (rows > MeshKeepRadius || cols > MeshKeepRadius))
                 FreeCellMesh(*cell);
             if (cell->TextureState >= CellStage::Loaded && (rows > ImageKeepRadius || cols > ImageKeepRadius))
@@ -325,13 +315,11 @@ void Land::EvictCells()
 
 void Land::FreeAllCells()
 {
-    if (cells_.empty())
-        return;
     MakeCurrent();
-    std::lock_guard lock(CellLock);
+    std::lock_guard lock(cells_.Lock());
     for (int row = 0; row < GridRows; ++row) {
         for (int col = 0; col < GridCols; ++col) {
-            WorldUnit* cell = CellAt(row, col);
+            WorldUnit* cell = cells_.At(row, col);
             if (!cell)
                 continue;
             if (cell->MeshState >= CellStage::Loaded)
@@ -356,14 +344,14 @@ bool Land::BuildCells(int budgetMs)
     };
     std::vector<Candidate> candidates;
     {
-        std::lock_guard lock(CellLock);
+        std::lock_guard lock(cells_.Lock());
         for (int row = 0; row < GridRows; ++row) {
             for (int col = 0; col < GridCols; ++col) {
-                WorldUnit* cell = CellAt(row, col);
+                WorldUnit* cell = cells_.At(row, col);
                 if (!cell ||
                     (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
                     continue;
-                const int distance = std::max(std::abs(row - CurrentRow), std::abs(col - CurrentCol));
+                const int distance = std::max(std::abs(row - currentRow_), std::abs(col - currentCol_));
                 candidates.push_back({cell, distance, cell->MeshState, cell->TextureState});
             }
         }
@@ -397,7 +385,7 @@ bool Land::BuildCells(int budgetMs)
         if (built)
             BuildCellLists(cell);
         slowestNs = std::max(slowestNs, clock.nsecsElapsed() - startNs);
-        std::lock_guard lock(CellLock);
+        std::lock_guard lock(cells_.Lock());
         if (built)
             cell.MeshState = CellStage::Ready;
         if (imageReady)
@@ -432,21 +420,20 @@ void LandHandOver::BuildSlice()
 
 void Land::StartTileLoader()
 {
-    if (!TerrainReady) {
-        Requests.clear();
+    if (!terrainReady_) {
+        cells_.ClearRequests();
         return;
     }
     if (LoaderBusy())
         return;
     tileLoader_.Start(
-        std::make_unique<LandThread>(*this, tiles_, CurrentRow, CurrentCol, Frame, std::move(Requests)));
-    Requests.clear();
+        std::make_unique<LandThread>(*this, tiles_, currentRow_, currentCol_, frame_, cells_.TakeRequests()));
 }
 
 void Land::TileLoaderDone()
 {
-    if (Places)
-        Places->StartPlaceLoader();
+    if (places_)
+        places_->StartPlaceLoader();
 }
 
 void Land::StopTileLoader()

@@ -3,7 +3,7 @@
 // background loading of their tiles, levels of detail, the readout of the
 // eye's position and height, and the points and lines drawn on the terrain.
 // Everything here runs on the main thread except the tile loader, which
-// reaches the cell table only under CellLock.
+// reaches the cell table only under its lock (cell_cache.h).
 #include <GL/gl.h>
 
 #include <QObject>
@@ -15,16 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/cell_cache.h"
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
+#include "engine/shown_layer.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
-#include "engine/user_wp_store.h"
+#include "engine/view_camera.h"
 #include "engine/way_point.h"
-
-namespace camera {
-class Camera;
-}  // namespace camera
 
 namespace engine {
 
@@ -52,13 +50,6 @@ struct TerrainReadout {
     std::int32_t SampleCol = 0;       // sample under the eye in the current cell
     std::int32_t SampleRow = 0;
     double LabelLift = 2;  // height of place-label stems, scene units
-};
-
-// One route, track or track segment shown as a line.
-struct ItemGroup {
-    std::vector<std::unique_ptr<WayPoint>> Points;  // in drawing order
-    std::shared_ptr<geodoc::GeoItem> Source;        // the shown item; not owned
-    std::uint8_t ShowAllNames = 0;                  // name, stem and icon at every point
 };
 
 // The place-name loader, its labels and the nearest regions, which the
@@ -94,19 +85,11 @@ struct LandHost {
 
 inline constexpr std::int32_t NoCell = -9999;
 
-// A point's label: the name without surrounding blanks, or its coordinates
-// when that leaves nothing.
-std::string PointName(std::string_view name, double lat, double lon);
-
-// The point of a group for a point item: cyan with a sphere at the ends of
-// the line, light blue without a symbol between them.
-std::unique_ptr<WayPoint> MakeItemPoint(const std::shared_ptr<geodoc::GeoItem>& item, bool first, bool last);
-
 class Land {
 public:
-    // Create: needs the GL context current; builds the marker and icon lists
-    // and loads the user's waypoints.
-    Land(camera::Camera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    // Create: needs the GL context current; builds the marker and icon
+    // lists.
+    Land(ViewCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
     Land(const Land&) = delete;
@@ -114,6 +97,10 @@ public:
 
     // Once per frame, after the camera's step.
     void Update();
+    // The part of Update that follows the camera: the cell under the eye
+    // (asked for when it has no record) and the readout. Alone it loads and
+    // builds nothing.
+    void FollowEye();
     // The terrain, markers, labels, points, lines and the overlay, with the
     // camera's view loaded.
     void Draw();
@@ -124,6 +111,30 @@ public:
     // one; otherwise MoveTo.
     void MoveNear(double lon, double lat);
 
+    // False until the first move has placed the engine at a position; until
+    // then the window draws its start screen and nothing is drawn here.
+    bool TerrainReady() const { return terrainReady_; }
+    // The cell under the eye as of the last update; NoCell in both before
+    // the first update after a move.
+    CellIndex CurrentCell() const { return {currentRow_, currentCol_}; }
+    const LandFrame& Frame() const { return frame_; }
+    // The eye's position and heights as of the last update.
+    TerrainReadout Readout() const { return readout_; }
+    // What the last drawn frame's terrain cost.
+    DrawCounts LastDrawCounts() const { return drawCounts_; }
+    // The track recorder runs: the overlay says so.
+    void SetRecording(bool recording) { recording_ = recording; }
+    bool Recording() const { return recording_; }
+    // The place names the engine drives, or none.
+    void SetPlaceNames(PlaceNames* places) { places_ = places; }
+    PlaceNames* Places() const { return places_; }
+    // The markers spin with the quiet frames counted; this starts them over
+    // (pictures compared across runs).
+    void RestartMarkerSpin() { frameCount_ = 0; }
+
+    // The cell table the loaders fill and this engine builds and frees.
+    CellCache& Cells() { return cells_; }
+    const CellCache& Cells() const { return cells_; }
     // Main thread, with the loader waiting: textures and display lists of
     // loaded cells, nearest first, within `budgetMs` as far as the slowest
     // cell built so far foretells (at least one cell).
@@ -131,53 +142,24 @@ public:
     bool BuildCells(int budgetMs);
     void EvictCells();
     void FreeAllCells();
+    // True when the 3 x 3 cells around the one under the eye have their
+    // meshes and images built; false before the first move. Takes the
+    // cells' lock.
+    bool BlockBuilt() const;
 
     void StartTileLoader();
     void StopTileLoader();
     bool LoaderBusy() const { return tileLoader_.Busy(); }  // a tile loader run is on
 
     // Points and lines on the terrain.
-    WayPoint& AddPoint(std::string_view name, std::uint8_t altKind, PointKind pointKind, std::uint8_t visible,
-                       std::uint8_t icon, std::uint32_t colour, double alt, double lon, double lat);
-    void LoadUserWaypoints();
-    // Writes the user's own waypoints of Points (not the built-in ones) to
-    // the store, in list order.
-    StoreWriteResult SaveUserWaypoints() const;
-    void ClearPoints();
+    ShownLayer& Shown() { return shown_; }
+    const ShownLayer& Shown() const { return shown_; }
+    // Scene position, cell and sample of a point from its latitude and
+    // longitude.
     void PlacePoint(WayPoint& point) const;
+    // A placed point's height from the ground under it, once its cell's
+    // mesh is built.
     void ClampPoint(WayPoint& point);
-    // The line of a route, track or segment item; none for an item without
-    // children.
-    ItemGroup* AddItemGroup(const std::shared_ptr<geodoc::GeoItem>& item);
-    void ClearItemGroups();
-
-    // The record of a cell, or null; call with CellLock held.
-    WorldUnit* CellAt(int row, int col) const;
-    // True when the 3 x 3 cells around the one under the eye have their
-    // meshes and images built; false before the first move. Takes CellLock.
-    bool BlockBuilt() const;
-    std::unique_ptr<WorldUnit>& CellSlot(int row, int col);
-
-    std::int32_t FrameCount = 0;  // quiet updates; also the markers' spin angle
-    std::int32_t Phase = 0;       // housekeeping task to run next
-    GLuint MarkerList = 0;
-    GLuint IconLists = 0;                // first of IconCount lists
-    std::vector<std::int32_t> Requests;  // cell keys wanted but not yet loading
-    LandFrame Frame;
-    std::int32_t CurrentCol = NoCell;
-    std::int32_t CurrentRow = NoCell;
-    // False until the first move has placed the engine at a position; until
-    // then the window draws its start screen and nothing is drawn here.
-    bool TerrainReady = false;
-    // Guards the cell table and the state bytes of every cell.
-    mutable std::mutex CellLock;
-    std::vector<std::unique_ptr<WayPoint>> Points;
-    std::vector<std::unique_ptr<ItemGroup>> ItemGroups;
-    engine::TerrainReadout TerrainReadout;
-    bool Recording = false;  // the track recorder runs: the overlay says so
-    DrawCounts LastDrawCounts;
-    PlaceNames* Places = nullptr;
-    camera::Camera& Camera;
 
 private:
     friend class LandThread;
@@ -186,42 +168,46 @@ private:
     void MakeCurrent() const;
     void TileLoaderDone();
     bool PlaceLoaderBusy() const;
+    // FollowEye's work; true when the cell under the eye was asked for.
+    bool TrackEye(const ViewPose& pose);
     void UpdateReadout(double eyeX, double eyeZ, double eyeY);
-    void UpdateLevels();
     void RunHousekeeping();
     void MeasurePointSizes();
     void SmoothPointSizes();
     void PlaceCamera(double lat, double lon);
-    bool RequestCell(int row, int col);
     void FreeCellMesh(WorldUnit& cell);
     void FreeCellImage(WorldUnit& cell);
     bool FreeCellIfEmpty(int row, int col);
-    // Calls f for every point of Points and of every group.
-    template <typename F>
-    void ForEachPoint(F&& f)
-    {
-        for (auto& point : Points)
-            f(*point);
-        for (auto& group : ItemGroups)
-            for (auto& point : group->Points)
-                f(*point);
-    }
 
     // Drawing (land_draw.cpp, overlay.cpp, points.cpp).
-    void DrawTerrain();
-    void CallPatchLists(const WorldUnit& cell, const Frustum& view);
-    void DrawCornerMarker(double z, double y, double x);
-    void DrawGroundMarker();
+    void DrawTerrain(const ViewPose& pose);
+    void CallPatchLists(const WorldUnit& cell, const Frustum& view, const ViewPose& pose);
+    void DrawCornerMarker(double z, double y, double x, const ViewPose& pose);
+    void DrawGroundMarker(const ViewPose& pose);
     void DrawLoadingOutlines();
-    void DrawOverlay();
+    void DrawOverlay(const ViewPose& pose);
     void DrawPoints();
     void DrawItemGroups();
     void DrawPointSymbol(const WayPoint& point);
     bool PointNearEye(const WayPoint& point) const;
 
+    ViewCamera& camera_;
     LandHost host_;
     const TileChain& tiles_;
-    std::vector<std::unique_ptr<WorldUnit>> cells_;  // GridRows x GridCols
+    CellCache cells_;
+    ShownLayer shown_;
+    std::int32_t frameCount_ = 0;  // quiet updates; also the markers' spin angle
+    std::int32_t phase_ = 0;       // housekeeping task to run next
+    GLuint markerList_ = 0;
+    GLuint iconLists_ = 0;  // first of IconCount lists
+    LandFrame frame_;
+    std::int32_t currentCol_ = NoCell;
+    std::int32_t currentRow_ = NoCell;
+    bool terrainReady_ = false;
+    engine::TerrainReadout readout_;
+    bool recording_ = false;
+    DrawCounts drawCounts_;
+    PlaceNames* places_ = nullptr;
     // Receives the loader's hand-over on the main thread; pending calls die
     // with it.
     std::unique_ptr<LandHandOver> handOver_;

@@ -44,14 +44,14 @@ DrawnLevel LevelOf(const PatchState& patch, const Frustum& view)
 
 }  // namespace
 
-void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
+void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view, const ViewPose& pose)
 {
     if (cell.Patches[0].TargetDist == PatchDistUnset) {
         if (view.Rejects(cell.CoarseBounds)) {
-            ++LastDrawCounts.Skipped;
+            ++drawCounts_.Skipped;
             return;
         }
-        ++LastDrawCounts.Lists;
+        ++drawCounts_.Lists;
         glCallList(cell.CoarseList);
         return;
     }
@@ -63,22 +63,21 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
     // them. Hidden surfaces lose to nearer ones whatever the order, so the
     // picture is the same.
     std::array<std::pair<double, int>, PatchCount> order;
-    const camera::CameraPoint3& eye = Camera.Eye;
     for (int k = 0; k < PatchCount; ++k) {
         const PatchState& patch = cell.Patches[static_cast<std::size_t>(k)];
-        order[static_cast<std::size_t>(k)] = {Squared(patch.CentreX - eye.X) + Squared(patch.CentreZ - eye.Z),
-                                              k};
+        order[static_cast<std::size_t>(k)] = {
+            Squared(patch.CentreX - pose.EyeX) + Squared(patch.CentreZ - pose.EyeZ), k};
     }
     std::sort(order.begin(), order.end());
     for (const auto& [distance, k] : order) {
         const DrawnLevel level = levels[static_cast<std::size_t>(k)];
         if (level == DrawnLevel::None) {
-            ++LastDrawCounts.Skipped;
+            ++drawCounts_.Skipped;
             continue;
         }
-        ++LastDrawCounts.Lists;
+        ++drawCounts_.Lists;
         if (level == DrawnLevel::Fine) {
-            ++LastDrawCounts.FineLists;
+            ++drawCounts_.FineLists;
             glCallList(cell.FineLists + k);
             continue;
         }
@@ -87,7 +86,7 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
         // skirt only costs the rasteriser. Fine lists keep theirs, which
         // saves the memory of a hundred more lists per cell.
         if (SkirtNeeded(levels, k)) {
-            ++LastDrawCounts.Skirts;
+            ++drawCounts_.Skirts;
             glCallList(cell.MediumSkirts + k);
         }
     }
@@ -95,36 +94,37 @@ void Land::CallPatchLists(const WorldUnit& cell, const Frustum& view)
 
 void Land::Draw()
 {
-    if (!TerrainReady || CurrentRow == NoCell || CurrentCol == NoCell)
+    if (!terrainReady_ || currentRow_ == NoCell || currentCol_ == NoCell)
         return;
-    DrawTerrain();
-    if (Places) {
+    const ViewPose pose = camera_.Pose();
+    DrawTerrain(pose);
+    if (places_) {
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
-                const int row = CurrentRow + dr, col = CurrentCol + dc;
+                const int row = currentRow_ + dr, col = currentCol_ + dc;
                 if (!IsCellInGrid(row, col))
                     continue;
                 WorldUnit* cell;
                 {
-                    std::lock_guard lock(CellLock);
-                    cell = CellAt(row, col);
+                    std::lock_guard lock(cells_.Lock());
+                    cell = cells_.At(row, col);
                     if (cell &&
                         !(cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready))
                         cell = nullptr;
                 }
                 if (cell)
-                    Places->DrawPlaceLabels(*cell);
+                    places_->DrawPlaceLabels(*cell);
             }
         }
     }
-    DrawGroundMarker();
+    DrawGroundMarker(pose);
     DrawPoints();
     DrawItemGroups();
     DrawLoadingOutlines();
-    DrawOverlay();
+    DrawOverlay(pose);
 }
 
-void Land::DrawTerrain()
+void Land::DrawTerrain(const ViewPose& pose)
 {
     struct Block {
         WorldUnit* Cell;
@@ -134,18 +134,18 @@ void Land::DrawTerrain()
     };
     std::vector<Block> blocks;
     blocks.reserve(9);
-    const double degree = Frame.UnitsPerDegree;
+    const double degree = frame_.UnitsPerDegree;
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
-            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            const int row = currentRow_ + dr, col = currentCol_ + dc;
             if (!IsCellInGrid(row, col))
                 continue;
-            std::lock_guard lock(CellLock);
-            WorldUnit* cell = CellAt(row, col);
+            std::lock_guard lock(cells_.Lock());
+            WorldUnit* cell = cells_.At(row, col);
             if (!cell || cell->MeshState != CellStage::Ready)
                 continue;
-            const double distance = Squared(cell->NorthX - degree / 2 - Camera.Eye.X) +
-                                    Squared(cell->WestZ + degree / 2 - Camera.Eye.Z);
+            const double distance = Squared(cell->NorthX - degree / 2 - pose.EyeX) +
+                                    Squared(cell->WestZ + degree / 2 - pose.EyeZ);
             blocks.push_back({cell, row, col, cell->TextureState == CellStage::Ready, distance});
         }
     }
@@ -157,15 +157,15 @@ void Land::DrawTerrain()
     std::stable_sort(nearFirst.begin(), nearFirst.end(),
                      [](const Block* a, const Block* b) { return a->Distance < b->Distance; });
     const Frustum view = Frustum::FromGL();
-    LastDrawCounts = {};
+    drawCounts_ = {};
     // A cell's image replaces the vertex colour; a cell without one binds no
     // texture, and its lists' height colours show.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    BeginHaze(Camera.Eye);
+    BeginHaze(pose);
     for (const Block* block : nearFirst) {
         if (block->Textured)
             glEnable(GL_TEXTURE_2D);
-        CallPatchLists(*block->Cell, view);
+        CallPatchLists(*block->Cell, view, pose);
         if (block->Textured)
             glDisable(GL_TEXTURE_2D);
     }
@@ -173,7 +173,7 @@ void Land::DrawTerrain()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // Only where the terrain left the far depth: cheaper than painting the
     // whole window first.
-    DrawSky(Camera.Eye);
+    DrawSky(pose);
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.
@@ -182,53 +182,52 @@ void Land::DrawTerrain()
         const WorldUnit* cell = block.Cell;
         if (cell->Grid.empty())
             continue;
-        DrawCornerMarker(cell->WestZ, cell->Vertex(0, 0).Y, cell->NorthX);
-        if (block.Col == CurrentCol + 1)
-            DrawCornerMarker(cell->WestZ + degree, cell->Vertex(0, last).Y, cell->NorthX);
-        if (block.Row == CurrentRow + 1)
-            DrawCornerMarker(cell->WestZ, cell->Vertex(last, 0).Y, cell->NorthX - degree);
+        DrawCornerMarker(cell->WestZ, cell->Vertex(0, 0).Y, cell->NorthX, pose);
+        if (block.Col == currentCol_ + 1)
+            DrawCornerMarker(cell->WestZ + degree, cell->Vertex(0, last).Y, cell->NorthX, pose);
+        if (block.Row == currentRow_ + 1)
+            DrawCornerMarker(cell->WestZ, cell->Vertex(last, 0).Y, cell->NorthX - degree, pose);
     }
 }
 
-void Land::DrawCornerMarker(double z, double y, double x)
+void Land::DrawCornerMarker(double z, double y, double x, const ViewPose& pose)
 {
-    const camera::CameraPoint3& eye = Camera.Eye;
-    const double d = Distance3D(x, y, z, eye.X, eye.Y, eye.Z);
+    const double d = Distance3D(x, y, z, pose.EyeX, pose.EyeY, pose.EyeZ);
     const double s = DistanceScale(d, 0.02);
     glColor3f(0, 1, 0);
-    engine::TextOut3D(CornerLabel(Frame, x, z), static_cast<float>(x),
+    engine::TextOut3D(CornerLabel(frame_, x, z), static_cast<float>(x),
                       static_cast<float>(y + CornerLabelHeight * s), static_cast<float>(z));
     glPushMatrix();
     glTranslated(x, y, z);
     glScaled(s, s, s);
-    glRotatef(static_cast<float>(FrameCount), 0, 1, 0);
-    glCallList(MarkerList);
+    glRotatef(static_cast<float>(frameCount_), 0, 1, 0);
+    glCallList(markerList_);
     glPopMatrix();
 }
 
-void Land::DrawGroundMarker()
+void Land::DrawGroundMarker(const ViewPose& pose)
 {
-    const double s = GroundMarkerScale(TerrainReadout.Agl);
+    const double s = GroundMarkerScale(readout_.Agl);
     glPushMatrix();
-    glTranslated(Camera.Eye.X, TerrainReadout.GroundElevation / Frame.MetresPerUnit, Camera.Eye.Z);
+    glTranslated(pose.EyeX, readout_.GroundElevation / frame_.MetresPerUnit, pose.EyeZ);
     glScaled(s, s, s);
-    glRotatef(static_cast<float>(FrameCount), 0, 1, 0);
-    glCallList(MarkerList);
+    glRotatef(static_cast<float>(frameCount_), 0, 1, 0);
+    glCallList(markerList_);
     glPopMatrix();
 }
 
 void Land::DrawLoadingOutlines()
 {
-    const float degree = static_cast<float>(Frame.UnitsPerDegree);
+    const float degree = static_cast<float>(frame_.UnitsPerDegree);
     for (int dr = -OutlineRadius; dr <= OutlineRadius; ++dr) {
         for (int dc = -OutlineRadius; dc <= OutlineRadius; ++dc) {
-            const int row = CurrentRow + dr, col = CurrentCol + dc;
+            const int row = currentRow_ + dr, col = currentCol_ + dc;
             if (!IsCellInGrid(row, col))
                 continue;
             float north, west;
             {
-                std::lock_guard lock(CellLock);
-                const WorldUnit* cell = CellAt(row, col);
+                std::lock_guard lock(cells_.Lock());
+                const WorldUnit* cell = cells_.At(row, col);
                 if (!cell ||
                     (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
                     continue;

@@ -28,6 +28,7 @@ constexpr int BuildPauseMs = 10;
 LandThread::LandThread(Land& land, const TileChain& tiles, int centreRow, int centreCol,
                        const LandFrame& frame, std::vector<std::int32_t> requests)
     : land_(land),
+      cells_(land.Cells()),
       tiles_(tiles),
       centreCol_(centreCol),
       centreRow_(centreRow),
@@ -73,58 +74,16 @@ void LandThread::HandOver()
     }
 }
 
-void LandThread::EnsureCell(int row, int col)
-{
-    if (!IsCellInGrid(row, col))
-        return;
-    {
-        std::lock_guard lock(land_.CellLock);
-        if (land_.CellAt(row, col))
-            return;
-    }
-    // Made outside the lock; only this thread creates records, so the entry
-    // is still empty when it is stored.
-    auto cell = std::make_unique<WorldUnit>(row, col, frame_);
-    std::lock_guard lock(land_.CellLock);
-    auto& slot = land_.CellSlot(row, col);
-    if (!slot)
-        slot = std::move(cell);
-}
-
-WorldUnit* LandThread::ClaimMesh(int row, int col)
-{
-    if (!IsCellInGrid(row, col))
-        return nullptr;
-    std::lock_guard lock(land_.CellLock);
-    WorldUnit* cell = land_.CellAt(row, col);
-    if (!cell || cell->MeshState >= CellStage::Loaded)
-        return nullptr;
-    cell->MeshState = CellStage::Claimed;
-    return cell;
-}
-
-WorldUnit* LandThread::ClaimImage(int row, int col)
-{
-    if (!IsCellInGrid(row, col))
-        return nullptr;
-    std::lock_guard lock(land_.CellLock);
-    WorldUnit* cell = land_.CellAt(row, col);
-    if (!cell || cell->TextureState >= CellStage::Loaded)
-        return nullptr;
-    cell->TextureState = CellStage::Claimed;
-    return cell;
-}
-
 void LandThread::LoadElevation()
 {
     for (const std::int32_t key : requests_)
-        EnsureCell(CellKeyRow(key), CellKeyCol(key));
+        cells_.Ensure(CellKeyRow(key), CellKeyCol(key), frame_);
 
     for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
         for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
             const int row = centreRow_ + dr;
             const int col = centreCol_ + dc;
-            if (!ClaimMesh(row, col))
+            if (!cells_.ClaimMesh(row, col))
                 continue;
             // One claimed cell loads its whole tile, all four cells of it.
             const int k = util::TruncToInt(row * 0.5);
@@ -142,22 +101,16 @@ void LandThread::LoadElevation()
                     const int subCol = 2 * c + m;
                     if (!IsCellInGrid(subRow, subCol))
                         continue;
-                    EnsureCell(subRow, subCol);
-                    WorldUnit* cell = ClaimMesh(subRow, subCol);
+                    cells_.Ensure(subRow, subCol, frame_);
+                    WorldUnit* cell = cells_.ClaimMesh(subRow, subCol);
                     if (!cell)
                         continue;
                     FillCellGrid(*cell, words, l, m, frame_);
-                    SetMeshLoaded(*cell);
+                    cells_.SetMeshStage(*cell, CellStage::Loaded);
                 }
             }
         }
     }
-}
-
-void LandThread::SetMeshLoaded(WorldUnit& cell)
-{
-    std::lock_guard lock(land_.CellLock);
-    cell.MeshState = CellStage::Loaded;
 }
 
 void LandThread::LoadImagery()
@@ -166,7 +119,7 @@ void LandThread::LoadImagery()
         for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
             const int row = centreRow_ + dr;
             const int col = centreCol_ + dc;
-            if (!ClaimImage(row, col))
+            if (!cells_.ClaimImage(row, col))
                 continue;
             const int tr = util::TruncToInt(row / 3.0);
             const int tc = util::TruncToInt(col / 3.0);
@@ -175,12 +128,12 @@ void LandThread::LoadImagery()
             if (data.isEmpty()) {
                 // No image for this tile: its cells are drawn in height
                 // colours instead of being asked for again and again.
-                std::lock_guard lock(land_.CellLock);
+                std::lock_guard lock(cells_.Lock());
                 for (int k = 0; k < 3; ++k) {
                     for (int l = 0; l < 3; ++l) {
                         if (!IsCellInGrid(3 * tr + k, 3 * tc + l))
                             continue;
-                        WorldUnit* cell = land_.CellAt(3 * tr + k, 3 * tc + l);
+                        WorldUnit* cell = cells_.At(3 * tr + k, 3 * tc + l);
                         if (cell && cell->TextureState < CellStage::Loaded)
                             cell->TextureState = CellStage::Ready;
                     }
@@ -191,14 +144,13 @@ void LandThread::LoadImagery()
             data.clear();
             for (int k = 0; k < 3; ++k) {
                 for (int l = 0; l < 3; ++l) {
-                    WorldUnit* cell = ClaimImage(3 * tr + k, 3 * tc + l);
+                    WorldUnit* cell = cells_.ClaimImage(3 * tr + k, 3 * tc + l);
                     if (!cell)
                         continue;
                     cell->Pixels = SubCellPixels(tile, k, l);
                     for (std::uint8_t& byte : cell->Pixels)
                         byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
-                    std::lock_guard lock(land_.CellLock);
-                    cell->TextureState = CellStage::Loaded;
+                    cells_.SetImageStage(*cell, CellStage::Loaded);
                 }
             }
         }

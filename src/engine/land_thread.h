@@ -12,8 +12,8 @@
 
 namespace engine {
 
+class CellCache;
 class Land;
-struct WorldUnit;
 
 class LandThread : public QThread {
 public:
@@ -25,17 +25,12 @@ protected:
     void run() override;  // Execute
 
 private:
-    void EnsureCell(int row, int col);
     void LoadElevation();
     void LoadImagery();
-    // Claims a cell's mesh or image (a stage before Loaded becomes Claimed) and returns its
-    // record, or null when there is none or it is loaded already.
-    WorldUnit* ClaimMesh(int row, int col);
-    WorldUnit* ClaimImage(int row, int col);
-    void SetMeshLoaded(WorldUnit& cell);
     void HandOver();
 
     Land& land_;
+    CellCache& cells_;
     const TileChain& tiles_;
     const int centreCol_;
     const int centreRow_;

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/camera.h"
 #include "engine/land.h"
 
 namespace engine {
@@ -20,50 +19,49 @@ constexpr double CeilingAltitude = 200000;
 
 void Land::PlaceCamera(double lat, double lon)
 {
-    const ScenePoint target = GeoToScene(Frame, lat, lon);
-    camera::Camera::Values values = Camera.StartValues;
-    values[0] = target.X - EyeSouthOfTarget;
-    values[1] = StartAltitude / Frame.MetresPerUnit;
-    values[2] = target.Z;
-    values[3] = StartPitch;
-    values[4] = StartHeading;
-    // values[5], the view distance, stays.
-    values[6] = 0;
-    values[7] = CeilingAltitude / Frame.MetresPerUnit;
-    Camera.Setup(values);
+    const ScenePoint target = GeoToScene(frame_, lat, lon);
+    ViewStart start;
+    start.EyeX = target.X - EyeSouthOfTarget;
+    start.EyeY = StartAltitude / frame_.MetresPerUnit;
+    start.EyeZ = target.Z;
+    start.Pitch = StartPitch;
+    start.Heading = StartHeading;
+    start.MinAltitude = 0;
+    start.MaxAltitude = CeilingAltitude / frame_.MetresPerUnit;
+    camera_.StartAt(start);
 }
 
 void Land::MoveTo(double lon, double lat)
 {
     lat = std::fmin(std::fmax(lat, -90.0), 90.0);
     lon = std::fmin(std::fmax(lon, -180.0), 180.0);
-    TerrainReady = false;
-    ForEachPoint([](WayPoint& p) {
+    terrainReady_ = false;
+    shown_.ForEachPoint([](WayPoint& p) {
         p.Placed = 0;
         p.Clamped = 0;
     });
     StopTileLoader();
-    if (Places)
-        Places->StopPlaceLoader();
+    if (places_)
+        places_->StopPlaceLoader();
     FreeAllCells();
-    Requests.clear();
-    if (Places)
-        Places->ClearNearestRegions();
-    Frame = MakeLandFrame(lat, lon);
-    CurrentRow = CurrentCol = NoCell;
+    cells_.ClearRequests();
+    if (places_)
+        places_->ClearNearestRegions();
+    frame_ = MakeLandFrame(lat, lon);
+    currentRow_ = currentCol_ = NoCell;
     if (host_.ShowPosition)
         host_.ShowPosition(lat, lon);
     PlaceCamera(lat, lon);
-    TerrainReady = true;
+    terrainReady_ = true;
 }
 
 void Land::MoveNear(double lon, double lat)
 {
     const CellIndex target{CellRowOf(lat), CellColOf(lon)};
-    if (CurrentRow != NoCell && CurrentCol != NoCell && std::abs(target.Row - CurrentRow) <= 1 &&
-        std::abs(target.Col - CurrentCol) <= 1) {
-        if (Places)
-            Places->ClearNearestRegions();
+    if (currentRow_ != NoCell && currentCol_ != NoCell && std::abs(target.Row - currentRow_) <= 1 &&
+        std::abs(target.Col - currentCol_) <= 1) {
+        if (places_)
+            places_->ClearNearestRegions();
         PlaceCamera(lat, lon);
         return;
     }

@@ -43,7 +43,7 @@ void NoticeBox(int left, int right, int bottom, int top)
 
 }  // namespace
 
-void Land::DrawOverlay()
+void Land::DrawOverlay(const ViewPose& pose)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -65,11 +65,11 @@ void Land::DrawOverlay()
     // Compass.
     glPushMatrix();
     glColor3f(1, 1, 1);
-    const std::string point = util::CompassPointOf(Camera.Heading);
+    const std::string point = util::CompassPointOf(pose.Heading);
     out(25 - 4 * static_cast<int>(point.size()), h - 10, point);
     glEnable(GL_BLEND);
     glTranslatef(25, static_cast<float>(h - 30), 0);
-    glRotated(Camera.Heading, 0, 0, 1);
+    glRotated(pose.Heading, 0, 0, 1);
     glBegin(GL_LINE_STRIP);
     glColor3f(1, 0.3f, 0.3f);
     glVertex2i(0, 20);
@@ -90,11 +90,11 @@ void Land::DrawOverlay()
     glDisable(GL_BLEND);
     glPopMatrix();
 
-    if (TerrainReady) {
-        const engine::TerrainReadout& r = TerrainReadout;
+    if (terrainReady_) {
+        const engine::TerrainReadout& r = readout_;
         glColor3f(1, 1, 1);
-        out(50, h - 10, util::FormatDecimal1(Camera.Heading) + "\u00B0");
-        out(100, h - 10, util::FormatDecimal1(Camera.Pitch) + "\u00B0");
+        out(50, h - 10, util::FormatDecimal1(pose.Heading) + "\u00B0");
+        out(100, h - 10, util::FormatDecimal1(pose.Pitch) + "\u00B0");
         out(150, h - 10, Whole("%.0fm AGL", r.Agl));
         out(235, h - 10, Whole("%.0fm ASL", r.GroundElevation + r.Agl));
         out(50, h - 20, util::FormatDegMin(util::CoordKind::Latitude, r.EyeLat));
@@ -123,7 +123,7 @@ void Land::DrawOverlay()
         }
 
         const std::vector<std::string> regions =
-            Places ? Places->NearestRegionLines() : std::vector<std::string>{};
+            places_ ? places_->NearestRegionLines() : std::vector<std::string>{};
         if (regions.empty()) {
             glColor3f(1, 1, 1);
             out(5, 20, "Nearest regions:");
@@ -141,7 +141,7 @@ void Land::DrawOverlay()
             out(5, 10 * static_cast<int>(regions.size()) + 10, "Nearest regions:");
         }
 
-        if (Recording) {
+        if (recording_) {
             const int cx = w - 70;
             NoticeBox(cx - 60, cx + 60, 10, 30);
             glColor3f(1, 1, 1);

@@ -11,7 +11,6 @@
 #include "engine/land.h"
 #include "engine/level_of_detail.h"
 #include "engine/markers.h"
-#include "engine/user_wp_store.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -23,32 +22,6 @@ constexpr double StemHeight = 100;
 constexpr double IconHalfHeight = 10;
 // Points this many cells (or more) away from the eye's cell are left alone.
 constexpr int PointCellRange = 5;
-
-struct BuiltInWaypoint {
-    const char* Name;
-    std::uint8_t Icon;
-    std::uint32_t Colour;
-    double Alt;
-    double Lon;
-    double Lat;
-};
-
-constexpr BuiltInWaypoint BuiltInWaypoints[] = {
-    {"Base 1", IconCylinder, ColourOf(255, 0, 0), 0, -69.84167, -18.39833},
-    {"Base 2", IconCone, ColourOf(0, 255, 0), 0, -69.83333, -18.36667},
-    {"Taapaca", IconArrow, ColourOf(0, 255, 255), 5000, -69.51342, -18.10425},
-    {"Cannon", IconDoubleCone, ColourOf(255, 255, 255), 0, -69.62945, -18.2291},
-    {"Destination", IconSphere, ColourOf(255, 0, 0), 2500, -69.7279, -18.50592},
-};
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 std::int16_t ToInt16(int value)
 {
@@ -63,75 +36,9 @@ double SizeScale(const WayPoint& p, double least)
 
 }  // namespace
 
-std::string PointName(std::string_view name, double lat, double lon)
-{
-    const std::string_view trimmed = TrimBlanks(name);
-    if (!trimmed.empty())
-        return std::string(trimmed);
-    return util::FormatDegMin(util::CoordKind::Latitude, lat) + " " +
-           util::FormatDegMin(util::CoordKind::Longitude, lon);
-}
-
-WayPoint& Land::AddPoint(std::string_view name, std::uint8_t altKind, PointKind pointKind,
-                         std::uint8_t visible, std::uint8_t icon, std::uint32_t colour, double alt,
-                         double lon, double lat)
-{
-    auto point = std::make_unique<WayPoint>();
-    point->Lat = lat;
-    point->Lon = lon;
-    point->Alt = alt;
-    point->AltKind = altKind;
-    point->Icon = icon;
-    point->PointKind = pointKind;
-    point->Visible = visible;
-    SetColour(*point, colour);
-    point->Name = PointName(name, lat, lon);
-    Points.push_back(std::move(point));
-    return *Points.back();
-}
-
-void Land::LoadUserWaypoints()
-{
-    ClearPoints();
-    for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        WayPoint& p = AddPoint(b.Name, AltAboveGround, PointKind::UserWaypoint, 1, b.Icon, b.Colour, b.Alt,
-                               b.Lon, b.Lat);
-        p.BuiltIn = true;
-    }
-    for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))
-        AddPoint(s.Name, s.AltKind, PointKind::UserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt, s.Lon,
-                 s.Lat);
-}
-
-StoreWriteResult Land::SaveUserWaypoints() const
-{
-    std::vector<StoredWaypoint> waypoints;
-    for (const auto& point : Points) {
-        const WayPoint& p = *point;
-        if (p.PointKind != PointKind::UserWaypoint || p.BuiltIn)
-            continue;
-        waypoints.push_back({p.Name, p.Lat, p.Lon, p.Colour, p.Alt, p.AltKind, p.Icon, p.Visible != 0});
-    }
-    return WriteUserWpStore(UserWpStorePath(), waypoints);
-}
-
-void Land::ClearPoints()
-{
-    // A loaded waypoint's item goes with its point unless the open-file
-    // window still holds it.
-    while (!Points.empty())
-        Points.pop_back();
-}
-
-void Land::ClearItemGroups()
-{
-    while (!ItemGroups.empty())
-        ItemGroups.pop_back();
-}
-
 void Land::PlacePoint(WayPoint& p) const
 {
-    const ScenePoint scene = GeoToScene(Frame, p.Lat, p.Lon);
+    const ScenePoint scene = GeoToScene(frame_, p.Lat, p.Lon);
     p.X = scene.X;
     p.Y = 0;
     p.Z = scene.Z;
@@ -150,8 +57,8 @@ void Land::ClampPoint(WayPoint& p)
         return;
     const WorldUnit* cell;
     {
-        std::lock_guard lock(CellLock);
-        cell = CellAt(p.Row, p.Col);
+        std::lock_guard lock(cells_.Lock());
+        cell = cells_.At(p.Row, p.Col);
         if (!cell || cell->MeshState != CellStage::Ready)
             return;
     }
@@ -162,17 +69,17 @@ void Land::ClampPoint(WayPoint& p)
     const double a = p.Alt;
     if (p.AltKind == AltAboveSea) {
         if (h > a) {
-            p.Y = h / Frame.MetresPerUnit;
+            p.Y = h / frame_.MetresPerUnit;
             p.OnGround = 1;
         } else {
-            p.Y = a / Frame.MetresPerUnit;
+            p.Y = a / frame_.MetresPerUnit;
             p.OnGround = h == a ? 1 : 0;
         }
     } else if (a > 0) {
-        p.Y = (h + a) / Frame.MetresPerUnit;
+        p.Y = (h + a) / frame_.MetresPerUnit;
         p.OnGround = 0;
     } else {
-        p.Y = h / Frame.MetresPerUnit;
+        p.Y = h / frame_.MetresPerUnit;
         p.OnGround = 1;
     }
     p.Clamped = 1;
@@ -180,7 +87,7 @@ void Land::ClampPoint(WayPoint& p)
 
 bool Land::PointNearEye(const WayPoint& p) const
 {
-    return std::abs(p.Row - CurrentRow) < PointCellRange && std::abs(p.Col - CurrentCol) < PointCellRange;
+    return std::abs(p.Row - currentRow_) < PointCellRange && std::abs(p.Col - currentCol_) < PointCellRange;
 }
 
 void Land::DrawPointSymbol(const WayPoint& p)
@@ -204,14 +111,14 @@ void Land::DrawPointSymbol(const WayPoint& p)
     const GLfloat colour[4] = {p.Red, p.Green, p.Blue, 1};
     glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-    glCallList(IconLists + p.Icon);
+    glCallList(iconLists_ + p.Icon);
     glPopMatrix();
     glDisable(GL_LIGHTING);
 }
 
 void Land::DrawPoints()
 {
-    for (auto& point : Points) {
+    for (auto& point : shown_.points_) {
         WayPoint& p = *point;
         if (!p.Visible)
             continue;
@@ -231,8 +138,8 @@ void Land::DrawPoints()
 
 void Land::DrawItemGroups()
 {
-    const double lift = TerrainReadout.Agl >= MediumOnlyAgl ? 10 : 2;
-    for (auto& group : ItemGroups) {
+    const double lift = readout_.Agl >= MediumOnlyAgl ? 10 : 2;
+    for (auto& group : shown_.lines_) {
         const std::size_t n = group->Points.size();
         for (std::size_t i = 0; i < n; ++i) {
             WayPoint& r = *group->Points[i];

@@ -87,14 +87,14 @@ HazeRange HazeAt(double height)
     return {std::min(std::hypot(HazeClear, 1.5 * height), 0.75 * end), end};
 }
 
-void BeginHaze(const camera::CameraPoint3& eye)
+void BeginHaze(const ViewPose& eye)
 {
     // Radial distances where the renderer has them, so that turning the
     // view does not move the haze; else distances along the view axis.
     static const bool radial = HasRadialFog();
-    const SkyRgb colour = SkyColour(0, eye.Y * MetresPerUnit);
+    const SkyRgb colour = SkyColour(0, eye.EyeY * MetresPerUnit);
     const GLfloat rgba[] = {colour.Red, colour.Green, colour.Blue, 1};
-    const HazeRange range = HazeAt(eye.Y);
+    const HazeRange range = HazeAt(eye.EyeY);
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogfv(GL_FOG_COLOR, rgba);
     glFogf(GL_FOG_START, static_cast<GLfloat>(range.Start));
@@ -109,9 +109,9 @@ void EndHaze()
     glDisable(GL_FOG);
 }
 
-void DrawSky(const camera::CameraPoint3& eye)
+void DrawSky(const ViewPose& eye)
 {
-    const double height = eye.Y * MetresPerUnit;
+    const double height = eye.EyeY * MetresPerUnit;
     std::array<SkyRgb, Rings.size()> colours;
     for (std::size_t i = 0; i < Rings.size(); ++i)
         colours[i] = SkyColour(Rings[i], height);
@@ -128,7 +128,7 @@ void DrawSky(const camera::CameraPoint3& eye)
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    glTranslated(eye.X, eye.Y, eye.Z);
+    glTranslated(eye.EyeX, eye.EyeY, eye.EyeZ);
     for (std::size_t i = 0; i + 1 < Rings.size(); ++i) {
         const double low = Rings[i] * Pi / 180, high = Rings[i + 1] * Pi / 180;
         glBegin(GL_TRIANGLE_STRIP);

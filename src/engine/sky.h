@@ -4,7 +4,7 @@
 // ground, darker higher up, and the black of space from SpaceHeight up. The
 // haze is fixed-function fog towards the horizon's colour that thickens with
 // distance, so that the far edge of the drawn cells disappears in it.
-#include "camera/camera.h"
+#include "engine/view_camera.h"
 
 namespace engine {
 
@@ -34,12 +34,12 @@ HazeRange HazeAt(double height);
 
 // Turns the haze on for the terrain drawn until EndHaze, for the eye at
 // `eye` (scene units). Needs a current GL context.
-void BeginHaze(const camera::CameraPoint3& eye);
+void BeginHaze(const ViewPose& eye);
 void EndHaze();
 
 // Draws the sky around the eye wherever nothing has been drawn yet (the
 // depth buffer still holds its cleared far value), with the view loaded.
 // Restores the GL state it changes.
-void DrawSky(const camera::CameraPoint3& eye);
+void DrawSky(const ViewPose& eye);
 
 }  // namespace engine

@@ -69,7 +69,6 @@ struct GeoItem {
     // segment; none for most other items. The list does not own the items:
     // every item belongs to the store of the read that made it.
     std::unique_ptr<std::vector<GeoItem*>> Children;
-    std::uint8_t OnMap = 0;  // set while the item is drawn on the terrain
 
     std::size_t ChildCount() const { return Children ? Children->size() : 0; }
     // Creates the (empty) Children list when there is none.

@@ -17,7 +17,7 @@ enum class ItemHandle : std::uint32_t { None = 0 };
 class ItemStore {
 public:
     // A new item with every field at its default (empty texts, no time, no
-    // Children, OnMap 0).
+    // Children).
     ItemHandle New();
     // Throws std::out_of_range for None or a handle of another store.
     GeoItem& At(ItemHandle handle)

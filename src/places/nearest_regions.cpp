@@ -56,11 +56,11 @@ void UpdateNearestRegions(engine::Land& land, RegionList& regions, NearestRegion
     std::vector<const engine::WorldUnit*> cells;
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
-            const int row = land.CurrentRow + dr, col = land.CurrentCol + dc;
+            const int row = land.CurrentCell().Row + dr, col = land.CurrentCell().Col + dc;
             if (!engine::IsCellInGrid(row, col))
                 continue;
-            std::lock_guard lock(land.CellLock);
-            const engine::WorldUnit* cell = land.CellAt(row, col);
+            std::lock_guard lock(land.Cells().Lock());
+            const engine::WorldUnit* cell = land.Cells().At(row, col);
             if (cell && cell->PlaceState == engine::PlaceStage::Ready)
                 cells.push_back(cell);
         }

@@ -17,11 +17,11 @@ void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::Wo
 {
     {
         // Until the loader is done with the cell its list may still grow.
-        std::lock_guard lock(land.CellLock);
+        std::lock_guard lock(land.Cells().Lock());
         if (cell.PlaceState != engine::PlaceStage::Ready)
             return;
     }
-    const double lift = land.TerrainReadout.LabelLift;
+    const double lift = land.Readout().LabelLift;
     const std::int32_t nearDistance = LabelNearDistance(lift);
     glEnable(GL_BLEND);
     for (const auto& place : cell.Places) {

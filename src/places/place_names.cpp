@@ -21,19 +21,19 @@ std::string PatternOf(engine::TileKind kind)
 PlaceNames::PlaceNames(engine::Land& land, RegionList& regions, const engine::TileChain& tiles)
     : land_(land), regions_(regions), tiles_(tiles), placeLoader_([this] { PlaceLoaderDone(); })
 {
-    land_.Places = this;
+    land_.SetPlaceNames(this);
 }
 
 PlaceNames::~PlaceNames()
 {
     StopPlaceLoader();
-    if (land_.Places == this)
-        land_.Places = nullptr;
+    if (land_.Places() == this)
+        land_.SetPlaceNames(nullptr);
 }
 
 void PlaceNames::StartPlaceLoader()
 {
-    if (!land_.TerrainReady)
+    if (!land_.TerrainReady())
         return;
     if (placeLoader_.Busy()) {
         // Cells built by the tile loader run that just ended may lie outside
@@ -43,9 +43,9 @@ void PlaceNames::StartPlaceLoader()
         return;
     }
     startAgain_ = false;
-    placeLoader_.Start(std::make_unique<WptThread>(land_, tiles_, land_.CurrentRow, land_.CurrentCol,
-                                                   land_.Frame, PatternOf(engine::TileKind::Cities),
-                                                   PatternOf(engine::TileKind::Features)));
+    placeLoader_.Start(std::make_unique<WptThread>(
+        land_, tiles_, land_.CurrentCell().Row, land_.CurrentCell().Col, land_.Frame(),
+        PatternOf(engine::TileKind::Cities), PatternOf(engine::TileKind::Features)));
 }
 
 void PlaceNames::PlaceLoaderDone()

@@ -100,14 +100,7 @@ WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, PlaceStage f
         for (int j = 0; j <= 1; ++j) {
             const int row = 2 * tileRow + i;
             const int col = 2 * tileCol + j;
-            if (!engine::IsCellInGrid(row, col))
-                continue;
-            std::lock_guard lock(land_.CellLock);
-            WorldUnit* cell = land_.CellAt(row, col);
-            if (cell && cell->MeshState == engine::CellStage::Ready && cell->PlaceState == from) {
-                cell->PlaceState = claimed;
-                cells[static_cast<std::size_t>(2 * i + j)] = cell;
-            }
+            cells[static_cast<std::size_t>(2 * i + j)] = land_.Cells().ClaimPlaces(row, col, from, claimed);
         }
     }
     return cells;
@@ -143,13 +136,9 @@ bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCo
 
 void WptThread::Release(const TileCells& cells, PlaceStage claimed, PlaceStage done)
 {
-    for (WorldUnit* cell : cells) {
-        if (!cell)
-            continue;
-        std::lock_guard lock(land_.CellLock);
-        if (cell->PlaceState == claimed)
-            cell->PlaceState = done;
-    }
+    for (WorldUnit* cell : cells)
+        if (cell)
+            land_.Cells().ReleasePlaces(*cell, claimed, done);
 }
 
 }  // namespace places

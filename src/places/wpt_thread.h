@@ -4,7 +4,7 @@
 // cells' place lists.
 //
 // The cells' PlaceState is the claim protocol shared with the main thread,
-// always changed under the engine's CellLock:
+// always changed under the lock of the engine's cell table:
 //   None -> CitiesClaimed        claimed for its city tile (mesh Ready only)
 //   CitiesClaimed -> CitiesRead  its city tile has been read (or does not exist)
 //   CitiesRead -> FeaturesClaimed  claimed for its feature tile (mesh Ready only)

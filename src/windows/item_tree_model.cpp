@@ -37,7 +37,7 @@ QModelIndex ItemTreeModel::IndexOf(ItemTree::NodeId node) const
     return createIndex(static_cast<int>(tree_.Row(node)), 0, static_cast<quintptr>(node));
 }
 
-void ItemTreeModel::OnMapChanged()
+void ItemTreeModel::ShownChanged()
 {
     // Only colours change; the view repaints what it shows.
     const int top = rowCount();
@@ -81,11 +81,11 @@ bool ItemTreeModel::hasChildren(const QModelIndex& parent) const
     return rowCount(parent) > 0;
 }
 
-QVariant ItemTreeModel::NodeColour(const geodoc::GeoItem* item)
+QVariant ItemTreeModel::NodeColour(const geodoc::GeoItem* item, bool shown)
 {
     if (!item)
         return {};
-    if (!item->OnMap)
+    if (!shown)
         return QColor(Qt::black);
     switch (item->ItemType) {
         case geodoc::ItemType::Waypoint:
@@ -111,8 +111,10 @@ QVariant ItemTreeModel::data(const QModelIndex& index, int role) const
             const int icon = geodoc::IndexOf(tree_.Icon(node));
             return icon >= 0 && icon < ItemImageCount ? QVariant(images_[icon]) : QVariant();
         }
-        case Qt::ForegroundRole:
-            return NodeColour(tree_.Item(node));
+        case Qt::ForegroundRole: {
+            const geodoc::GeoItem* item = tree_.Item(node);
+            return NodeColour(item, item && Shown && Shown(item));
+        }
         default:
             return {};
     }

@@ -6,6 +6,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 
 #include "geodoc/item_tree.h"
 
@@ -23,8 +24,10 @@ public:
     QModelIndex IndexOf(geodoc::ItemTree::NodeId node) const;
     const geodoc::ItemTree& Tree() const { return tree_; }
 
-    // Nodes are repainted with the colours of their items' OnMap.
-    void OnMapChanged();
+    // Which items are shown on the terrain; none while nothing can be.
+    std::function<bool(const geodoc::GeoItem*)> Shown;
+    // Nodes are repainted with the colours of what Shown says now.
+    void ShownChanged();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -39,10 +42,10 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     static const QString NodeMimeType;
 
-    // The text colour of a node: black when its item is not on the map;
-    // red for a shown waypoint, blue for a shown line, orange for a point
-    // shown as part of a line; none (the view's default) without item.
-    static QVariant NodeColour(const geodoc::GeoItem* item);
+    // The text colour of a node: black when its item is not shown; red for
+    // a shown waypoint, blue for a shown line, orange for a point shown as
+    // part of a line; none (the view's default) without item.
+    static QVariant NodeColour(const geodoc::GeoItem* item, bool shown);
 
 private:
     geodoc::ItemTree& tree_;

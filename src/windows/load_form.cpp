@@ -242,6 +242,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
 
     TreeView = new ItemTreeView(this);
     Model = new ItemTreeModel(target_.ItemTree, this);
+    Model->Shown = [this](const geodoc::GeoItem* item) { return IsShown(item); };
     TreeView->setModel(Model);
     TreeView->setHeaderHidden(true);
     TreeView->setRootIsDecorated(false);

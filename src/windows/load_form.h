@@ -165,8 +165,10 @@ private:
     // The terrain engine once it has been placed at a position; null before.
     engine::Land* ReadyLand() const;
     bool TerrainReady() const;
-    engine::WayPoint* FindShownPoint(const geodoc::GeoItem* item) const;
-    engine::ItemGroup* FindShownLine(const geodoc::GeoItem* item) const;
+    // Shown on the terrain as a point or a line, or as part of a line.
+    bool IsShown(const geodoc::GeoItem* item) const;
+    const engine::WayPoint* FindShownPoint(const geodoc::GeoItem* item) const;
+    const engine::ItemGroup* FindShownLine(const geodoc::GeoItem* item) const;
     bool ShowPointItem(geodoc::ItemTree::NodeId node);
     bool ShowLineItem(geodoc::ItemTree::NodeId node);
     void RemoveShownPoint(const geodoc::GeoItem* item);

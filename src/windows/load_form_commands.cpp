@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
 #include <optional>
 
 #include "engine/land.h"
@@ -62,14 +61,6 @@ bool IsFolder(const GeoItem& item)
     return item.Kind == geodoc::ItemKind::Container && item.ItemType == geodoc::ItemType::Folder;
 }
 
-void Clamp(engine::WayPoint& point)
-{
-    point.Alt = 0;
-    point.AltKind = engine::AltAboveGround;
-    point.Y = 0;
-    point.Clamped = 0;
-}
-
 struct Position {
     double lat;
     double lon;
@@ -103,7 +94,7 @@ void LoadForm::SelectionChanged()
 engine::Land* LoadForm::ReadyLand() const
 {
     engine::Land* land = land_ ? land_() : nullptr;
-    return land && land->TerrainReady ? land : nullptr;
+    return land && land->TerrainReady() ? land : nullptr;
 }
 
 bool LoadForm::TerrainReady() const
@@ -111,31 +102,27 @@ bool LoadForm::TerrainReady() const
     return ReadyLand() != nullptr;
 }
 
-engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
+bool LoadForm::IsShown(const GeoItem* item) const
 {
-    engine::Land* land = ReadyLand();
-    if (!land || !item)
-        return nullptr;
-    for (const auto& point : land->Points)
-        if (point->PointKind == engine::PointKind::LoadedWaypoint && point->Item.get() == item)
-            return point.get();
-    return nullptr;
+    const engine::Land* land = land_ ? land_() : nullptr;
+    return land && land->Shown().IsShown(item);
 }
 
-engine::ItemGroup* LoadForm::FindShownLine(const GeoItem* item) const
+const engine::WayPoint* LoadForm::FindShownPoint(const GeoItem* item) const
 {
-    engine::Land* land = ReadyLand();
-    if (!land || !item)
-        return nullptr;
-    for (const auto& group : land->ItemGroups)
-        if (group->Source.get() == item)
-            return group.get();
-    return nullptr;
+    const engine::Land* land = ReadyLand();
+    return land ? land->Shown().ShownPoint(item) : nullptr;
+}
+
+const engine::ItemGroup* LoadForm::FindShownLine(const GeoItem* item) const
+{
+    const engine::Land* land = ReadyLand();
+    return land ? land->Shown().ShownLine(item) : nullptr;
 }
 
 void LoadForm::Repaint()
 {
-    Model->OnMapChanged();
+    Model->ShownChanged();
     TreeView->viewport()->update();
 }
 
@@ -197,7 +184,7 @@ void LoadForm::RefreshItemInfo()
                 const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
                 if (!child || child->ItemType != geodoc::ItemType::Waypoint)
                     continue;
-                if (child->OnMap) {
+                if (IsShown(child)) {
                     RemoveBt->setEnabled(true);
                     GroundBt->setEnabled(true);
                 } else {
@@ -235,14 +222,9 @@ bool LoadForm::ShowPointItem(ItemTree::NodeId node)
     const auto alt = util::ParseDouble(item->Coord.Alt.view());
     if (!lat || !lon || !alt)
         return false;
-    engine::WayPoint& point =
-        land->AddPoint(item->Name.view(), engine::AltAboveSea, engine::PointKind::LoadedWaypoint, 1,
-                       engine::IconSphere, ShownWaypointColour, *alt, *lon, *lat);
     // The point keeps the item (and the read it belongs to) alive while it
     // is shown, whatever the tree does meanwhile.
-    point.Item = item;
-    item->OnMap = 1;
-    return true;
+    return land->Shown().ShowPoint(item, ShownWaypointColour, *alt, *lon, *lat) != nullptr;
 }
 
 bool LoadForm::ShowLineItem(ItemTree::NodeId node)
@@ -251,10 +233,7 @@ bool LoadForm::ShowLineItem(ItemTree::NodeId node)
     const geodoc::ItemRef item = Tree().SharedItem(node);
     if (!land || !item || !item->Children || FindShownLine(item.get()))
         return false;
-    if (!land->AddItemGroup(item))
-        return false;
-    item->OnMap = 1;
-    return true;
+    return land->Shown().ShowLine(item) != nullptr;
 }
 
 void LoadForm::ShowSelectedItem()
@@ -272,7 +251,7 @@ void LoadForm::ShowSelectedItem()
         for (std::size_t row = 0; row < count; ++row) {
             const ItemTree::NodeId child = Tree().Child(SelectedNode, row);
             const GeoItem* childItem = Tree().Item(child);
-            if (childItem && childItem->ItemType == geodoc::ItemType::Waypoint && !childItem->OnMap)
+            if (childItem && childItem->ItemType == geodoc::ItemType::Waypoint && !IsShown(childItem))
                 ShowPointItem(child);
         }
     } else if ((item->ItemType == geodoc::ItemType::Route || item->ItemType == geodoc::ItemType::Segment) &&
@@ -297,44 +276,20 @@ void LoadForm::ShowSelectedItem()
 
 void LoadForm::RemoveShownPoint(const GeoItem* item)
 {
-    engine::Land* land = ReadyLand();
-    if (!land || !item)
-        return;
-    auto& points = land->Points;
-    const auto it = std::find_if(points.begin(), points.end(), [item](const auto& point) {
-        return point->PointKind == engine::PointKind::LoadedWaypoint && point->Item.get() == item;
-    });
-    if (it == points.end())
-        return;
-    (*it)->Item->OnMap = 0;
-    points.erase(it);
+    if (engine::Land* land = ReadyLand())
+        land->Shown().HidePoint(item);
 }
 
 void LoadForm::RemoveShownLine(GeoItem& item)
 {
-    engine::Land* land = ReadyLand();
-    if (!land)
-        return;
-    auto& groups = land->ItemGroups;
-    const auto it = std::find_if(groups.begin(), groups.end(),
-                                 [&item](const auto& group) { return group->Source.get() == &item; });
-    if (it == groups.end())
+    if (!FindShownLine(&item))
         return;
     ShowWait(1);
     QCoreApplication::processEvents();
-    item.OnMap = 0;
-    for (const auto& point : (*it)->Points)
-        if (point->Item)
-            point->Item->OnMap = 0;
-    if (item.ItemType == geodoc::ItemType::Track && item.Children)
-        for (GeoItem* segment : *item.Children)
-            segment->OnMap = 0;
+    // Looked up again: events may have run.
+    if (engine::Land* land = ReadyLand())
+        land->Shown().HideLine(&item);
     EndWait();
-    // The list may have changed while events ran.
-    const auto again = std::find_if(groups.begin(), groups.end(),
-                                    [&item](const auto& group) { return group->Source.get() == &item; });
-    if (again != groups.end())
-        groups.erase(again);
 }
 
 void LoadForm::RemoveSelectedItem()
@@ -352,7 +307,7 @@ void LoadForm::RemoveSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && IsShown(child))
                 RemoveShownPoint(child);
         }
         EndWait();
@@ -366,15 +321,13 @@ void LoadForm::ClampSelectedItem()
     if (!TerrainReady() || !item)
         return;
     if (item->Kind == geodoc::ItemKind::Point) {
-        if (engine::WayPoint* point = FindShownPoint(item))
-            Clamp(*point);
-    } else if (engine::ItemGroup* group = FindShownLine(item)) {
+        ReadyLand()->Shown().LayPointOnGround(item);
+    } else if (FindShownLine(item)) {
         ShowWait(1);
         QCoreApplication::processEvents();
         // Looked up again: events may have run.
-        if ((group = FindShownLine(item)))
-            for (const auto& point : group->Points)
-                Clamp(*point);
+        if (engine::Land* land = ReadyLand())
+            land->Shown().LayLineOnGround(item);
         EndWait();
     } else if (IsFolder(*item) && Tree().ChildCount(SelectedNode) > 0) {
         ShowWait(1);
@@ -382,9 +335,9 @@ void LoadForm::ClampSelectedItem()
         const std::size_t count = Tree().ChildCount(SelectedNode);
         for (std::size_t row = 0; row < count; ++row) {
             const GeoItem* child = Tree().Item(Tree().Child(SelectedNode, row));
-            if (child && child->ItemType == geodoc::ItemType::Waypoint && child->OnMap)
-                if (engine::WayPoint* point = FindShownPoint(child))
-                    Clamp(*point);
+            if (child && child->ItemType == geodoc::ItemType::Waypoint && IsShown(child))
+                if (engine::Land* land = ReadyLand())
+                    land->Shown().LayPointOnGround(child);
         }
         EndWait();
     }
@@ -395,16 +348,17 @@ void LoadForm::ToggleLineNames()
     const GeoItem* item = SelectedItem();
     if (!TerrainReady() || !item || !IsLine(*item))
         return;
-    engine::ItemGroup* group = FindShownLine(item);
+    const engine::ItemGroup* group = FindShownLine(item);
     if (!group)
         return;
+    engine::ShownLayer& shown = ReadyLand()->Shown();
     if (group->ShowAllNames) {
-        group->ShowAllNames = 0;
+        shown.SetAllNames(item, false);
         return;
     }
     const std::size_t count = group->Points.size();
     if (count <= MaxNamesUnasked) {
-        group->ShowAllNames = 1;
+        shown.SetAllNames(item, true);
         return;
     }
     const int answer =
@@ -414,9 +368,9 @@ void LoadForm::ToggleLineNames()
                                .arg(count),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
                            QStringLiteral("Are you sure you want to display all waypoints name?"));
-    // The group may have gone while the question was up.
-    if ((group = FindShownLine(item)))
-        group->ShowAllNames = answer == QMessageBox::Yes ? 1 : 0;
+    // The line may have gone while the question was up.
+    if (engine::Land* land = ReadyLand())
+        land->Shown().SetAllNames(item, answer == QMessageBox::Yes);
 }
 
 void LoadForm::GoToSelectedItem()
@@ -441,7 +395,7 @@ void LoadForm::GoToSelectedItem()
         if (!position) {
             ReportFailure(QStringLiteral("Invalid position"));
         } else if (land) {
-            if (land->TerrainReady)
+            if (land->TerrainReady())
                 land->MoveNear(position->lon, position->lat);
             else
                 land->MoveTo(position->lon, position->lat);
@@ -452,17 +406,8 @@ void LoadForm::GoToSelectedItem()
 
 void LoadForm::DetachShownItems()
 {
-    engine::Land* land = land_ ? land_() : nullptr;
-    if (!land)
-        return;
-    for (const auto& point : land->Points)
-        if (point->PointKind == engine::PointKind::LoadedWaypoint)
-            point->Item.reset();
-    for (const auto& group : land->ItemGroups) {
-        group->Source.reset();
-        for (const auto& point : group->Points)
-            point->Item.reset();
-    }
+    if (engine::Land* land = land_ ? land_() : nullptr)
+        land->Shown().DetachItems();
 }
 
 }  // namespace windows

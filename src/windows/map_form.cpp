@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "engine/land.h"
 #include "resources/resource_lookup.h"
 #include "util/coord_text.h"
 #include "windows/map_marks.h"
@@ -160,9 +159,9 @@ MapForm::~MapForm()
     flags_.MapFormOpen = false;
 }
 
-const engine::Land* MapForm::CurrentLand() const
+std::optional<util::LatLon> MapForm::Eye() const
 {
-    return host_.Land ? host_.Land() : nullptr;
+    return host_.Eye ? host_.Eye() : std::nullopt;
 }
 
 void MapForm::showEvent(QShowEvent* event)
@@ -183,13 +182,13 @@ void MapForm::LoadMap()
         WorldBitmap = image.convertToFormat(QImage::Format_RGB32);
     const int w = WorldBitmap.width(), h = WorldBitmap.height();
     CellHalfSize = CellHalfSizeOf(w);
-    const engine::Land* land = CurrentLand();
+    const std::optional<engine::CellIndex> current = host_.CurrentCell ? host_.CurrentCell() : std::nullopt;
     if (PositionKnown) {
         // The engine reported its cell before the image was there.
         AreaCentre = ImagePixelOf(areaLat_, areaLon_, w, h);
         TakePositionPixel();
-    } else if (land && land->TerrainReady && land->CurrentRow != engine::NoCell) {
-        const int row = land->CurrentRow, col = land->CurrentCol;
+    } else if (current) {
+        const int row = current->Row, col = current->Col;
         AreaText = PositionText(90 - (row + 0.5), col + 0.5 - 180);
         AreaCentre = CellCentrePixelOf(row, col, w, h);
         TakePositionPixel();
@@ -203,11 +202,10 @@ void MapForm::LoadMap()
 
 void MapForm::TakePositionPixel()
 {
-    const engine::Land* land = CurrentLand();
-    if (!land || !land->TerrainReady)
+    const std::optional<util::LatLon> eye = Eye();
+    if (!eye)
         return;
-    PositionPixel = ImagePixelOf(land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon,
-                                 WorldBitmap.width(), WorldBitmap.height());
+    PositionPixel = ImagePixelOf(eye->lat, eye->lon, WorldBitmap.width(), WorldBitmap.height());
 }
 
 void MapForm::SetCurrentCell(double lon, double lat)
@@ -224,15 +222,15 @@ void MapForm::SetCurrentCell(double lon, double lat)
 
 void MapForm::UpdateItemMarks()
 {
-    const engine::Land* land = CurrentLand();
-    const std::uint64_t signature = land ? ItemMarksSignature(*land) : 0;
-    if (land == marksLand_ && signature == marksSignature_ && !markedWorld_.isNull())
+    const engine::ShownLayer* shown = host_.Shown ? host_.Shown() : nullptr;
+    const std::uint64_t signature = shown ? ItemMarksSignature(*shown) : 0;
+    if (shown == marksLayer_ && signature == marksSignature_ && !markedWorld_.isNull())
         return;
-    marksLand_ = land;
+    marksLayer_ = shown;
     marksSignature_ = signature;
     markedWorld_ = WorldBitmap;
-    if (land)
-        DrawItemMarks(markedWorld_, *land);
+    if (shown)
+        DrawItemMarks(markedWorld_, *shown);
 }
 
 void MapForm::OnTimerTick()
@@ -304,10 +302,7 @@ void MapForm::RenderMap(int scrollStep)
 
 void MapForm::CenterView()
 {
-    util::LatLon centre = util::DefaultPosition();
-    const engine::Land* land = CurrentLand();
-    if (land && land->TerrainReady)
-        centre = {land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon};
+    const util::LatLon centre = Eye().value_or(util::DefaultPosition());
     const MapPixel p = ImagePixelOf(centre.lat, centre.lon, WorldBitmap.width(), WorldBitmap.height());
     ScrollY = p.v - PaintBox->height() / 2;
     ScrollX = p.u - PaintBox->width() / 2;

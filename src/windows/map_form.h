@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "engine/ground.h"
 #include "ui/current_cell_view.h"
 #include "ui/program.h"
 #include "windows/map_geometry.h"
@@ -21,8 +23,8 @@ class QTimer;
 class QToolButton;
 
 namespace engine {
-class Land;
-}
+class ShownLayer;
+}  // namespace engine
 
 namespace windows {
 
@@ -30,8 +32,13 @@ class MapForm;
 
 // What the window needs from the program around it.
 struct MapHost {
-    // The terrain engine, or null while there is none.
-    std::function<const engine::Land*()> Land;
+    // The eye's latitude and longitude once the terrain engine is placed;
+    // none before, or without an engine.
+    std::function<std::optional<util::LatLon>()> Eye;
+    // The cell under the eye (row, column) once the engine has one.
+    std::function<std::optional<engine::CellIndex>()> CurrentCell;
+    // The points and lines shown on the terrain; null without an engine.
+    std::function<const engine::ShownLayer*()> Shown;
     // Moves the terrain to a latitude and longitude.
     std::function<void(double lat, double lon)> GoToPosition;
 };
@@ -124,7 +131,7 @@ private:
     void ReadPointer(int x, int y);
     void TakePositionPixel();
     void UpdateItemMarks();
-    const engine::Land* CurrentLand() const;
+    std::optional<util::LatLon> Eye() const;
 
     ui::ProgramFlags& flags_;
     MapHost host_;
@@ -142,7 +149,7 @@ private:
     // from here, so the marks cost nothing per composition.
     QImage markedWorld_;
     std::uint64_t marksSignature_ = 0;
-    const engine::Land* marksLand_ = nullptr;
+    const engine::ShownLayer* marksLayer_ = nullptr;
 };
 
 }  // namespace windows

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/land.h"
+#include "engine/shown_layer.h"
 #include "windows/map_geometry.h"
 
 namespace windows {
@@ -68,18 +68,18 @@ void DrawLine(QPainter& painter, const QImage& world, const engine::ItemGroup& g
 
 }  // namespace
 
-std::uint64_t ItemMarksSignature(const engine::Land& land)
+std::uint64_t ItemMarksSignature(const engine::ShownLayer& shown)
 {
     Fnv fnv;
-    fnv.Add(static_cast<std::uint64_t>(land.Points.size()));
-    for (const auto& point : land.Points) {
+    fnv.Add(static_cast<std::uint64_t>(shown.Points().size()));
+    for (const auto& point : shown.Points()) {
         fnv.Add(point.get());
         fnv.Add(static_cast<std::uint64_t>(point->Visible) << 32 | point->Colour);
         fnv.Add(point->Lat);
         fnv.Add(point->Lon);
     }
-    fnv.Add(static_cast<std::uint64_t>(land.ItemGroups.size()));
-    for (const auto& group : land.ItemGroups) {
+    fnv.Add(static_cast<std::uint64_t>(shown.Lines().size()));
+    for (const auto& group : shown.Lines()) {
         fnv.Add(group.get());
         fnv.Add(group->Source.get());
         fnv.Add(static_cast<std::uint64_t>(group->Points.size()));
@@ -91,20 +91,20 @@ std::uint64_t ItemMarksSignature(const engine::Land& land)
     return fnv.Value();
 }
 
-void DrawItemMarks(QImage& world, const engine::Land& land)
+void DrawItemMarks(QImage& world, const engine::ShownLayer& shown)
 {
     if (world.isNull())
         return;
     QPainter painter(&world);
-    for (const auto& group : land.ItemGroups)
+    for (const auto& group : shown.Lines())
         DrawLine(painter, world, *group);
-    for (const auto& group : land.ItemGroups) {
+    for (const auto& group : shown.Lines()) {
         if (group->Points.empty())
             continue;
         DrawSpot(painter, world, *group->Points.front());
         DrawSpot(painter, world, *group->Points.back());
     }
-    for (const auto& point : land.Points)
+    for (const auto& point : shown.Points())
         if (point->Visible)
             DrawSpot(painter, world, *point);
 }

@@ -26,6 +26,7 @@
 #include "ui/program.h"
 #include "util/coord_text.h"
 #include "util/number_text.h"
+#include "windows/user_waypoints.h"
 
 namespace windows {
 namespace {
@@ -341,11 +342,11 @@ void UserWpForm::RefillList(int selectIndex)
     ListView->setRowCount(0);
     if (engine::Land* land = land_()) {
         int count = 0;
-        for (const auto& point : land->Points)
+        for (const auto& point : land->Shown().Points())
             count += point->PointKind == engine::PointKind::UserWaypoint;
         ListView->setRowCount(count);
         int row = 0;
-        for (const auto& point : land->Points) {
+        for (const auto& point : land->Shown().Points()) {
             const engine::WayPoint& p = *point;
             if (p.PointKind != engine::PointKind::UserWaypoint)
                 continue;
@@ -373,7 +374,7 @@ void UserWpForm::RefillList(int selectIndex)
     SelectionChanged();
 }
 
-engine::WayPoint* UserWpForm::RecordOfRow(int row) const
+const engine::WayPoint* UserWpForm::RecordOfRow(int row) const
 {
     const QTableWidgetItem* item = row >= 0 ? ListView->item(row, 0) : nullptr;
     engine::Land* land = land_();
@@ -382,10 +383,7 @@ engine::WayPoint* UserWpForm::RecordOfRow(int row) const
     const auto* wanted =
         reinterpret_cast<const engine::WayPoint*>(item->data(Qt::UserRole).value<quintptr>());
     // The row's record only while the engine still holds it.
-    for (const auto& point : land->Points)
-        if (point.get() == wanted)
-            return point.get();
-    return nullptr;
+    return land->Shown().Holds(wanted) ? wanted : nullptr;
 }
 
 int UserWpForm::SelectedRow() const
@@ -516,19 +514,12 @@ void UserWpForm::ApplyEditor()
         int selectIndex = -1;
         if (AddBt->isChecked()) {
             selectIndex = ListView->rowCount();
-            land->AddPoint(name, altKind, engine::PointKind::UserWaypoint, 1, icon, PickedColour(), alt,
-                           lon->degrees, lat->degrees);
-        } else if (engine::WayPoint* p = ModifyBt->isChecked() ? RecordOfRow(SelectedRow()) : nullptr) {
+            land->Shown().AddPoint(name, altKind, engine::PointKind::UserWaypoint, 1, icon, PickedColour(),
+                                   alt, lon->degrees, lat->degrees);
+        } else if (const engine::WayPoint* p = ModifyBt->isChecked() ? RecordOfRow(SelectedRow()) : nullptr) {
             selectIndex = SelectedRow();
-            p->Name = engine::PointName(name, lat->degrees, lon->degrees);
-            p->Lat = lat->degrees;
-            p->Lon = lon->degrees;
-            engine::SetColour(*p, PickedColour());
-            p->Alt = alt;
-            p->AltKind = altKind;
-            p->Icon = icon;
-            p->Placed = 0;
-            p->Clamped = 0;
+            land->Shown().ChangePoint(p, name, altKind, icon, PickedColour(), alt, lon->degrees,
+                                      lat->degrees);
         }
         SaveWaypoints();
         PostRefillList(selectIndex);
@@ -561,9 +552,8 @@ void UserWpForm::DeleteSelected()
     if (answer != QMessageBox::Yes)
         return;
     const int selectIndex = row < ListView->rowCount() - 1 ? row : row - 1;
-    if (engine::WayPoint* p = RecordOfRow(row)) {
-        auto& points = land_()->Points;
-        points.erase(std::find_if(points.begin(), points.end(), [p](const auto& q) { return q.get() == p; }));
+    if (const engine::WayPoint* p = RecordOfRow(row)) {
+        land_()->Shown().RemovePoint(p);
         SaveWaypoints();
     }
     PostRefillList(selectIndex);
@@ -581,7 +571,7 @@ void UserWpForm::GoToSelected()
     engine::Land* land = land_();
     if (!p || !land)
         return;
-    if (land->TerrainReady)
+    if (land->TerrainReady())
         land->MoveNear(p->Lon, p->Lat);
     else
         land->MoveTo(p->Lon, p->Lat);
@@ -591,8 +581,8 @@ void UserWpForm::FillCurrentLocation()
 {
     engine::Land* land = land_();
     util::LatLon position = util::DefaultPosition();
-    if (land && land->TerrainReady)
-        position = {land->TerrainReadout.EyeLat, land->TerrainReadout.EyeLon};
+    if (land && land->TerrainReady())
+        position = {land->Readout().EyeLat, land->Readout().EyeLon};
     LatEdit->setText(DegMin(util::CoordKind::Latitude, position.lat));
     LonEdit->setText(DegMin(util::CoordKind::Longitude, position.lon));
 }
@@ -609,7 +599,7 @@ void UserWpForm::SaveWaypoints()
     engine::Land* land = land_();
     if (!land)
         return;
-    const engine::StoreWriteResult result = land->SaveUserWaypoints();
+    const StoreWriteResult result = SaveUserWaypoints(land->Shown());
     if (result.Ok)
         return;
     ui::ShowMessageBox(
@@ -617,7 +607,7 @@ void UserWpForm::SaveWaypoints()
         QMessageBox::Ok, QMessageBox::Critical,
         QStringLiteral("Writing \"%1\" failed: %2. The file keeps the waypoints it had before; "
                        "the change stays in the list until the program ends.")
-            .arg(engine::UserWpStorePath(), result.Error));
+            .arg(UserWpStorePath(), result.Error));
 }
 
 void UserWpForm::SelectColour(std::uint32_t colour)

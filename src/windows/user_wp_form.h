@@ -57,7 +57,7 @@ public:
     void FillCurrentLocation();
 
     // The record shown in a row, or null.
-    engine::WayPoint* RecordOfRow(int row) const;
+    const engine::WayPoint* RecordOfRow(int row) const;
     int SelectedRow() const;
 
     // Controls.

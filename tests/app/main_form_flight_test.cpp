@@ -75,7 +75,7 @@ TEST_F(MainFormFlight, SelectOnTheStartPositionShowsTerrainAndArrowsFly)
         for (int x = 60; x < terrain.width() - 60; ++x)
             dark += qGray(terrain.pixel(x, y)) < 8;
     EXPECT_LT(dark, 200);
-    const auto& readout = form->Land->TerrainReadout;
+    const auto& readout = form->Land->Readout();
     EXPECT_GT(readout.GroundElevation, 3000);
     EXPECT_LT(readout.GroundElevation, 5000);
 

@@ -280,7 +280,10 @@ TEST_F(MainFormTest, OptionsMenuEnablesItemsOnlyOnceTheTerrainIsShown)
     };
     ASSERT_TRUE(form->Land);
     for (const Case& c : cases) {
-        form->Land->TerrainReady = c.terrainReady;
+        // The first move places the engine (the cases come unplaced first).
+        if (c.terrainReady && !form->TerrainReady())
+            form->GoToPosition(-16.5, -68.15);
+        ASSERT_EQ(form->TerrainReady(), c.terrainReady);
         form->Camera->JoystickFailed = c.joystickFailed;
         QTest::mouseClick(form->OptionBt, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PopupMenu));

@@ -145,7 +145,7 @@ protected:
     bool BlockReady()
     {
         engine::Land& land = *form->Land;
-        if (land.CurrentRow == engine::NoCell || land.LoaderBusy())
+        if (land.CurrentCell().Row == engine::NoCell || land.LoaderBusy())
             return false;
         return land.BlockBuilt();
     }
@@ -208,7 +208,7 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
         EXPECT_EQ(form->TrackRecorder.Mode(), app::TrackMode::Absolute);
         EXPECT_TRUE(form->SaveTrackingBt->isChecked());
     }
-    const double startLat = form->Land->TerrainReadout.EyeLat;
+    const double startLat = form->Land->Readout().EyeLat;
 
     // Fly north with the up arrow held for 60 frames: from the fifth frame
     // on each frame goes more than 100 m, so the points follow the frames.
@@ -219,14 +219,14 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
     QTest::keyRelease(form->windowHandle(), Qt::Key_Up);
     for (int i = 0; i < 30; ++i)
         form->OnRenderTick();
-    EXPECT_TRUE(form->Land->Recording);
+    EXPECT_TRUE(form->Land->Recording());
     const QImage recording = form->OpenGLPanel->grabFramebuffer();
     Save(recording, "recording_box");
     EXPECT_GT(RecordingBoxPixels(recording), 1500);
     const int points = form->TrackRecorder.PointCount();
     EXPECT_GE(points, 60);
     EXPECT_LE(points, 90);
-    const double endLat = form->Land->TerrainReadout.EyeLat;
+    const double endLat = form->Land->Readout().EyeLat;
     EXPECT_GT(endLat, startLat + 0.15);
 
     // Escape ends the recording and offers the dialog; a name without
@@ -241,7 +241,7 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
     EXPECT_FALSE(form->SaveTrackingBt->isChecked());
     EXPECT_FALSE(QFile::exists(app::DefaultRecoveryPath()));
     form->OnRenderTick();
-    EXPECT_FALSE(form->Land->Recording);
+    EXPECT_FALSE(form->Land->Recording());
     QTest::qWait(100);
     EXPECT_EQ(RecordingBoxPixels(form->OpenGLPanel->grabFramebuffer()), 0);
 

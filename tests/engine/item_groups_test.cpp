@@ -67,7 +67,7 @@ TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
     LandHarness h(*chain);
     for (const auto& [n, all] : {std::pair{199, 1}, std::pair{200, 0}, std::pair{2, 1}}) {
         const ItemRef route = items.Route(n);
-        const ItemGroup* group = h.Land().AddItemGroup(route);
+        const ItemGroup* group = h.Land().Shown().ShowLine(route);
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->Points.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(group->ShowAllNames, all) << n;
@@ -81,9 +81,9 @@ TEST_F(ItemGroups, RoutesShowAllNamesBelowTwoHundredPoints)
             EXPECT_EQ(group->Points[1]->Icon, engine::IconNone);
         }
         for (const GeoItem* child : *route->Children)
-            ASSERT_EQ(child->OnMap, 1);
+            ASSERT_TRUE(h.Land().Shown().IsShown(child));
     }
-    EXPECT_EQ(h.Land().ItemGroups.size(), 3u);
+    EXPECT_EQ(h.Land().Shown().Lines().size(), 3u);
 }
 
 TEST_F(ItemGroups, TrackEndsFollowTheSegments)
@@ -97,7 +97,7 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
     };
     // One segment: every point is first and last.
     const ItemRef single = items.Container(geodoc::ItemType::Track, {segment(4)});
-    const ItemGroup* one = h.Land().AddItemGroup(single);
+    const ItemGroup* one = h.Land().Shown().ShowLine(single);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->ShowAllNames, 0);
     for (const auto& p : one->Points) {
@@ -107,15 +107,15 @@ TEST_F(ItemGroups, TrackEndsFollowTheSegments)
     }
     // Three segments: the first and the last are cyan throughout.
     const ItemRef three = items.Container(geodoc::ItemType::Track, {segment(2), segment(3), segment(2)});
-    const ItemGroup* group = h.Land().AddItemGroup(three);
+    const ItemGroup* group = h.Land().Shown().ShowLine(three);
     ASSERT_EQ(group->Points.size(), 7u);
     const std::uint32_t expected[] = {Cyan, Cyan, LightBlue, LightBlue, LightBlue, Cyan, Cyan};
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(group->Points[i]->Colour, expected[i]) << i;
     for (const GeoItem* s : *three->Children) {
-        EXPECT_EQ(s->OnMap, 1);
+        EXPECT_TRUE(h.Land().Shown().IsShown(s));
         for (const GeoItem* p : *s->Children)
-            EXPECT_EQ(p->OnMap, 1);
+            EXPECT_TRUE(h.Land().Shown().IsShown(p));
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
     const ItemRef route = items.Container(
         geodoc::ItemType::Route,
         {items.Point("  Camp  ", "-18.3", "-69.5", "3500.5"), items.Point("", "-18.3", "x", "1")});
-    const ItemGroup* group = h.Land().AddItemGroup(route);
+    const ItemGroup* group = h.Land().Shown().ShowLine(route);
     ASSERT_NE(group, nullptr);
     const engine::WayPoint& camp = *group->Points[0];
     EXPECT_EQ(camp.Name, "Camp");
@@ -136,8 +136,8 @@ TEST_F(ItemGroups, PointsOfUnreadablePositionsAndNamesAndEmptyItems)
     EXPECT_EQ(bad.Lon, 0);
     EXPECT_EQ(bad.Alt, 0);
     EXPECT_EQ(bad.Name, "0\u00B0 0.0' N 0\u00B0 0.0' E");
-    EXPECT_EQ(h.Land().AddItemGroup(items.Container(geodoc::ItemType::Route, {})), nullptr);
-    EXPECT_EQ(h.Land().ItemGroups.size(), 1u);
+    EXPECT_EQ(h.Land().Shown().ShowLine(items.Container(geodoc::ItemType::Route, {})), nullptr);
+    EXPECT_EQ(h.Land().Shown().Lines().size(), 1u);
 }
 
 TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
@@ -147,31 +147,86 @@ TEST_F(ItemGroups, GroupsKeepTheirItemsAlive)
     {
         const ItemRef route = items.Route(3);
         watch = route;
-        h.Land().AddItemGroup(route);
+        h.Land().Shown().ShowLine(route);
         items = Items();  // the window lets go of the read
     }
     EXPECT_FALSE(watch.expired());
-    h.Land().ClearItemGroups();
+    h.Land().Shown().ClearLines();
     EXPECT_TRUE(watch.expired());
+}
+
+// The layer is the record of what is shown: each item once, found by the
+// item, and forgotten when hidden, cleared or detached.
+TEST_F(ItemGroups, ShownItemsAreKeptUnderTheirItem)
+{
+    engine::ShownLayer layer;
+    const ItemRef wp = items.Point("wp", "-18.3", "-69.5", "4000");
+    const ItemRef route = items.Route(3);
+    const GeoItem* first = route->Children->front();
+
+    const engine::WayPoint* point = layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->PointKind, engine::PointKind::LoadedWaypoint);
+    EXPECT_EQ(point->Item, wp);
+    EXPECT_EQ(layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3), nullptr);  // once only
+    EXPECT_EQ(layer.ShownPoint(wp.get()), point);
+    const ItemGroup* line = layer.ShowLine(route);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(layer.ShowLine(route), nullptr);
+    EXPECT_EQ(layer.ShownLine(route.get()), line);
+    EXPECT_EQ(layer.ShownLine(wp.get()), nullptr);
+    EXPECT_EQ(layer.ShownPoint(route.get()), nullptr);
+    EXPECT_TRUE(layer.IsShown(wp.get()));
+    EXPECT_TRUE(layer.IsShown(route.get()));
+    EXPECT_TRUE(layer.IsShown(first));
+
+    // Laid on the ground: height 0 above it, to be set on it afresh.
+    ASSERT_TRUE(layer.LayPointOnGround(wp.get()));
+    EXPECT_EQ(point->AltKind, engine::AltAboveGround);
+    EXPECT_EQ(point->Alt, 0);
+    EXPECT_FALSE(layer.LayPointOnGround(route.get()));
+    ASSERT_TRUE(layer.LayLineOnGround(route.get()));
+    EXPECT_EQ(line->Points[1]->AltKind, engine::AltAboveGround);
+
+    EXPECT_TRUE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.IsShown(route.get()));
+    EXPECT_FALSE(layer.IsShown(first));
+    EXPECT_TRUE(layer.Lines().empty());
+    EXPECT_TRUE(layer.HidePoint(wp.get()));
+    EXPECT_FALSE(layer.IsShown(wp.get()));
+    EXPECT_TRUE(layer.Points().empty());
+
+    // Detached, what is shown stays drawn but answers for no item.
+    layer.ShowPoint(wp, 0x00FF00, 4000, -69.5, -18.3);
+    layer.ShowLine(route);
+    layer.DetachItems();
+    EXPECT_EQ(layer.Points().size(), 1u);
+    EXPECT_EQ(layer.Lines().size(), 1u);
+    EXPECT_FALSE(layer.IsShown(wp.get()));
+    EXPECT_FALSE(layer.IsShown(first));
+    EXPECT_EQ(layer.ShownPoint(wp.get()), nullptr);
+    EXPECT_FALSE(layer.HideLine(route.get()));
+    EXPECT_FALSE(layer.Points()[0]->Item);
 }
 
 TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
 {
     LandHarness h(*chain);
     engine::Land& land = h.Land();
-    land.ClearPoints();
+    land.Shown().ClearPoints();
     // A route across the view, 0.1 degree north of the target.
     std::vector<ItemRef> points;
     for (int i = 0; i <= 10; ++i) {
         const std::string lon = std::to_string(-69.55 + i * 0.01);
         points.push_back(items.Point("", "-18.15", lon.c_str()));
     }
-    land.AddItemGroup(items.Container(geodoc::ItemType::Route, points));
+    land.Shown().ShowLine(items.Container(geodoc::ItemType::Route, points));
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();
     h.Frame();
-    const ItemGroup& group = *land.ItemGroups[0];
+    const ItemGroup& group = *land.Shown().Lines()[0];
     for (const auto& p : group.Points) {
         ASSERT_EQ(p->Clamped, 1);
         EXPECT_NEAR(p->Y * engine::MetresPerUnit, 3000, 1e-9);

@@ -2,7 +2,7 @@
 # offscreen framebuffer against made-up and built-in tiles.
 veltrano_add_test(land_test
   SOURCES land_load_test.cpp land_frames_test.cpp item_groups_test.cpp place_hooks_test.cpp sky_test.cpp
-  LIBS veltrano_land veltrano_gl_text Qt6::Gui Qt6::OpenGL
+  LIBS veltrano_land veltrano_gl_text veltrano_user_waypoints Qt6::Gui Qt6::OpenGL
   GUI)
 
 veltrano_add_test(land_geometry_test

@@ -15,9 +15,9 @@
 
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
-#include "engine/user_wp_store.h"
 #include "fake_tiles.h"
 #include "land_harness.h"
+#include "windows/user_waypoints.h"
 
 namespace enginetest {
 namespace {
@@ -30,8 +30,8 @@ constexpr double Mpu = engine::MetresPerUnit;
 
 bool IsReady(Land& land, int row, int col)
 {
-    std::lock_guard lock(land.CellLock);
-    const WorldUnit* cell = land.CellAt(row, col);
+    std::lock_guard lock(land.Cells().Lock());
+    const WorldUnit* cell = land.Cells().At(row, col);
     return cell && cell->MeshState == engine::CellStage::Ready &&
            cell->TextureState == engine::CellStage::Ready;
 }
@@ -39,10 +39,10 @@ bool IsReady(Land& land, int row, int col)
 int RecordCount(Land& land)
 {
     int n = 0;
-    std::lock_guard lock(land.CellLock);
+    std::lock_guard lock(land.Cells().Lock());
     for (int r = 0; r < engine::GridRows; ++r)
         for (int c = 0; c < engine::GridCols; ++c)
-            n += land.CellAt(r, c) != nullptr;
+            n += land.Cells().At(r, c) != nullptr;
     return n;
 }
 
@@ -73,12 +73,12 @@ protected:
     {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
-    void SetUp() override { QFile::remove(engine::UserWpStorePath()); }
+    void SetUp() override { QFile::remove(windows::UserWpStorePath()); }
 
     // Puts the eye at a latitude and longitude, keeping height and view.
     static void PutEye(LandHarness& h, double lat, double lon)
     {
-        const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame, lat, lon);
+        const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame(), lat, lon);
         h.Camera().Eye.X = p.X;
         h.Camera().Eye.Z = p.Z;
         h.Camera().UpdateTarget();
@@ -122,7 +122,7 @@ TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
     ASSERT_TRUE(h.Settle());
     const int reads = tiles.TotalElevationReads();
     land.MoveNear(-68.5, -18.75);  // one column east, one row south of cell 108/110
-    EXPECT_EQ(land.Frame.OriginLonInt, -69);
+    EXPECT_EQ(land.Frame().OriginLonInt, -69);
     EXPECT_EQ(h.ShownPositions, 1);  // the panel keeps what it showed
     EXPECT_DOUBLE_EQ(h.Camera().Eye.Z, 1200);
     EXPECT_DOUBLE_EQ(h.Camera().Eye.X, -1800 - 500);
@@ -131,7 +131,7 @@ TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
     // The eye, 500 units south of the target, is now over 108/111; the
     // block around it lacks column 112, which the next runs fetch.
     ASSERT_TRUE(h.Settle());
-    EXPECT_EQ(land.CurrentCol, 111);
+    EXPECT_EQ(land.CurrentCell().Col, 111);
     EXPECT_TRUE(IsReady(land, 109, 112));
     EXPECT_GT(tiles.TotalElevationReads(), reads);
 }
@@ -143,8 +143,8 @@ TEST_F(LandFrames, MoveNearTwoCellsAwayStartsAfresh)
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     land.MoveNear(-67.5, -18.25);
-    EXPECT_EQ(land.Frame.OriginLonInt, -67);
-    EXPECT_EQ(land.CurrentRow, engine::NoCell);
+    EXPECT_EQ(land.Frame().OriginLonInt, -67);
+    EXPECT_EQ(land.CurrentCell().Row, engine::NoCell);
     EXPECT_EQ(h.ShownPositions, 2);
     EXPECT_EQ(RecordCount(land), 0);
 }
@@ -168,9 +168,9 @@ TEST_F(LandFrames, LeavingACellTurnsTheOldBlockCoarse)
     // Looking north from 10 km: patches of the eye's cell near the eye are
     // fine.
     auto finePatches = [&](int row, int col) {
-        std::lock_guard lock(land.CellLock);
+        std::lock_guard lock(land.Cells().Lock());
         int n = 0;
-        for (const auto& p : land.CellAt(row, col)->Patches)
+        for (const auto& p : land.Cells().At(row, col)->Patches)
             n += p.Fine;
         return n;
     };
@@ -180,10 +180,10 @@ TEST_F(LandFrames, LeavingACellTurnsTheOldBlockCoarse)
     // update.
     PutEye(h, -18.46, -68.5);
     h.Frame();
-    EXPECT_EQ(land.CurrentCol, 111);
+    EXPECT_EQ(land.CurrentCell().Col, 111);
     {
-        std::lock_guard lock(land.CellLock);
-        for (const auto& p : land.CellAt(108, 109)->Patches) {
+        std::lock_guard lock(land.Cells().Lock());
+        for (const auto& p : land.Cells().At(108, 109)->Patches) {
             ASSERT_EQ(p.TargetDist, engine::PatchDistUnset);
             ASSERT_EQ(p.Near, 0);
         }
@@ -207,15 +207,16 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
             PutEye(h, -18.46 + (step - 8), -61.5);
         ASSERT_TRUE(h.Settle());
         Quiet(h);
-        std::lock_guard lock(land.CellLock);
+        std::lock_guard lock(land.Cells().Lock());
         int records = 0;
         for (int r = 0; r < engine::GridRows; ++r) {
             for (int c = 0; c < engine::GridCols; ++c) {
-                const WorldUnit* cell = land.CellAt(r, c);
+                const WorldUnit* cell = land.Cells().At(r, c);
                 if (!cell)
                     continue;
                 ++records;
-                const int dr = std::abs(r - land.CurrentRow), dc = std::abs(c - land.CurrentCol);
+                const int dr = std::abs(r - land.CurrentCell().Row),
+                          dc = std::abs(c - land.CurrentCell().Col);
                 if (cell->MeshState >= engine::CellStage::Loaded) {
                     EXPECT_LE(std::max(dr, dc), 2) << "mesh of " << r << "," << c;
                     EXPECT_FALSE(cell->Grid.empty());
@@ -236,8 +237,8 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
         mostRecords = std::max(mostRecords, records);
     }
     EXPECT_LE(mostRecords, 49);
-    EXPECT_EQ(land.CurrentRow, 108 - 6);
-    EXPECT_EQ(land.CurrentCol, 118);
+    EXPECT_EQ(land.CurrentCell().Row, 108 - 6);
+    EXPECT_EQ(land.CurrentCell().Col, 118);
 }
 
 TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
@@ -245,7 +246,7 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
     // Ground 3000 m everywhere.
     LandHarness h(*chain);
     Land& land = h.Land();
-    land.ClearPoints();
+    land.Shown().ClearPoints();
     struct Case {
         std::uint8_t AltKind;
         double Alt;
@@ -257,14 +258,15 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
         {engine::AltAboveGround, 2500, 5500, 0}, {engine::AltAboveGround, -100, 3000, 1},
     };
     for (const Case& c : cases)
-        land.AddPoint("p", c.AltKind, engine::PointKind::UserWaypoint, 1, engine::IconSphere, 255, c.Alt,
-                      -69.4, -18.3);
-    WayPoint& far = land.AddPoint("far", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
+        land.Shown().AddPoint("p", c.AltKind, engine::PointKind::UserWaypoint, 1, engine::IconSphere, 255,
+                              c.Alt, -69.4, -18.3);
+    WayPoint& far =
+        land.Shown().AddPoint("far", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -64.5, -18.3);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     h.Frame();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const WayPoint& p = *land.Points[i];
+        const WayPoint& p = *land.Shown().Points()[i];
         ASSERT_EQ(p.Clamped, 1) << i;
         EXPECT_NEAR(p.Y * Mpu, cases[i].Y, 1e-9) << i;
         EXPECT_EQ(p.OnGround, cases[i].OnGround) << i;
@@ -276,48 +278,51 @@ TEST_F(LandFrames, PointsAreSetOnTheGroundOnceItsCellIsBuilt)
     EXPECT_EQ(far.Clamped, 0);
     // A move starts placing afresh.
     land.MoveTo(-69.5, -18.25);
-    EXPECT_EQ(land.Points[0]->Placed, 0);
-    EXPECT_EQ(land.Points[0]->Clamped, 0);
+    EXPECT_EQ(land.Shown().Points()[0]->Placed, 0);
+    EXPECT_EQ(land.Shown().Points()[0]->Clamped, 0);
 }
 
 TEST_F(LandFrames, PointNamesAndBuiltInWaypoints)
 {
     LandHarness h(*chain);
     Land& land = h.Land();
-    ASSERT_EQ(land.Points.size(), 5u);
+    windows::LoadUserWaypoints(land.Shown());
+    ASSERT_EQ(land.Shown().Points().size(), 5u);
     const char* names[] = {"Base 1", "Base 2", "Taapaca", "Cannon", "Destination"};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(land.Points[i]->Name, names[i]);
-        EXPECT_TRUE(land.Points[i]->BuiltIn);
-        EXPECT_EQ(land.Points[i]->AltKind, engine::AltAboveGround);
-        EXPECT_EQ(land.Points[i]->PointKind, engine::PointKind::UserWaypoint);
+        EXPECT_EQ(land.Shown().Points()[i]->Name, names[i]);
+        EXPECT_TRUE(land.Shown().Points()[i]->BuiltIn);
+        EXPECT_EQ(land.Shown().Points()[i]->AltKind, engine::AltAboveGround);
+        EXPECT_EQ(land.Shown().Points()[i]->PointKind, engine::PointKind::UserWaypoint);
     }
-    EXPECT_EQ(land.Points[2]->Alt, 5000);
-    EXPECT_EQ(land.Points[2]->Colour, 0xFFFF00u);  // cyan
-    EXPECT_FLOAT_EQ(land.Points[2]->Blue, 1);
-    EXPECT_FLOAT_EQ(land.Points[2]->Red, 0);
+    EXPECT_EQ(land.Shown().Points()[2]->Alt, 5000);
+    EXPECT_EQ(land.Shown().Points()[2]->Colour, 0xFFFF00u);  // cyan
+    EXPECT_FLOAT_EQ(land.Shown().Points()[2]->Blue, 1);
+    EXPECT_FLOAT_EQ(land.Shown().Points()[2]->Red, 0);
     const WayPoint& unnamed =
-        land.AddPoint("  \t ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
+        land.Shown().AddPoint("  \t ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
     EXPECT_EQ(unnamed.Name, "18\u00B0 15.0' S 69\u00B0 30.0' W");
-    EXPECT_EQ(land.AddPoint(" Camp ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, 0, 0).Name, "Camp");
+    EXPECT_EQ(land.Shown().AddPoint(" Camp ", 0, engine::PointKind::UserWaypoint, 1, 0, 255, 0, 0, 0).Name,
+              "Camp");
 }
 
 TEST_F(LandFrames, StoredWaypointsFollowTheBuiltInOnes)
 {
-    QDir().mkpath(QFileInfo(engine::UserWpStorePath()).path());
-    QFile store(engine::UserWpStorePath());
+    QDir().mkpath(QFileInfo(windows::UserWpStorePath()).path());
+    QFile store(windows::UserWpStorePath());
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
     store.write("[Waypoint1]\r\nName=Camp\r\nLat=-18.3\r\nLon=-69.6\r\nColor=65280\r\nShow=0\r\n");
     store.close();
     LandHarness h(*chain);
     Land& land = h.Land();
-    ASSERT_EQ(land.Points.size(), 6u);
-    const WayPoint& camp = *land.Points[5];
+    windows::LoadUserWaypoints(land.Shown());
+    ASSERT_EQ(land.Shown().Points().size(), 6u);
+    const WayPoint& camp = *land.Shown().Points()[5];
     EXPECT_EQ(camp.Name, "Camp");
     EXPECT_FALSE(camp.BuiltIn);
     EXPECT_EQ(camp.Visible, 0);
     EXPECT_FLOAT_EQ(camp.Green, 1);
-    QFile::remove(engine::UserWpStorePath());
+    QFile::remove(windows::UserWpStorePath());
 }
 
 TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
@@ -326,13 +331,13 @@ TEST_F(LandFrames, TexturedCellsShowTheImageAndMissingImageryHeightColours)
         tiles.HasImagery = imagery;
         LandHarness h(*chain);
         Land& land = h.Land();
-        land.ClearPoints();
+        land.Shown().ClearPoints();
         land.MoveTo(-69.5, -18.25);
         ASSERT_TRUE(h.Settle());
         if (!imagery) {
-            std::lock_guard lock(land.CellLock);
-            EXPECT_EQ(land.CellAt(108, 110)->Texture, 0u);
-            EXPECT_EQ(land.CellAt(108, 110)->TextureState, engine::CellStage::Ready);
+            std::lock_guard lock(land.Cells().Lock());
+            EXPECT_EQ(land.Cells().At(108, 110)->Texture, 0u);
+            EXPECT_EQ(land.Cells().At(108, 110)->TextureState, engine::CellStage::Ready);
         }
         h.Draw();
         h.SaveShot(imagery ? "made_up_textured" : "made_up_height_colours");
@@ -366,17 +371,18 @@ TEST_F(LandFrames, TerrainListsOutsideTheViewAreSkipped)
     // drawn coarse has one, the others one per patch.
     int lists = 0;
     {
-        std::lock_guard lock(land.CellLock);
+        std::lock_guard lock(land.Cells().Lock());
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
-                const WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                const WorldUnit* cell =
+                    land.Cells().At(land.CurrentCell().Row + dr, land.CurrentCell().Col + dc);
                 ASSERT_NE(cell, nullptr);
                 ASSERT_EQ(cell->MeshState, engine::CellStage::Ready);
                 lists += cell->Patches[0].TargetDist == engine::PatchDistUnset ? 1 : engine::PatchCount;
             }
     }
     h.Draw();
-    const engine::DrawCounts ahead = land.LastDrawCounts;
+    const engine::DrawCounts ahead = land.LastDrawCounts();
     EXPECT_EQ(ahead.Lists + ahead.Skipped, lists);
     // Looking north over the block: what lies behind and beside the eye is
     // not drawn, what lies ahead is.
@@ -392,7 +398,7 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
     HeightsAt([](int row, int col) { return 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7); });
     LandHarness h(*chain);
     Land& land = h.Land();
-    land.ClearPoints();
+    land.Shown().ClearPoints();
     land.MoveTo(-69.5, -18.5);
     ASSERT_TRUE(h.Settle());
     for (const double heading : {0.0, 70.0, 135.0, 225.0, 300.0}) {
@@ -402,9 +408,9 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
         h.Draw();
         {
             // Both levels are on screen.
-            std::lock_guard lock(land.CellLock);
+            std::lock_guard lock(land.Cells().Lock());
             int fine = 0, medium = 0;
-            const WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+            const WorldUnit* cell = land.Cells().At(land.CurrentCell().Row, land.CurrentCell().Col);
             for (const auto& patch : cell->Patches) {
                 fine += patch.Fine;
                 medium += !patch.Fine && patch.TargetDist != engine::PatchDistUnset;
@@ -440,16 +446,17 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
     });
     LandHarness h(*chain);
     Land& land = h.Land();
-    land.ClearPoints();
+    land.Shown().ClearPoints();
     land.MoveTo(-69.5, -18.5);
     ASSERT_TRUE(h.Settle());
     // The level marks of the block's patches, read or replaced.
     const auto levels = [&land](const std::vector<bool>* replace) {
-        std::lock_guard lock(land.CellLock);
+        std::lock_guard lock(land.Cells().Lock());
         std::vector<bool> marks;
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc)
-                for (auto& patch : land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc)->Patches) {
+                for (auto& patch :
+                     land.Cells().At(land.CurrentCell().Row + dr, land.CurrentCell().Col + dc)->Patches) {
                     if (replace)
                         patch.Level = (*replace)[marks.size()];
                     marks.push_back(patch.Level);
@@ -467,12 +474,12 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
         Quiet(h);
         levels(&built);
         h.Draw();
-        const int fineLists = land.LastDrawCounts.FineLists;
+        const int fineLists = land.LastDrawCounts().FineLists;
         const QImage levelAsMedium = h.Image();
         // The same frame with every patch drawn at the level it is given.
         levels(&none);
         h.Draw();
-        EXPECT_GT(land.LastDrawCounts.FineLists, fineLists + 5);
+        EXPECT_GT(land.LastDrawCounts().FineLists, fineLists + 5);
         const QImage allFine = h.Image();
         int differing = 0;
         int largest = 0;
@@ -488,7 +495,7 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
         // a fine neighbour's edge vertices meet a level patch's longer edge.
         EXPECT_LE(differing, allFine.width() * allFine.height() / 10000);
         std::printf("heading %g: %d pixels differ by more than 3, largest difference %d; fine lists %d, %d\n",
-                    heading, differing, largest, fineLists, land.LastDrawCounts.FineLists);
+                    heading, differing, largest, fineLists, land.LastDrawCounts().FineLists);
         if (heading == 0.0)
             h.SaveShot("level_patches");
     }
@@ -524,13 +531,13 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     }
     tiles.ReadGate->Open();
     ASSERT_TRUE(h.Settle());
-    land.Recording = true;
+    land.SetRecording(true);
     h.Draw();
     h.SaveShot("made_up_recording");
     const QImage image = h.Image();
     EXPECT_EQ(CountPixels(image, cx - 49, cy - 9, cx + 49, cy + 9, boxColour), 0);
     // Filled samples: the warning stays.
-    EXPECT_EQ(land.TerrainReadout.GroundAccurate, 0);
+    EXPECT_EQ(land.Readout().GroundAccurate, 0);
     EXPECT_GT(CountPixels(image, 50, hgt - 33, 60, hgt - 23, red), 20);
     // The recording box at the bottom right.
     EXPECT_GT(CountPixels(image, w - 129, 11, w - 11, 29, boxColour), 1000);

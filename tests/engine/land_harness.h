@@ -21,7 +21,8 @@ public:
         Frame();
         return RunUntil(
             [this] {
-                return land_->CurrentRow != engine::NoCell && !land_->LoaderBusy() && land_->Requests.empty();
+                return land_->CurrentCell().Row != engine::NoCell && !land_->LoaderBusy() &&
+                       land_->Cells().Requests().empty();
             },
             ms);
     }

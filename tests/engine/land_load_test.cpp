@@ -26,8 +26,8 @@ struct States {
 
 States StatesOf(Land& land, int row, int col)
 {
-    std::lock_guard lock(land.CellLock);
-    const WorldUnit* cell = land.CellAt(row, col);
+    std::lock_guard lock(land.Cells().Lock());
+    const WorldUnit* cell = land.Cells().At(row, col);
     return cell ? States{static_cast<int>(cell->MeshState), static_cast<int>(cell->TextureState)} : States{};
 }
 
@@ -43,13 +43,13 @@ TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
     LandHarness h(*chain);
     ASSERT_TRUE(h.Valid());
     Land& land = h.Land();
-    EXPECT_FALSE(land.TerrainReady);
+    EXPECT_FALSE(land.TerrainReady());
     land.MoveTo(-69.5, -18.25);
-    EXPECT_TRUE(land.TerrainReady);
-    EXPECT_EQ(land.Frame.OriginLatInt, -18);
-    EXPECT_EQ(land.Frame.OriginLonInt, -69);
-    EXPECT_EQ(land.Frame.OriginLat, -18.25);
-    EXPECT_EQ(land.CurrentRow, engine::NoCell);
+    EXPECT_TRUE(land.TerrainReady());
+    EXPECT_EQ(land.Frame().OriginLatInt, -18);
+    EXPECT_EQ(land.Frame().OriginLonInt, -69);
+    EXPECT_EQ(land.Frame().OriginLat, -18.25);
+    EXPECT_EQ(land.CurrentCell().Row, engine::NoCell);
     const camera::Camera& cam = h.Camera();
     EXPECT_DOUBLE_EQ(cam.Eye.X, -1100);
     EXPECT_NEAR(cam.Eye.Y, 215.6, 0.05);
@@ -71,10 +71,10 @@ TEST_F(LandLoad, MoveToClampsBeyondThePoles)
     h.Land().MoveTo(200, 95);
     EXPECT_EQ(h.ShownLat, 90);
     EXPECT_EQ(h.ShownLon, 180);
-    EXPECT_EQ(h.Land().Frame.OriginLatInt, 90);
+    EXPECT_EQ(h.Land().Frame().OriginLatInt, 90);
     // The eye, 500 units south of the pole, is over row 0.
     h.Frame();
-    EXPECT_EQ(h.Land().CurrentRow, 0);
+    EXPECT_EQ(h.Land().CurrentCell().Row, 0);
 }
 
 TEST_F(LandLoad, FirstRunLoadsTheEyeCellsTileThenTheBlock)
@@ -84,8 +84,8 @@ TEST_F(LandLoad, FirstRunLoadsTheEyeCellsTileThenTheBlock)
     land.MoveTo(-69.5, -18.25);
     // The eye, at -18.458, -69.5, is over cell row 108, column 110.
     h.Frame();
-    EXPECT_EQ(land.CurrentRow, 108);
-    EXPECT_EQ(land.CurrentCol, 110);
+    EXPECT_EQ(land.CurrentCell().Row, 108);
+    EXPECT_EQ(land.CurrentCell().Col, 110);
     EXPECT_DOUBLE_EQ(h.MapCellLon, -69.5);
     EXPECT_DOUBLE_EQ(h.MapCellLat, -18.5);
     // Only the cell under the eye is asked for first; the loader runs.
@@ -111,7 +111,7 @@ TEST_F(LandLoad, OneRequestedCellLoadsAllFourCellsOfItsTile)
     land.MoveTo(-69.5, -18.25);
     // The first update asks for the cell under the eye alone.
     h.Frame();
-    ASSERT_EQ(land.Requests.size(), 0u);
+    ASSERT_EQ(land.Cells().Requests().size(), 0u);
     ASSERT_TRUE(land.LoaderBusy());
     QElapsedTimer clock;
     clock.start();
@@ -137,8 +137,8 @@ TEST_F(LandLoad, MissingElevationTileGivesFlatVoidMesh)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    std::lock_guard lock(land.CellLock);
-    const WorldUnit* cell = land.CellAt(108, 110);
+    std::lock_guard lock(land.Cells().Lock());
+    const WorldUnit* cell = land.Cells().At(108, 110);
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->MeshState, engine::CellStage::Ready);
     ASSERT_EQ(cell->Grid.size(), 241u * 241u);
@@ -160,7 +160,7 @@ TEST_F(LandLoad, ReadoutUnderTheEye)
     Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    const auto& r = land.TerrainReadout;
+    const auto& r = land.Readout();
     // The eye is at X -1100 (0.45833 degrees south of -18), Z -1200.
     EXPECT_NEAR(r.EyeLat, -18.458333, 1e-6);
     EXPECT_NEAR(r.EyeLon, -69.5, 1e-9);
@@ -180,8 +180,8 @@ TEST_F(LandLoad, FilledSamplesAreNotAccurate)
     LandHarness h(*chain);
     h.Land().MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    EXPECT_DOUBLE_EQ(h.Land().TerrainReadout.GroundElevation, 1500);
-    EXPECT_EQ(h.Land().TerrainReadout.GroundAccurate, 0);
+    EXPECT_DOUBLE_EQ(h.Land().Readout().GroundElevation, 1500);
+    EXPECT_EQ(h.Land().Readout().GroundAccurate, 0);
 }
 
 TEST_F(LandLoad, StopDuringRunSkipsTheBuild)

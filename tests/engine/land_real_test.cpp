@@ -26,12 +26,12 @@ TEST(LandRealData, TheStartPositionShowsTexturedReliefAndSensibleReadings)
     land.MoveTo(start.lon, start.lat);
     h.Frame();
     h.SaveShot("real_first_frame");
-    ASSERT_TRUE(h.RunUntil([&] { return land.CurrentRow != engine::NoCell && BlockReady(land); }));
+    ASSERT_TRUE(h.RunUntil([&] { return land.CurrentCell().Row != engine::NoCell && BlockReady(land); }));
     ASSERT_TRUE(h.Settle());
     for (int i = 0; i < 10; ++i)
         h.Frame();
     h.SaveShot("real_start_position");
-    const auto& r = land.TerrainReadout;
+    const auto& r = land.Readout();
     // The Altiplano at the foot of Taapaca: about 4000 m.
     EXPECT_GT(r.GroundElevation, 3000);
     EXPECT_LT(r.GroundElevation, 5000);
@@ -43,8 +43,8 @@ TEST(LandRealData, TheStartPositionShowsTexturedReliefAndSensibleReadings)
     // The relief differs from cell to cell and within the eye's cell.
     double lowest = 1e9, highest = -1e9;
     {
-        std::lock_guard lock(land.CellLock);
-        const engine::WorldUnit* cell = land.CellAt(land.CurrentRow, land.CurrentCol);
+        std::lock_guard lock(land.Cells().Lock());
+        const engine::WorldUnit* cell = land.Cells().At(land.CurrentCell().Row, land.CurrentCell().Col);
         for (const engine::GridVertex& v : cell->Grid) {
             lowest = std::min(lowest, v.Height);
             highest = std::max(highest, v.Height);

@@ -42,7 +42,7 @@ TEST_F(PlaceHooks, PlaceLoaderFollowsTileLoaderRuns)
 {
     auto h = std::make_unique<LandHarness>(*chain);
     engine::Land& land = h->Land();
-    land.Places = &places;
+    land.SetPlaceNames(&places);
     land.MoveTo(-69.5, -18.25);
     EXPECT_EQ(places.Stops, 1);
     ASSERT_TRUE(h->Settle());
@@ -65,7 +65,7 @@ TEST_F(PlaceHooks, LabelsOfReadyCellsAndRegionsInTheQuietTurn)
 {
     LandHarness h(*chain);
     engine::Land& land = h.Land();
-    land.Places = &places;
+    land.SetPlaceNames(&places);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
     places.Labelled.clear();
@@ -82,7 +82,7 @@ TEST_F(PlaceHooks, OverlayListsTheNearestRegionsUpwards)
     engine::Land& land = h.Land();
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    land.Places = &places;
+    land.SetPlaceNames(&places);
     places.Lines = {"Bolivia [BO], Oruro", ""};
     h.Draw();
     h.SaveShot("made_up_regions");

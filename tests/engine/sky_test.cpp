@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<LandHarness> Settled()
     {
         auto h = std::make_unique<LandHarness>(*chain);
-        h->Land().ClearPoints();
+        h->Land().Shown().ClearPoints();
         h->Land().MoveTo(-69.5, -18.5);
         EXPECT_TRUE(h->Settle());
         PutEye(*h, -18.9, -69.5);
@@ -54,7 +54,7 @@ protected:
 
     static void PutEye(LandHarness& h, double lat, double lon)
     {
-        const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame, lat, lon);
+        const engine::ScenePoint p = engine::GeoToScene(h.Land().Frame(), lat, lon);
         h.Camera().Eye.X = p.X;
         h.Camera().Eye.Z = p.Z;
         h.Camera().UpdateTarget();
@@ -129,7 +129,7 @@ TEST_F(SkyTest, DistantTerrainFadesIntoTheHorizonsColour)
     const double metres = GroundMetres + 1500;
     const QRgb haze = Rgb(engine::SkyColour(0, metres));
     // One point of the ground, seen from 9 km and from 84 km away.
-    const engine::ScenePoint spot = engine::GeoToScene(h->Land().Frame, -18.15, -69.5);
+    const engine::ScenePoint spot = engine::GeoToScene(h->Land().Frame(), -18.15, -69.5);
     auto colourOfSpot = [&](double unitsAway) {
         h->Camera().Eye.X = spot.X - unitsAway;
         h->Camera().Eye.Z = spot.Z;

@@ -63,12 +63,12 @@ TEST(SrtmFlight, TheWarningGoesOverTheSquareAndStaysBesideIt)
     for (const Flight& flight : flights) {
         SCOPED_TRACE(flight.shot);
         land.MoveTo(flight.lon, flight.lat);
-        ASSERT_TRUE(h.RunUntil([&] { return land.CurrentRow != engine::NoCell && BlockReady(land); }));
+        ASSERT_TRUE(h.RunUntil([&] { return land.CurrentCell().Row != engine::NoCell && BlockReady(land); }));
         ASSERT_TRUE(h.Settle());
         for (int i = 0; i < 5; ++i)
             h.Frame();
         h.SaveShot(flight.shot);
-        const auto& r = land.TerrainReadout;
+        const auto& r = land.Readout();
         EXPECT_EQ(r.GroundAccurate != 0, flight.accurate);
         EXPECT_GT(r.GroundElevation, flight.lowestGround);
         const int red = WarningTrianglePixels(h.Image());

@@ -96,7 +96,6 @@ TEST(GeoXmlMod, GivesItemsTheKindAndTypeOfTheirElement)
         EXPECT_EQ(item.Description, "");
         EXPECT_EQ(item.Time.Valid, 0);
         EXPECT_FALSE(item.Children);
-        EXPECT_EQ(item.OnMap, 0);
     }
 }
 

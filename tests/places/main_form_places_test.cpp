@@ -43,12 +43,13 @@ protected:
     engine::WayPoint* Find(const std::string& name)
     {
         engine::Land& land = *form->Land;
-        if (land.CurrentRow == engine::NoCell)
+        if (land.CurrentCell().Row == engine::NoCell)
             return nullptr;
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
-                std::lock_guard lock(land.CellLock);
-                const engine::WorldUnit* cell = land.CellAt(land.CurrentRow + dr, land.CurrentCol + dc);
+                std::lock_guard lock(land.Cells().Lock());
+                const engine::WorldUnit* cell =
+                    land.Cells().At(land.CurrentCell().Row + dr, land.CurrentCell().Col + dc);
                 if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                     continue;
                 for (const auto& p : cell->Places)
@@ -72,7 +73,7 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glGetIntegerv(GL_VIEWPORT, viewport);
         GLdouble x, y, z;
-        const double lift = form->Land->TerrainReadout.LabelLift;
+        const double lift = form->Land->Readout().LabelLift;
         const bool in =
             gluProject(p.X, p.Y + lift, p.Z, model, projection, viewport, &x, &y, &z) && z > 0 && z < 1;
         form->OpenGLPanel->doneCurrent();
@@ -118,7 +119,7 @@ TEST_F(MainFormPlaces, TablesAreLoadedWhenTheWindowIsMade)
 TEST_F(MainFormPlaces, FlyingToLaPazShowsItsLabelAndRegionAndTheCapitalBoxHidesIt)
 {
     Show();
-    EXPECT_EQ(form->Land->Places, form->PlaceNames.get());
+    EXPECT_EQ(form->Land->Places(), form->PlaceNames.get());
     QTest::mouseClick(form->PositionBt, Qt::LeftButton);
     form->PositionPanel->LatEdit->setText(QStringLiteral("16 30 S"));
     form->PositionPanel->LonEdit->setText(QStringLiteral("68 9 W"));

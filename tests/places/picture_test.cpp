@@ -79,22 +79,22 @@ protected:
     {
         PlaceHarness& h = *harness_;
         engine::Land& land = h.Land();
-        land.ClearItemGroups();
+        land.Shown().ClearLines();
         land.MoveTo(view.Lon, view.Lat);
         EXPECT_TRUE(h.Settle(120000));
-        const engine::ScenePoint eye = engine::GeoToScene(land.Frame, view.Lat, view.Lon);
+        const engine::ScenePoint eye = engine::GeoToScene(land.Frame(), view.Lat, view.Lon);
         for (int i = 0; i < 2; ++i) {  // the second time over the ground under the new eye
-            const double y = (land.TerrainReadout.GroundElevation + view.Agl) / engine::MetresPerUnit;
+            const double y = (land.Readout().GroundElevation + view.Agl) / engine::MetresPerUnit;
             h.Camera().Setup({eye.X, y, eye.Z, view.Pitch, view.Heading, 1000, 0, 10000});
             EXPECT_TRUE(h.Settle(120000));
         }
         if (view.Route)
-            land.AddItemGroup(MakeRoute(view.Lat, view.Lon));
+            land.Shown().ShowLine(MakeRoute(view.Lat, view.Lon));
         // Enough quiet frames for label fades and point sizes to come to rest.
         for (int i = 0; i < 60; ++i)
             h.Frame();
         // The markers spin with the frame count: the same angle every time.
-        land.FrameCount = 0;
+        land.RestartMarkerSpin();
         h.Draw();
         return h.Image();
     }

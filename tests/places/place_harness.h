@@ -39,8 +39,8 @@ public:
     // PlaceState of a cell under the lock; none when the cell has no record.
     std::optional<int> PlaceStateOf(int row, int col)
     {
-        std::lock_guard lock(land_->CellLock);
-        const engine::WorldUnit* cell = land_->CellAt(row, col);
+        std::lock_guard lock(land_->Cells().Lock());
+        const engine::WorldUnit* cell = land_->Cells().At(row, col);
         if (!cell)
             return std::nullopt;
         return static_cast<int>(cell->PlaceState);
@@ -54,9 +54,9 @@ public:
         return RunUntil(
             [this] {
                 const engine::Land& land = *land_;
-                return land.CurrentRow != engine::NoCell && !land.LoaderBusy() && land.Requests.empty() &&
-                       !names_->PlaceLoaderBusy() &&
-                       PlaceStateOf(land.CurrentRow, land.CurrentCol) ==
+                return land.CurrentCell().Row != engine::NoCell && !land.LoaderBusy() &&
+                       land.Cells().Requests().empty() && !names_->PlaceLoaderBusy() &&
+                       PlaceStateOf(land.CurrentCell().Row, land.CurrentCell().Col) ==
                            static_cast<int>(engine::PlaceStage::Ready);
             },
             ms);

@@ -88,12 +88,12 @@ protected:
     // The place point of a name in the cells around the eye.
     engine::WayPoint& Point(const std::string& name)
     {
-        for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
-            for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
+        for (int row = Land().CurrentCell().Row - 1; row <= Land().CurrentCell().Row + 1; ++row) {
+            for (int col = Land().CurrentCell().Col - 1; col <= Land().CurrentCell().Col + 1; ++col) {
                 engine::WorldUnit* cell;
                 {
-                    std::lock_guard lock(Land().CellLock);
-                    cell = Land().CellAt(row, col);
+                    std::lock_guard lock(Land().Cells().Lock());
+                    cell = Land().Cells().At(row, col);
                     if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                         continue;
                 }
@@ -112,7 +112,7 @@ protected:
     int CountInLabelBox(const std::string& name, Test test)
     {
         const engine::WayPoint& p = Point(name);
-        const auto at = harness_->Project(p.X, p.Y + Land().TerrainReadout.LabelLift, p.Z);
+        const auto at = harness_->Project(p.X, p.Y + Land().Readout().LabelLift, p.Z);
         EXPECT_TRUE(at) << name << " is behind the eye";
         if (!at)
             return 0;
@@ -149,7 +149,7 @@ constexpr int Seen = 12;
 
 TEST_F(PlaceLabelsTest, LabelsStandOnTheGroundInTheirColours)
 {
-    EXPECT_EQ(Land().TerrainReadout.LabelLift, engine::LabelLiftOf(3000, engine::MetresPerUnit));
+    EXPECT_EQ(Land().Readout().LabelLift, engine::LabelLiftOf(3000, engine::MetresPerUnit));
     const engine::WayPoint& b = Point("B100");
     EXPECT_EQ(b.Clamped, 1);
     EXPECT_NEAR(b.Y * engine::MetresPerUnit, GroundMetres, 1e-6);
@@ -247,7 +247,7 @@ TEST_F(PlaceLabelsTest, ALabelWaitsOneFrameForItsHeight)
 TEST_F(PlaceLabelsTest, AStemRunsFromTheLabelDownToTheGround)
 {
     const engine::WayPoint& p = Point("B100");
-    const double lift = Land().TerrainReadout.LabelLift;
+    const double lift = Land().Readout().LabelLift;
     const auto top = harness_->Project(p.X, p.Y + lift, p.Z);
     const auto foot = harness_->Project(p.X, p.Y, p.Z);
     ASSERT_TRUE(top && foot);

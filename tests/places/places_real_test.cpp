@@ -48,12 +48,12 @@ protected:
         ASSERT_TRUE(harness_->Valid());
         Land().MoveTo(lon, lat);
         ASSERT_TRUE(harness_->Settle(120000));
-        const engine::ScenePoint eye = engine::GeoToScene(Land().Frame, lat, lon);
+        const engine::ScenePoint eye = engine::GeoToScene(Land().Frame(), lat, lon);
         camera::Camera::Values view = harness_->Camera().StartValues;
         view[0] = eye.X;
         view[2] = eye.Z;
         for (int i = 0; i < 2; ++i) {  // the second time over the ground under the new eye
-            view[1] = (Land().TerrainReadout.GroundElevation + agl) / engine::MetresPerUnit;
+            view[1] = (Land().Readout().GroundElevation + agl) / engine::MetresPerUnit;
             harness_->Camera().Setup(view);
             ASSERT_TRUE(harness_->Settle(120000));
         }
@@ -68,13 +68,13 @@ protected:
                                                 bool ordinary = true)
     {
         std::vector<engine::WayPoint*> found;
-        const std::int32_t nearDistance = places::LabelNearDistance(Land().TerrainReadout.LabelLift);
-        for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
-            for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
+        const std::int32_t nearDistance = places::LabelNearDistance(Land().Readout().LabelLift);
+        for (int row = Land().CurrentCell().Row - 1; row <= Land().CurrentCell().Row + 1; ++row) {
+            for (int col = Land().CurrentCell().Col - 1; col <= Land().CurrentCell().Col + 1; ++col) {
                 engine::WorldUnit* cell;
                 {
-                    std::lock_guard lock(Land().CellLock);
-                    cell = Land().CellAt(row, col);
+                    std::lock_guard lock(Land().Cells().Lock());
+                    cell = Land().Cells().At(row, col);
                     if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                         continue;
                 }
@@ -92,10 +92,10 @@ protected:
 
     engine::WayPoint* Find(const std::string& name)
     {
-        for (int row = Land().CurrentRow - 1; row <= Land().CurrentRow + 1; ++row) {
-            for (int col = Land().CurrentCol - 1; col <= Land().CurrentCol + 1; ++col) {
-                std::lock_guard lock(Land().CellLock);
-                engine::WorldUnit* cell = Land().CellAt(row, col);
+        for (int row = Land().CurrentCell().Row - 1; row <= Land().CurrentCell().Row + 1; ++row) {
+            for (int col = Land().CurrentCell().Col - 1; col <= Land().CurrentCell().Col + 1; ++col) {
+                std::lock_guard lock(Land().Cells().Lock());
+                engine::WorldUnit* cell = Land().Cells().At(row, col);
                 if (!cell || cell->PlaceState != engine::PlaceStage::Ready)
                     continue;
                 for (const auto& p : cell->Places)
@@ -110,7 +110,7 @@ protected:
     // when the label's anchor is outside the picture.
     int LabelPixels(const QImage& image, const engine::WayPoint& p, const Pixel& kind)
     {
-        const auto at = harness_->Project(p.X, p.Y + Land().TerrainReadout.LabelLift, p.Z);
+        const auto at = harness_->Project(p.X, p.Y + Land().Readout().LabelLift, p.Z);
         if (!at || !image.valid(*at))
             return -1;
         int count = 0;
@@ -140,11 +140,11 @@ protected:
         std::vector<QPoint> drawn;
         for (engine::PointKind kind : {engine::PointKind::City, engine::PointKind::Feature})
             for (const engine::WayPoint* p : OpaqueLabels(kind, false, false))
-                if (const auto at = harness_->Project(p->X, p->Y + Land().TerrainReadout.LabelLift, p->Z))
+                if (const auto at = harness_->Project(p->X, p->Y + Land().Readout().LabelLift, p->Z))
                     drawn.push_back(*at);
         std::vector<engine::WayPoint*> apart;
         for (engine::WayPoint* p : points) {
-            const auto at = harness_->Project(p->X, p->Y + Land().TerrainReadout.LabelLift, p->Z);
+            const auto at = harness_->Project(p->X, p->Y + Land().Readout().LabelLift, p->Z);
             if (!at)
                 continue;
             const bool alone = std::all_of(drawn.begin(), drawn.end(), [&](const QPoint& d) {
@@ -203,7 +203,7 @@ TEST_F(PlacesRealTest, OverLaPazItsLabelStandsOnTheTerrainAndTheOverlayNamesItsR
     // On the ground of the Altiplano.
     EXPECT_GT(laPaz->Y * engine::MetresPerUnit, 2500);
     EXPECT_LT(laPaz->Y * engine::MetresPerUnit, 5000);
-    const double agl = Land().TerrainReadout.Agl;
+    const double agl = Land().Readout().Agl;
     EXPECT_GT(agl, 2000);
     EXPECT_LT(agl, 4000);
 

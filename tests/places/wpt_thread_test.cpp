@@ -29,11 +29,12 @@ protected:
         chain_ = MakeChain(world_);
         harness_ = std::make_unique<PlaceHarness>(*chain_, regions_);
         ASSERT_TRUE(harness_->Valid());
-        // Placed, but no frame is run: the tile loader never starts and
-        // the cells are made by hand.
+        // Placed and following the eye, but no frame is run: the tile
+        // loader never starts and the cells are made by hand.
         Land().MoveTo(PlaceLon, PlaceLat);
-        Land().CurrentRow = CentreRow;
-        Land().CurrentCol = CentreCol;
+        Land().FollowEye();
+        ASSERT_EQ(Land().CurrentCell().Row, CentreRow);
+        ASSERT_EQ(Land().CurrentCell().Col, CentreCol);
     }
 
     void TearDown() override
@@ -51,11 +52,11 @@ protected:
     // A cell record whose mesh is built (Ready) or only loaded.
     void MakeCell(int row, int col, engine::CellStage meshState = engine::CellStage::Ready)
     {
-        std::lock_guard lock(Land().CellLock);
-        auto cell = std::make_unique<engine::WorldUnit>(row, col, Land().Frame);
+        std::lock_guard lock(Land().Cells().Lock());
+        auto cell = std::make_unique<engine::WorldUnit>(row, col, Land().Frame());
         cell->MeshState = meshState;
         cell->TextureState = engine::CellStage::Ready;
-        Land().CellSlot(row, col) = std::move(cell);
+        Land().Cells().Slot(row, col) = std::move(cell);
     }
 
     void MakeBlock()
@@ -67,8 +68,8 @@ protected:
 
     void SetMeshState(int row, int col, engine::CellStage state)
     {
-        std::lock_guard lock(Land().CellLock);
-        Land().CellAt(row, col)->MeshState = state;
+        std::lock_guard lock(Land().Cells().Lock());
+        Land().Cells().At(row, col)->MeshState = state;
     }
 
     // Runs one place loader to its end.
@@ -86,8 +87,8 @@ protected:
     std::vector<std::string> NamesIn(int row, int col)
     {
         std::vector<std::string> names;
-        std::lock_guard lock(Land().CellLock);
-        for (const auto& p : Land().CellAt(row, col)->Places)
+        std::lock_guard lock(Land().Cells().Lock());
+        for (const auto& p : Land().Cells().At(row, col)->Places)
             names.push_back(p->Name);
         return names;
     }
@@ -132,14 +133,14 @@ TEST_F(PlaceLoaderTest, ARunLoadsCitiesThenFeaturesIntoTheCellsThatHoldThem)
     for (const char* tile : {"CIT054056", "CIT053056", "POI054056", "POI054057"})
         EXPECT_EQ(world_.ReadsOf(tile), 1) << tile;
 
-    std::lock_guard lock(Land().CellLock);
-    const auto& parallel = *Land().CellAt(106, 111)->Places[0];
+    std::lock_guard lock(Land().Cells().Lock());
+    const auto& parallel = *Land().Cells().At(106, 111)->Places[0];
     EXPECT_EQ(parallel.Patch, 5);  // patch row 0: on the cell's north edge
     EXPECT_EQ(parallel.PointKind, engine::PointKind::City);
-    const auto& peak = *Land().CellAt(106, 111)->Places[2];
+    const auto& peak = *Land().Cells().At(106, 111)->Places[2];
     EXPECT_EQ(peak.PointKind, engine::PointKind::Feature);
     EXPECT_EQ(peak.Colour, places::FeatureColour);
-    EXPECT_EQ(Land().CellAt(107, 110)->Places[0]->Important, 1);
+    EXPECT_EQ(Land().Cells().At(107, 110)->Places[0]->Important, 1);
 }
 
 TEST_F(PlaceLoaderTest, RecordsOfANeighbourWithoutTerrainWaitForALaterPass)
@@ -172,9 +173,9 @@ TEST_F(PlaceLoaderTest, CellsFromTheCityPassOnlyGetFeaturesWhenBuilt)
     MakeBlock();
     world_.Add("POI054056", Feature("Peak", -16.5, -68.5, "T"));
     {
-        std::lock_guard lock(Land().CellLock);
-        Land().CellAt(106, 111)->PlaceState = engine::PlaceStage::CitiesRead;
-        Land().CellAt(106, 111)->MeshState = engine::CellStage::None;
+        std::lock_guard lock(Land().Cells().Lock());
+        Land().Cells().At(106, 111)->PlaceState = engine::PlaceStage::CitiesRead;
+        Land().Cells().At(106, 111)->MeshState = engine::CellStage::None;
     }
     RunLoader();
     EXPECT_EQ(State(106, 111), 2);
@@ -243,10 +244,14 @@ TEST_F(PlaceLoaderTest, NoLoaderBeforeTheEngineIsPlacedOrWhileOneRuns)
 {
     MakeBlock();
     world_.Add("CIT054056", City("Built", -16.5, -68.5));
-    Land().TerrainReady = false;
-    Names().StartPlaceLoader();
-    EXPECT_FALSE(Names().PlaceLoaderBusy());
-    Land().TerrainReady = true;
+    {
+        // An engine not yet placed, with its place names.
+        PlaceHarness unplaced(*chain_, regions_);
+        ASSERT_FALSE(unplaced.Land().TerrainReady());
+        unplaced.Names().StartPlaceLoader();
+        EXPECT_FALSE(unplaced.Names().PlaceLoaderBusy());
+    }
+    harness_->MakeCurrent();
 
     world_.PlaceGate = std::make_shared<Gate>();
     Names().StartPlaceLoader();
@@ -268,7 +273,9 @@ TEST_F(PlaceLoaderTest, CellsBuiltWhileALoaderRunsGetTheirNamesFromARunAfterIt)
     ASSERT_TRUE(world_.PlaceGate->AwaitReader());
     // Meanwhile the eye moved two cells east and a tile loader run built a
     // cell outside the running loader's block; its end asks for a loader.
-    Land().CurrentCol = CentreCol + 2;
+    harness_->Camera().Eye.Z += 2 * engine::UnitsPerDegree;
+    Land().FollowEye();
+    ASSERT_EQ(Land().CurrentCell().Col, CentreCol + 2);
     MakeCell(106, 114);
     Names().StartPlaceLoader();
     world_.PlaceGate->Open();
@@ -330,18 +337,18 @@ TEST_F(PlaceLoaderTest, MoveToDuringALoadFreesEverythingItLoaded)
     std::weak_ptr<engine::WayPoint> city;
     {
         // The loader waits at the gate: the city pass is done with the list.
-        std::lock_guard lock(Land().CellLock);
-        city = Land().CellAt(106, 111)->Places.at(0);
+        std::lock_guard lock(Land().Cells().Lock());
+        city = Land().Cells().At(106, 111)->Places.at(0);
     }
     std::thread opener = OpenLater(featureGate);
     Land().MoveTo(10.5, 45.5);
     opener.join();
     EXPECT_FALSE(Names().PlaceLoaderBusy());
     EXPECT_TRUE(city.expired());
-    std::lock_guard lock(Land().CellLock);
+    std::lock_guard lock(Land().Cells().Lock());
     for (int row = CentreRow - 1; row <= CentreRow + 1; ++row)
         for (int col = CentreCol - 1; col <= CentreCol + 1; ++col)
-            EXPECT_EQ(Land().CellAt(row, col), nullptr);
+            EXPECT_EQ(Land().Cells().At(row, col), nullptr);
 }
 
 TEST_F(PlaceLoaderTest, FreeingTheEngineDuringALoadWaitsForTheLoader)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "camera/camera.h"
+#include "engine/camera_link.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/scene_setup.h"
@@ -55,7 +56,8 @@ public:
             MapCellLon = lon;
             MapCellLat = lat;
         };
-        land_ = std::make_unique<engine::Land>(*camera_, std::move(host), tiles);
+        view_ = std::make_unique<engine::CameraLink>(*camera_);
+        land_ = std::make_unique<engine::Land>(*view_, std::move(host), tiles);
     }
 
     virtual ~SceneHarness()
@@ -85,7 +87,7 @@ public:
     {
         QCoreApplication::processEvents();
         MakeCurrent();
-        if (land_->TerrainReady) {
+        if (land_->TerrainReady()) {
             camera_->Step();
             land_->Update();
         }
@@ -103,7 +105,7 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        if (land_->TerrainReady) {
+        if (land_->TerrainReady()) {
             camera_->Look();
             land_->Draw();
         }
@@ -201,6 +203,7 @@ private:
     QOpenGLContext context_;
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
     std::unique_ptr<camera::Camera> camera_;
+    std::unique_ptr<engine::CameraLink> view_;
 };
 
 }  // namespace testsupport

@@ -125,7 +125,7 @@ protected:
     std::vector<engine::WayPoint*> Shown(const std::string& name)
     {
         std::vector<engine::WayPoint*> found;
-        for (const auto& p : form->Land->Points)
+        for (const auto& p : form->Land->Shown().Points())
             if (p->PointKind == engine::PointKind::LoadedWaypoint && p->Name == name)
                 found.push_back(p.get());
         return found;
@@ -197,12 +197,12 @@ TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
     // starts the view there.
     EXPECT_TRUE(window->GoToBt->isEnabled());
     EXPECT_FALSE(window->ShowBt->isEnabled());
-    EXPECT_FALSE(form->Land->TerrainReady);
+    EXPECT_FALSE(form->Land->TerrainReady());
     Key(Qt::Key_Return);
-    ASSERT_TRUE(form->Land->TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady());
     QTest::qWait(100);
-    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, -16.27);
-    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, -68.13);
+    EXPECT_DOUBLE_EQ(form->Land->Frame().OriginLat, -16.27);
+    EXPECT_DOUBLE_EQ(form->Land->Frame().OriginLon, -68.13);
     EXPECT_TRUE(window->ShowBt->isEnabled());
 
     Key(Qt::Key_Space);
@@ -246,11 +246,11 @@ TEST_F(ItemCommands, FolderShowsTheRestAndOffersWhatItsWaypointsAllow)
     LoadForm* window = Window();
     Select("Plaza Murillo");
     Key(Qt::Key_Return);
-    ASSERT_TRUE(form->Land->TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady());
     // Delete on a waypoint that is not shown does nothing.
-    const std::size_t before = form->Land->Points.size();
+    const std::size_t before = form->Land->Shown().Points().size();
     Key(Qt::Key_Delete);
-    EXPECT_EQ(form->Land->Points.size(), before);
+    EXPECT_EQ(form->Land->Shown().Points().size(), before);
     Key(Qt::Key_Space);
     ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
 
@@ -290,24 +290,24 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     LoadForm* window = Window();
     Select("Plaza Murillo");
     Key(Qt::Key_Return);
-    ASSERT_TRUE(form->Land->TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady());
 
     // A route of one point is refused; double-clicking a route does nothing.
     Select("Lonely");
     QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {},
                        window->TreeView->visualRect(window->TreeView->currentIndex()).center());
-    EXPECT_TRUE(form->Land->ItemGroups.empty());
+    EXPECT_TRUE(form->Land->Shown().Lines().empty());
     window->ShowBt->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].informativeText, "The selected route or tack must have at least two points.");
     EXPECT_TRUE(boxes.boxes[0].text.contains("No enough waypoints..."));
-    EXPECT_TRUE(form->Land->ItemGroups.empty());
+    EXPECT_TRUE(form->Land->Shown().Lines().empty());
 
     // A track goes to the engine whatever its number of points.
     Select("Stroll");
     window->ShowBt->click();
-    ASSERT_EQ(form->Land->ItemGroups.size(), 1u);
-    EXPECT_EQ(form->Land->ItemGroups[0]->Points.size(), 1u);
+    ASSERT_EQ(form->Land->Shown().Lines().size(), 1u);
+    EXPECT_EQ(form->Land->Shown().Lines()[0]->Points.size(), 1u);
     EXPECT_TRUE(window->ToggleWpNameBt->isEnabled());
     EXPECT_EQ(window->Model->data(window->Model->IndexOf(Node("Stroll")), Qt::ForegroundRole).value<QColor>(),
               QColor(0, 0, 255));
@@ -316,7 +316,7 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     boxes.boxes.clear();
     Select("Five hundred");
     window->ShowBt->click();
-    engine::ItemGroup* five = form->Land->ItemGroups.back().get();
+    engine::ItemGroup* five = form->Land->Shown().Lines().back().get();
     EXPECT_EQ(five->ShowAllNames, 0);
     window->ToggleWpNameBt->click();
     EXPECT_EQ(five->ShowAllNames, 1);
@@ -328,7 +328,7 @@ TEST_F(ItemCommands, LinesAndTheirNames)
 
     Select("Five hundred one");
     window->ShowBt->click();
-    engine::ItemGroup* more = form->Land->ItemGroups.back().get();
+    engine::ItemGroup* more = form->Land->Shown().Lines().back().get();
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         std::vector<QString> asked;
         ui::ScopedMessageBoxHook press([&asked, answer](QMessageBox& box) {
@@ -346,8 +346,8 @@ TEST_F(ItemCommands, LinesAndTheirNames)
     // Removing a line clears its points in the tree.
     Select("Five hundred");
     window->RemoveBt->click();
-    EXPECT_EQ(form->Land->ItemGroups.size(), 2u);
-    EXPECT_EQ(window->Tree().Item(Node("P1"))->OnMap, 0);
+    EXPECT_EQ(form->Land->Shown().Lines().size(), 2u);
+    EXPECT_FALSE(form->Land->Shown().IsShown(window->Tree().Item(Node("P1"))));
 }
 
 TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
@@ -367,7 +367,7 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
     ASSERT_TRUE(Shown("Plaza Murillo")[0]->Item);
     EXPECT_EQ(Shown("Plaza Murillo")[0]->Item->Name.str(), "Plaza Murillo");
-    EXPECT_EQ(form->Land->ItemGroups.size(), 1u);
+    EXPECT_EQ(form->Land->Shown().Lines().size(), 1u);
 
     // Closing the window detaches everything shown; it stays drawn.
     window->close();
@@ -375,15 +375,15 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     EXPECT_FALSE(form->Flags.LoadFormOpen);
     ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
     EXPECT_FALSE(Shown("Plaza Murillo")[0]->Item);
-    ASSERT_EQ(form->Land->ItemGroups.size(), 1u);
-    EXPECT_FALSE(form->Land->ItemGroups[0]->Source);
+    ASSERT_EQ(form->Land->Shown().Lines().size(), 1u);
+    EXPECT_FALSE(form->Land->Shown().Lines()[0]->Source);
 
     // The same file again: its items are not on the map, and showing one
     // draws it a second time.
     OpenTestFile();
     window = Window();
     Select("Plaza Murillo");
-    EXPECT_EQ(window->Tree().Item(Node("Plaza Murillo"))->OnMap, 0);
+    EXPECT_FALSE(form->Land->Shown().IsShown(window->Tree().Item(Node("Plaza Murillo"))));
     EXPECT_TRUE(window->ShowBt->isEnabled());
     const QRect rect = window->TreeView->visualRect(window->TreeView->currentIndex());
     QTest::mouseDClick(window->TreeView->viewport(), Qt::LeftButton, {}, rect.center());

@@ -17,6 +17,7 @@
 
 #include "engine/land.h"
 #include "engine/land_harness.h"
+#include "geodoc/item_store.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
 #include "windows/map_form.h"
@@ -43,7 +44,17 @@ protected:
         QCursor::setPos(1279, 1023);
         harness = std::make_unique<enginetest::LandHarness>();
         windows::MapHost host;
-        host.Land = [this]() -> const engine::Land* { return withLand ? &harness->Land() : nullptr; };
+        // The engine's eye is the test's own; its shown items are the engine's.
+        host.Eye = [this]() -> std::optional<util::LatLon> { return withLand ? eyePosition : std::nullopt; };
+        host.CurrentCell = [this]() -> std::optional<engine::CellIndex> {
+            const engine::Land& land = harness->Land();
+            if (!withLand || !land.TerrainReady() || land.CurrentCell().Row == engine::NoCell)
+                return std::nullopt;
+            return land.CurrentCell();
+        };
+        host.Shown = [this]() -> const engine::ShownLayer* {
+            return withLand ? &harness->Land().Shown() : nullptr;
+        };
         host.GoToPosition = [this](double lat, double lon) { goTos.push_back({lat, lon}); };
         form = new windows::MapForm(nullptr, flags, std::move(host));
         form->Timer->stop();
@@ -121,6 +132,7 @@ protected:
 
     std::unique_ptr<enginetest::LandHarness> harness;
     bool withLand = false;
+    std::optional<util::LatLon> eyePosition;  // none: the engine is not placed
     std::vector<GoTo> goTos;
     ui::ProgramFlags flags;
     QPointer<windows::MapForm> form;
@@ -159,9 +171,7 @@ TEST_F(MapFormTest, OpensCentredOnTheDefaultPositionWithoutAnAreaSquare)
 TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
 {
     withLand = true;
-    harness->Land().TerrainReady = true;
-    harness->Land().TerrainReadout.EyeLat = -16.70833;
-    harness->Land().TerrainReadout.EyeLon = -68.15;
+    eyePosition = util::LatLon{-16.70833, -68.15};
     form->SetCurrentCell(-68.5, -16.5);
     EXPECT_TRUE(form->PositionKnown);
     EXPECT_EQ(form->AreaText, QString::fromUtf8("16° 30.0' S, 68° 30.0' W"));
@@ -197,7 +207,7 @@ TEST_F(MapFormTest, CurrentCellGetsTheSquareAndTheDotBlinksAtTheEye)
     EXPECT_EQ(Shown(eye), Green);
 
     // The eye moves: the next tick puts the dot under it.
-    harness->Land().TerrainReadout.EyeLat = -16.0;
+    eyePosition->lat = -16.0;
     form->OnTimerTick();
     form->OnTimerTick();
     Settle();
@@ -305,9 +315,7 @@ TEST_F(MapFormTest, PointerReadsOutAndDoubleClickFliesThere)
 TEST_F(MapFormTest, WindowLargerThanTheImageCentresItWithTheMarksLinedUp)
 {
     withLand = true;
-    harness->Land().TerrainReady = true;
-    harness->Land().TerrainReadout.EyeLat = 48.65;
-    harness->Land().TerrainReadout.EyeLon = 2.35;
+    eyePosition = util::LatLon{48.65, 2.35};
     form->resize(4300, 2300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->BackBuffer.size() == QSize(4300, 2300); }));
     form->SetCurrentCell(2.5, 48.5);
@@ -373,40 +381,40 @@ TEST(MapFormLoading, CellReportedBeforeTheImageIsLoadedGetsItsSquare)
 engine::WayPoint& AddUserWaypoint(engine::Land& land, double lat, double lon, std::uint32_t colour,
                                   bool visible)
 {
-    return land.AddPoint("wp", engine::AltAboveGround, engine::PointKind::UserWaypoint, visible ? 1 : 0,
-                         engine::IconCone, colour, 0, lon, lat);
+    return land.Shown().AddPoint("wp", engine::AltAboveGround, engine::PointKind::UserWaypoint,
+                                 visible ? 1 : 0, engine::IconCone, colour, 0, lon, lat);
 }
 
-std::unique_ptr<engine::WayPoint> LinePoint(double lat, double lon, std::uint32_t colour)
+// A container item of one made-up read holding points at these positions.
+geodoc::ItemRef LineItem(const std::shared_ptr<geodoc::ItemStore>& store, geodoc::ItemType type,
+                         const std::vector<std::pair<const char*, const char*>>& positions)
 {
-    auto point = std::make_unique<engine::WayPoint>();
-    point->Lat = lat;
-    point->Lon = lon;
-    point->PointKind = engine::PointKind::GroupPoint;
-    engine::SetColour(*point, colour);
-    return point;
+    geodoc::GeoItem& line = store->At(store->New());
+    line.Kind = geodoc::ItemKind::Container;
+    line.ItemType = type;
+    for (const auto& [lat, lon] : positions) {
+        geodoc::GeoItem& point = store->At(store->New());
+        point.Coord = {lat, lon, "0"};
+        line.AddChild(point);
+    }
+    return geodoc::ItemRef(store, &line);
 }
 
 TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
 {
     withLand = true;
     engine::Land& land = harness->Land();
-    land.ClearPoints();
+    land.Shown().ClearPoints();
     form->resize(4300, 2300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->BackBuffer.size() == QSize(4300, 2300); }));
     const QRgb red = qRgb(255, 0, 0), cyan = qRgb(0, 255, 255), blue = qRgb(0, 0, 255);
     AddUserWaypoint(land, 10, 20, engine::ColourOf(255, 0, 0), true);
     AddUserWaypoint(land, -10, -20, engine::ColourOf(0, 0, 255), false);
-    auto route = std::make_unique<engine::ItemGroup>();
-    route->Points.push_back(LinePoint(0, 0, engine::ColourOf(0, 255, 255)));
-    route->Points.push_back(LinePoint(0, 10, engine::ColourOf(166, 202, 240)));
-    route->Points.push_back(LinePoint(5, 10, engine::ColourOf(0, 255, 255)));
-    land.ItemGroups.push_back(std::move(route));
-    // A line over the 180th meridian.
-    auto track = std::make_unique<engine::ItemGroup>();
-    track->Points.push_back(LinePoint(-30, 179, engine::ColourOf(0, 255, 255)));
-    track->Points.push_back(LinePoint(-30, -179, engine::ColourOf(0, 255, 255)));
-    land.ItemGroups.push_back(std::move(track));
+    // A route: cyan ends, a light blue point between them.
+    const auto store = std::make_shared<geodoc::ItemStore>();
+    land.Shown().ShowLine(LineItem(store, geodoc::ItemType::Route, {{"0", "0"}, {"0", "10"}, {"5", "10"}}));
+    // A line over the 180th meridian: a segment's two cyan ends.
+    land.Shown().ShowLine(LineItem(store, geodoc::ItemType::Segment, {{"-30", "179"}, {"-30", "-179"}}));
 
     form->OnTimerTick();
     Settle();
@@ -434,8 +442,8 @@ TEST_F(MapFormTest, ShownItemsAndVisibleUserWaypointsAreMarkedInTheirColours)
     EXPECT_EQ(shown(-30, 90), world(-30, 90));
 
     // The marks go with the items.
-    land.ClearItemGroups();
-    land.ClearPoints();
+    land.Shown().ClearLines();
+    land.Shown().ClearPoints();
     form->OnTimerTick();
     Settle();
     EXPECT_EQ(shown(10, 20), world(10, 20));

@@ -62,8 +62,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 const engine::Land& land = *form->Land;
-                return land.CurrentRow == row && land.CurrentCol == col &&
-                       std::abs(land.TerrainReadout.EyeLat - (lat - EyeSouth)) < 1e-6;
+                return land.CurrentCell().Row == row && land.CurrentCell().Col == col &&
+                       std::abs(land.Readout().EyeLat - (lat - EyeSouth)) < 1e-6;
             },
             30000);
     }
@@ -106,7 +106,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
             if (map->BackBuffer.pixel(x, y) == world.pixel(x, y))
                 continue;
             bool nearMark = false;
-            for (const auto& point : form->Land->Points) {
+            for (const auto& point : form->Land->Shown().Points()) {
                 const MapPixel p = windows::ImagePixelOf(point->Lat, point->Lon, 4096, 2048);
                 nearMark |= point->Visible && std::abs(p.u - map->ScrollX - x) <= 2 &&
                             std::abs(p.v - map->ScrollY - y) <= 2;
@@ -134,7 +134,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
 
     // The dot stands on the eye, in La Paz's column of the image and three
     // rows south of the city, where the go-to put the eye.
-    const engine::TerrainReadout& readout = form->Land->TerrainReadout;
+    const engine::TerrainReadout& readout = form->Land->Readout();
     const MapPixel eye = windows::ImagePixelOf(readout.EyeLat, readout.EyeLon, 4096, 2048);
     const MapPixel city = windows::ImagePixelOf(-16.5, -68.15, 4096, 2048);
     EXPECT_EQ(map->PositionPixel, eye);
@@ -174,17 +174,17 @@ TEST_F(MapInProgram, DoubleClickOnParisFliesThere)
     QApplication::sendEvent(map->PaintBox, &enter);
     QTest::mouseMove(map->PaintBox, at);
     QTest::mouseDClick(map->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(form->Land->TerrainReady);
+    ASSERT_TRUE(form->Land->TerrainReady());
     // The pixel's own position is the target: within one pixel of the city.
     const util::LatLon target = windows::PointerPositionOf(paris.u, paris.v, 4096, 2048);
-    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLat, target.lat);
-    EXPECT_DOUBLE_EQ(form->Land->Frame.OriginLon, target.lon);
+    EXPECT_DOUBLE_EQ(form->Land->Frame().OriginLat, target.lat);
+    EXPECT_DOUBLE_EQ(form->Land->Frame().OriginLon, target.lon);
     EXPECT_NEAR(target.lat, 48.86, 180.0 / 2048);
     EXPECT_NEAR(target.lon, 2.35, 360.0 / 4096);
     ASSERT_TRUE(ReachCell(target.lat, target.lon));
     // What the overlay prints: the eye's longitude is the pixel's to the
     // arc-minute; its latitude is the go-to's start south of the target.
-    const engine::TerrainReadout& readout = form->Land->TerrainReadout;
+    const engine::TerrainReadout& readout = form->Land->Readout();
     EXPECT_EQ(util::FormatDegMin(util::CoordKind::Longitude, readout.EyeLon),
               util::FormatDegMin(util::CoordKind::Longitude, target.lon));
     EXPECT_NEAR(readout.EyeLat, target.lat - EyeSouth, 1e-9);

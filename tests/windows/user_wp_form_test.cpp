@@ -28,10 +28,10 @@
 
 #include "engine/fake_tiles.h"
 #include "engine/land_harness.h"
-#include "engine/user_wp_store.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
+#include "windows/user_waypoints.h"
 
 namespace {
 
@@ -82,12 +82,14 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    // A fresh engine, which reads the store, and the window over it.
+    // A fresh engine with the store's waypoints, and the window over it.
     void StartProgram()
     {
         delete form.data();
         harness.reset();
         harness = std::make_unique<LandHarness>(*chain);
+        // As the main window does with its engine.
+        windows::LoadUserWaypoints(harness->Land().Shown());
         OpenWindow();
     }
 
@@ -163,9 +165,9 @@ protected:
     }
 
     // The user's own waypoints as the store holds them.
-    std::vector<engine::StoredWaypoint> Stored() const
+    std::vector<windows::StoredWaypoint> Stored() const
     {
-        return engine::ReadUserWpStore(engine::UserWpStorePath());
+        return windows::ReadUserWpStore(windows::UserWpStorePath());
     }
 
     void Shot(const char* name)
@@ -255,7 +257,7 @@ TEST_F(UserWpFormTest, AddAWaypointTypedInDegreesAndMinutes)
               (std::vector<QString>{"\u0141ysica", "40\u00B0 30.0' N", "3\u00B0 15.0' W", "1234", "ASL"}));
     EXPECT_EQ(form->SelectedRow(), 5);
     EXPECT_TRUE(form->ModifyBt->isEnabled());
-    const engine::WayPoint& p = *Land().Points.back();
+    const engine::WayPoint& p = *Land().Shown().Points().back();
     EXPECT_EQ(p.Name, "\xC5\x81ysica");
     EXPECT_EQ(p.Lat, 40.5);
     EXPECT_EQ(p.Lon, -3.25);
@@ -307,14 +309,14 @@ TEST_F(UserWpFormTest, ApplyWithEmptyUnreadableAndOddFields)
     };
     Answers answers;
     for (const Case& c : cases) {
-        const std::size_t before = Land().Points.size();
+        const std::size_t before = Land().Shown().Points().size();
         Click(form->AddBt);
         Enter(QString::fromUtf8(c.name), QString::fromUtf8(c.lat), QString::fromUtf8(c.lon),
               QString::fromUtf8(c.alt), c.asl);
         EXPECT_EQ(form->EditorOpen(), c.staysOpen) << c.what;
-        EXPECT_EQ(Land().Points.size(), before + (c.added ? 1 : 0)) << c.what;
+        EXPECT_EQ(Land().Shown().Points().size(), before + (c.added ? 1 : 0)) << c.what;
         if (c.added) {
-            const engine::WayPoint& p = *Land().Points.back();
+            const engine::WayPoint& p = *Land().Shown().Points().back();
             EXPECT_EQ(p.Alt, c.alt_) << c.what;
             EXPECT_EQ(p.AltKind, c.altKind) << c.what;
             EXPECT_EQ(p.Name, c.storedName) << c.what;
@@ -330,8 +332,8 @@ TEST_F(UserWpFormTest, ApplyWithEmptyUnreadableAndOddFields)
 TEST_F(UserWpFormTest, ModifyKeepsTheSelectionAndRoundsToTheShownText)
 {
     // A waypoint stored with more digits than the window shows.
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(),
-                                         {{"Fine", 12.3456789, -3.98765432, 0x00FF00, 1234.56, 0, 3, true}})
+    ASSERT_TRUE(windows::WriteUserWpStore(windows::UserWpStorePath(),
+                                          {{"Fine", 12.3456789, -3.98765432, 0x00FF00, 1234.56, 0, 3, true}})
                     .Ok);
     StartProgram();
     ASSERT_EQ(form->ListView->rowCount(), 6);
@@ -355,7 +357,7 @@ TEST_F(UserWpFormTest, ModifyKeepsTheSelectionAndRoundsToTheShownText)
     Key(Qt::Key_Down);
     Key(Qt::Key_Delete);
     EXPECT_EQ(form->SelectedRow(), 5);
-    engine::WayPoint& p = *Land().Points.back();
+    engine::WayPoint& p = *Land().Shown().Points().back();
     p.Placed = p.Clamped = 1;
     Click(form->ApplyBt);
     Settle();
@@ -374,7 +376,7 @@ TEST_F(UserWpFormTest, ModifyKeepsTheSelectionAndRoundsToTheShownText)
     EXPECT_EQ(stored[0].Icon, 3);
 
     // A colour that is none of the standard ones is kept.
-    Land().Points.back()->Colour = 0x123456;
+    Land().Shown().Points().back()->Colour = 0x123456;
     Click(form->ModifyBt);
     EXPECT_EQ(form->ColorBox->currentData().value<std::uint32_t>(), 0x123456u);
     Type(form->NameEdit, QStringLiteral("Renamed"));
@@ -397,9 +399,9 @@ TEST_F(UserWpFormTest, ModifyOrDeleteWithoutASelectionAsksForOne)
 
 TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
 {
-    Land().ClearPoints();
+    Land().Shown().ClearPoints();
     for (const char* name : {"A & B", "Second", "Third"})
-        Land().AddPoint(name, 1, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
+        Land().Shown().AddPoint(name, 1, engine::PointKind::UserWaypoint, 1, 0, 255, 0, -69.5, -18.25);
     form->RefillList(-1);
     struct Step {
         int row;
@@ -430,7 +432,7 @@ TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
         EXPECT_EQ(rows, s.left);
         EXPECT_EQ(form->SelectedRow(), s.selected);
         EXPECT_EQ(form->DeleteBt->isEnabled(), s.selected >= 0);
-        EXPECT_EQ(Land().Points.size(), s.left.size());
+        EXPECT_EQ(Land().Shown().Points().size(), s.left.size());
         std::vector<QString> stored;
         for (const auto& wp : Stored())
             stored.push_back(QString::fromStdString(wp.Name));
@@ -438,7 +440,7 @@ TEST_F(UserWpFormTest, DeleteAsksAndSelectsTheNextRow)
             EXPECT_EQ(stored, s.left);
         }
     }
-    EXPECT_FALSE(QFile::exists(engine::UserWpStorePath()));
+    EXPECT_FALSE(QFile::exists(windows::UserWpStorePath()));
 }
 
 TEST_F(UserWpFormTest, KeysOfTheList)
@@ -457,7 +459,7 @@ TEST_F(UserWpFormTest, KeysOfTheList)
     EXPECT_FALSE(form->EditorOpen());
     ClickRow(3);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(Land().TerrainReady);
+    EXPECT_TRUE(Land().TerrainReady());
     EXPECT_EQ(harness->ShownLat, -18.2291);
     EXPECT_EQ(harness->ShownLon, -69.62945);
 }
@@ -467,14 +469,14 @@ TEST_F(UserWpFormTest, KeysOfTheList)
 TEST_F(UserWpFormTest, DoubleClickGoesToTheWaypoint)
 {
     DoubleClickRow(2);
-    EXPECT_TRUE(Land().TerrainReady);
+    EXPECT_TRUE(Land().TerrainReady());
     EXPECT_EQ(harness->ShownPositions, 1);
     EXPECT_EQ(harness->ShownLat, -18.10425);
     EXPECT_EQ(harness->ShownLon, -69.51342);
     ASSERT_TRUE(harness->Settle());
     DoubleClickRow(3);
     EXPECT_EQ(harness->ShownPositions, 1);
-    const engine::ScenePoint cannon = engine::GeoToScene(Land().Frame, -18.2291, -69.62945);
+    const engine::ScenePoint cannon = engine::GeoToScene(Land().Frame(), -18.2291, -69.62945);
     EXPECT_DOUBLE_EQ(harness->Camera().Eye.Z, cannon.Z);
     EXPECT_LT(harness->Camera().Eye.X, cannon.X);
     // The editor open: no going anywhere.
@@ -495,7 +497,7 @@ TEST_F(UserWpFormTest, CurrentLocationIsTheEyeOrTheDefaultPosition)
     Land().MoveTo(12.25, 47.5);
     ASSERT_TRUE(harness->Settle());
     Click(form->ActualBt);
-    const engine::TerrainReadout& eye = Land().TerrainReadout;
+    const engine::TerrainReadout& eye = Land().Readout();
     EXPECT_NEAR(eye.EyeLat, 47.5 - 500.0 / 2400, 1e-9);
     EXPECT_EQ(form->LatEdit->text(), DegMin(util::CoordKind::Latitude, eye.EyeLat));
     EXPECT_EQ(form->LonEdit->text(), DegMin(util::CoordKind::Longitude, eye.EyeLon));
@@ -506,8 +508,8 @@ TEST_F(UserWpFormTest, CurrentLocationIsTheEyeOrTheDefaultPosition)
 // never stored.
 TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
 {
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(),
-                                         {{"Hidden", -18.3, -69.6, 0xC0C0C0, 10, 1, 255, false}})
+    ASSERT_TRUE(windows::WriteUserWpStore(windows::UserWpStorePath(),
+                                          {{"Hidden", -18.3, -69.6, 0xC0C0C0, 10, 1, 255, false}})
                     .Ok);
     StartProgram();
     Answers answers;
@@ -532,7 +534,7 @@ TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
     EXPECT_TRUE(answers.texts.size() == 1u);
 
     std::vector<std::tuple<std::string, double, double, std::uint32_t, double, int, int, int>> before;
-    for (const auto& p : Land().Points)
+    for (const auto& p : Land().Shown().Points())
         before.emplace_back(p->Name, p->Lat, p->Lon, p->Colour, p->Alt, p->AltKind, p->Icon, p->Visible);
     const auto stored = Stored();
     ASSERT_EQ(stored.size(), 3u);
@@ -543,7 +545,7 @@ TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
 
     StartProgram();
     std::vector<std::tuple<std::string, double, double, std::uint32_t, double, int, int, int>> after;
-    for (const auto& p : Land().Points)
+    for (const auto& p : Land().Shown().Points())
         after.emplace_back(p->Name, p->Lat, p->Lon, p->Colour, p->Alt, p->AltKind, p->Icon, p->Visible);
     ASSERT_EQ(after.size(), 8u);
     // The user's three as they were, after the five built-in ones restored.
@@ -561,8 +563,9 @@ TEST_F(UserWpFormTest, RestartBringsBackTheWaypoints)
 // disk would.
 TEST_F(UserWpFormTest, FailedSaveIsReportedAndKeepsTheStore)
 {
-    ASSERT_TRUE(engine::WriteUserWpStore(engine::UserWpStorePath(), {{"Old", 1, 2, 255, 3, 0, 0, true}}).Ok);
-    QFile file(engine::UserWpStorePath());
+    ASSERT_TRUE(
+        windows::WriteUserWpStore(windows::UserWpStorePath(), {{"Old", 1, 2, 255, 3, 0, 0, true}}).Ok);
+    QFile file(windows::UserWpStorePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
@@ -584,11 +587,11 @@ TEST_F(UserWpFormTest, FailedSaveIsReportedAndKeepsTheStore)
     Settle();
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_TRUE(answers.texts[0].contains("The waypoints could not be saved."));
-    EXPECT_TRUE(answers.contents[0].contains(engine::UserWpStorePath()));
+    EXPECT_TRUE(answers.contents[0].contains(windows::UserWpStorePath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(Row(form->ListView->rowCount() - 1)[0], "New");
-    EXPECT_EQ(Land().Points.back()->Name, "New");
+    EXPECT_EQ(Land().Shown().Points().back()->Name, "New");
 }
 
 // A waypoint added in the window stands on the terrain once the view is
@@ -614,7 +617,7 @@ TEST_F(UserWpFormTest, AddedWaypointIsDrawnOnTheTerrain)
     ASSERT_TRUE(harness->Settle());
     for (int i = 0; i < 3; ++i)
         harness->Frame();
-    const engine::WayPoint& camp = *Land().Points.back();
+    const engine::WayPoint& camp = *Land().Shown().Points().back();
     EXPECT_EQ(camp.Clamped, 1);
     EXPECT_NEAR(camp.Y * engine::MetresPerUnit, 3200, 1e-6);  // 200 m above the 3,000 m ground
     harness->SaveShot("user_wp_on_terrain");

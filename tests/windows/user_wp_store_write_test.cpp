@@ -13,10 +13,10 @@
 #include <limits>
 #include <random>
 
-#include "engine/user_wp_store.h"
 #include "user_wp_store_samples.h"
+#include "windows/user_wp_store.h"
 
-namespace engine {
+namespace windows {
 namespace {
 
 QByteArray Bytes(const QString& path)
@@ -193,4 +193,4 @@ TEST_F(UserWpStoreWrite, KillDuringSavingLeavesAWholeStore)
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace windows

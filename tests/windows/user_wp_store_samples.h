@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/user_wp_store.h"
+#include "windows/user_wp_store.h"
 
 namespace storetest {
 
-inline std::vector<engine::StoredWaypoint> SampleWaypoints(int count)
+inline std::vector<windows::StoredWaypoint> SampleWaypoints(int count)
 {
     static const char* const names[] = {"Cerro Uturuncu \xE2\x80\x93 cumbre", "\xC5\x81ysica", "Camp & base",
                                         "\xE5\xAF\x8C\xE5\xA3\xAB\xE5\xB1\xB1",
                                         "Pe\xC3\xB1"
                                         "as"};
-    std::vector<engine::StoredWaypoint> waypoints(static_cast<std::size_t>(count));
+    std::vector<windows::StoredWaypoint> waypoints(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        engine::StoredWaypoint& wp = waypoints[static_cast<std::size_t>(i)];
+        windows::StoredWaypoint& wp = waypoints[static_cast<std::size_t>(i)];
         wp.Name = std::string(names[i % 5]) + " " + std::to_string(i);
         wp.Lat = -18.10425 + i * 1e-5 / 3;
         wp.Lon = -69.51342 - i * 0.123456789;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
-#include "engine/user_wp_store.h"
+#include "windows/user_wp_store.h"
 
-namespace engine {
+namespace windows {
 namespace {
 
 QString Fixture(const char* name)
@@ -208,4 +208,4 @@ TEST(UserWpStore, MissingFileHasNoWaypoints)
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace windows

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/user_wp_store.h"
 #include "user_wp_store_samples.h"
+#include "windows/user_wp_store.h"
 
 int main(int argc, char** argv)
 {
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         }
     }
     for (int round = 0;; ++round) {
-        const auto result = engine::WriteUserWpStore(path, storetest::SampleWaypoints(count + round % 2));
+        const auto result = windows::WriteUserWpStore(path, storetest::SampleWaypoints(count + round % 2));
         if (!result.Ok) {
             std::fprintf(stderr, "%s\n", result.Error.toLocal8Bit().constData());
             return 1;

@@ -1,4 +1,4 @@
-#include "engine/user_wp_store.h"
+#include "windows/user_wp_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 #include "util/number_text.h"
 
-namespace engine {
+namespace windows {
 namespace {
 
 std::string_view Trim(std::string_view s)
@@ -224,4 +224,4 @@ StoreWriteResult WriteUserWpStore(const QString& path, const std::vector<StoredW
     return {};
 }
 
-}  // namespace engine
+}  // namespace windows

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace windows {
 
 struct StoredWaypoint {
     std::string Name = "noname";  // UTF-8
@@ -46,4 +46,4 @@ struct StoreWriteResult {
 // removed.
 StoreWriteResult WriteUserWpStore(const QString& path, const std::vector<StoredWaypoint>& waypoints);
 
-}  // namespace engine
+}  // namespace windows

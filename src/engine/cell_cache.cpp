@@ -1,0 +1,109 @@
+#include "engine/cell_cache.h"
+
+#include <algorithm>
+
+namespace engine {
+
+CellCache::CellCache() : cells_(static_cast<std::size_t>(GridRows) * GridCols) {}
+
+WorldUnit* CellCache::At(int row, int col) const
+{
+    return cells_[static_cast<std::size_t>(row) * GridCols + col].get();
+}
+
+std::unique_ptr<WorldUnit>& CellCache::Slot(int row, int col)
+{
+    return cells_[static_cast<std::size_t>(row) * GridCols + col];
+}
+
+bool CellCache::Has(int row, int col) const
+{
+    if (!IsCellInGrid(row, col))
+        return false;
+    std::lock_guard lock(lock_);
+    return At(row, col) != nullptr;
+}
+
+void CellCache::Ensure(int row, int col, const LandFrame& frame)
+{
+    if (!IsCellInGrid(row, col) || Has(row, col))
+        return;
+    // Made outside the lock; only the tile loader creates records, so the
+    // entry is still empty when it is stored.
+    auto cell = std::make_unique<WorldUnit>(row, col, frame);
+    std::lock_guard lock(lock_);
+    auto& slot = Slot(row, col);
+    if (!slot)
+        slot = std::move(cell);
+}
+
+WorldUnit* CellCache::Claim(int row, int col, CellStage WorldUnit::*stage)
+{
+    if (!IsCellInGrid(row, col))
+        return nullptr;
+    std::lock_guard lock(lock_);
+    WorldUnit* cell = At(row, col);
+    if (!cell || cell->*stage >= CellStage::Loaded)
+        return nullptr;
+    cell->*stage = CellStage::Claimed;
+    return cell;
+}
+
+WorldUnit* CellCache::ClaimMesh(int row, int col)
+{
+    return Claim(row, col, &WorldUnit::MeshState);
+}
+
+WorldUnit* CellCache::ClaimImage(int row, int col)
+{
+    return Claim(row, col, &WorldUnit::TextureState);
+}
+
+void CellCache::SetMeshStage(WorldUnit& cell, CellStage stage)
+{
+    std::lock_guard lock(lock_);
+    cell.MeshState = stage;
+}
+
+void CellCache::SetImageStage(WorldUnit& cell, CellStage stage)
+{
+    std::lock_guard lock(lock_);
+    cell.TextureState = stage;
+}
+
+WorldUnit* CellCache::ClaimPlaces(int row, int col, PlaceStage from, PlaceStage claimed)
+{
+    if (!IsCellInGrid(row, col))
+        return nullptr;
+    std::lock_guard lock(lock_);
+    WorldUnit* cell = At(row, col);
+    if (!cell || cell->MeshState != CellStage::Ready || cell->PlaceState != from)
+        return nullptr;
+    cell->PlaceState = claimed;
+    return cell;
+}
+
+void CellCache::ReleasePlaces(WorldUnit& cell, PlaceStage claimed, PlaceStage done)
+{
+    std::lock_guard lock(lock_);
+    if (cell.PlaceState == claimed)
+        cell.PlaceState = done;
+}
+
+bool CellCache::Request(int row, int col)
+{
+    const std::int32_t key = CellKey(row, col);
+    if (std::find(requests_.begin(), requests_.end(), key) != requests_.end())
+        return false;
+    requests_.push_back(key);
+    return true;
+}
+
+std::vector<std::int32_t> CellCache::TakeRequests()
+{
+    std::vector<std::int32_t> taken;
+    taken.swap(requests_);
+    return taken;
+}
+
+}  // namespace engine
