@@ -28,13 +28,13 @@ void LoadUserWaypoints(engine::ShownLayer& shown)
 {
     shown.ClearPoints();
     for (const BuiltInWaypoint& b : BuiltInWaypoints) {
-        engine::WayPoint& p = shown.AddPoint(b.Name, engine::AltAboveGround, engine::PointKind::UserWaypoint, 1,
-                                             b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
+        engine::WayPoint& p = shown.AddPoint(b.Name, engine::AltAboveGround, engine::PointKind::UserWaypoint,
+                                             1, b.Icon, b.Colour, b.Alt, b.Lon, b.Lat);
         p.BuiltIn = true;
     }
     for (const StoredWaypoint& s : ReadUserWpStore(UserWpStorePath()))
-        shown.AddPoint(s.Name, s.AltKind, engine::PointKind::UserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour, s.Alt,
-                       s.Lon, s.Lat);
+        shown.AddPoint(s.Name, s.AltKind, engine::PointKind::UserWaypoint, s.Show ? 1 : 0, s.Icon, s.Colour,
+                       s.Alt, s.Lon, s.Lat);
 }
 
 StoreWriteResult SaveUserWaypoints(const engine::ShownLayer& shown)
