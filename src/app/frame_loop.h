@@ -39,7 +39,8 @@ class FrameLoop : public QObject {
 public:
     // The engine may come and go while the loop runs; the loop follows
     // `land` as it stands.
-    FrameLoop(QObject* parent, camera::Camera& camera, const std::unique_ptr<engine::Land>& land, FrameHost host);
+    FrameLoop(QObject* parent, camera::Camera& camera, const std::unique_ptr<engine::Land>& land,
+              FrameHost host);
 
     // True once the engine has been placed at a position: frames draw the
     // terrain instead of the start screen.

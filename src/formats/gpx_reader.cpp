@@ -7,9 +7,9 @@
 #include <iterator>
 #include <optional>
 
-#include "formats/gpx_reader_stream.h"
-#include "formats/kml_reader_xml.h"
 #include "formats/read_budget.h"
+#include "formats/xml_element_text.h"
+#include "formats/xml_subtree_stream.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/xml_text.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "formats/format_table.h"
-#include "formats/gpx_reader_stream.h"
-#include "formats/kml_reader_xml.h"
-#include "formats/kmz.h"
 #include "formats/read_budget.h"
+#include "formats/xml_element_text.h"
+#include "formats/xml_subtree_stream.h"
+#include "formats/zip_reader.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/html_text.h"
 #include "geodoc/xml_text.h"
