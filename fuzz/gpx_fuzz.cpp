@@ -8,7 +8,7 @@
 
 #include "formats/gpx_reader.h"
 #include "formats/item_dump.h"
-#include "formats/kml_reader_xml.h"
+#include "formats/xml_element_text.h"
 #include "fuzz_file.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "formats/item_dump.h"
 #include "formats/kml_reader.h"
-#include "formats/kml_reader_xml.h"
+#include "formats/xml_element_text.h"
 #include "fuzz_file.h"
 #include "geodoc/html_text.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "formats/kmz.h"
+#include "formats/zip_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

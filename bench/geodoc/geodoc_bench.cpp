@@ -33,7 +33,7 @@ void BuildTrack(benchmark::State& state, bool longCoords)
         const std::size_t before = HeapInUse();
         geodoc::ReadTarget target;
         {
-            geodoc::GeoXmlMod mod(target);
+            geodoc::DocumentBuilder mod(target);
             const geodoc::Element root = mod.NewGeoDocument();
             mod.NewItemFor(root).Name = "GPS device";
             const geodoc::Element tracks = mod.EnsureGroup(geodoc::ElementName::tracks);

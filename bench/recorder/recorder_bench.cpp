@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         120000);
     if (!ready)
         return 1;
-    form.RenderTimer->stop();
+    form.Loop->RenderTimer->stop();
 
     // Full speed ahead, turning 1.5 degrees a frame: a circle of about 18 km
     // radius that stays over the loaded block.
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         form.Camera->Heading = std::fmod(form.Camera->Heading + 1.5, 360.0);
-        form.OnRenderTick();
+        form.Loop->Tick();
         // Draws the frame and reads it back: the read-back is the same with
         // and without a recording.
         form.OpenGLPanel->grabFramebuffer();

@@ -119,7 +119,7 @@ double MedianFrameMs(app::MainForm& form, int frames)
     for (int i = 0; i < frames; ++i) {
         const auto t = Clock::now();
         // One tick and one drawn frame (read back, so the drawing is done).
-        form.OnRenderTick();
+        form.Loop->Tick();
         form.OpenGLPanel->grabFramebuffer();
         times.push_back(MsSince(t));
     }
@@ -133,8 +133,8 @@ int Frames(const QString& path)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&] { return form.Land != nullptr; }, 10000))
         return 1;
-    form.RenderTimer->stop();
-    auto* window = new windows::LoadForm(&form, form.Flags, [&form] { return form.Land.get(); });
+    form.Loop->RenderTimer->stop();
+    auto* window = new windows::LoadForm(&form, form.Tools.Flags, [&form] { return form.Land.get(); });
     window->SampleShown = true;
     window->show();
     window->ReadDroppedFile(path);
@@ -152,13 +152,13 @@ int Frames(const QString& path)
     window->GoToSelectedItem();
     // Let the terrain around the start load fully.
     for (int i = 0; i < 400; ++i) {
-        form.OnRenderTick();
+        form.Loop->Tick();
         QTest::qWait(25);
     }
     const double without = MedianFrameMs(form, 200);
     window->ShowSelectedItem();
     for (int i = 0; i < 100; ++i) {
-        form.OnRenderTick();
+        form.Loop->Tick();
         QTest::qWait(25);
     }
     const double with = MedianFrameMs(form, 200);

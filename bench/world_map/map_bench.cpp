@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/tool_windows.h"
+#include "app/program_windows.h"
 #include "engine/land.h"
 #include "ui/program.h"
 #include "windows/map_form.h"
@@ -82,7 +82,7 @@ double RunFrame(app::MainForm& form)
 {
     QElapsedTimer clock;
     clock.start();
-    form.OnRenderTick();
+    form.Loop->Tick();
     form.OpenGLPanel->repaint();
     QCoreApplication::processEvents();
     const double ms = clock.nsecsElapsed() / 1e6;
@@ -103,19 +103,19 @@ void MainFrame(benchmark::State& state)
     constexpr int Rounds = 16;
     constexpr int FramesPerRound = 40;
     app::MainForm form;
-    form.MakeMapForm = app::MakeMapForm;
+    form.Tools.MakeMapForm = app::MakeMapForm;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) ||
         !QTest::qWaitFor([&] { return form.Land != nullptr; }, 5000)) {
         state.SkipWithError("no main window");
         return;
     }
-    form.RenderTimer->stop();
+    form.Loop->RenderTimer->stop();
     form.GoToPosition(-16.5, -68.15);
     QElapsedTimer wait;
     wait.start();
     while (!BlockReady(*form.Land) && wait.elapsed() < 60000) {
-        form.OnRenderTick();
+        form.Loop->Tick();
         QCoreApplication::processEvents();
     }
     std::vector<double> closed;
@@ -124,15 +124,15 @@ void MainFrame(benchmark::State& state)
         for (int round = 0; round < Rounds; ++round) {
             const bool withMap = round % 2 == 1;
             if (withMap) {
-                form.ShowMapForm();
-                auto* map = dynamic_cast<windows::MapForm*>(form.MapForm.data());
+                form.Tools.ShowMapForm();
+                auto* map = dynamic_cast<windows::MapForm*>(form.Tools.MapForm.data());
                 if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 20000)) {
                     state.SkipWithError("map not loaded");
                     return;
                 }
-            } else if (form.MapForm) {
-                form.MapForm->close();
-                if (!QTest::qWaitFor([&] { return form.MapForm.isNull(); }, 5000)) {
+            } else if (form.Tools.MapForm) {
+                form.Tools.MapForm->close();
+                if (!QTest::qWaitFor([&] { return form.Tools.MapForm.isNull(); }, 5000)) {
                     state.SkipWithError("map window did not close");
                     return;
                 }

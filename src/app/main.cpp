@@ -4,7 +4,7 @@
 #include "app/file_handover.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
-#include "app/tool_windows.h"
+#include "app/program_windows.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -90,6 +90,6 @@ int main(int argc, char** argv)
     // The first file named is read as if dropped on the open-file window;
     // further ones are ignored, as further dropped files are.
     if (!commandLine.Files.isEmpty())
-        mainForm.OpenFileInLoadForm(QFileInfo(commandLine.Files.first()).absoluteFilePath());
+        mainForm.Tools.OpenFileInLoadForm(QFileInfo(commandLine.Files.first()).absoluteFilePath());
     return application.exec();
 }

@@ -7,20 +7,16 @@
 #include "app/menu_strip.h"
 #include "app/panel_toggle.h"
 #include "app/position_panel.h"
-#include "app/splash.h"
 #include "app/view_capture.h"
 #include "camera/camera.h"
 #include "engine/camera_link.h"
 #include "engine/gl_text.h"
 #include "engine/land.h"
-#include "engine/scene_setup.h"
 #include "engine/texture_loader.h"
 #include "engine/tile_reading.h"
 #include "online/notice_check.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
-#include "ui/current_cell_view.h"
-#include "ui/file_receiver.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
@@ -42,14 +38,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <algorithm>
-#include <chrono>
-
 namespace app {
 namespace {
-
-// Room kept at the right edge for the frame-time line, in pixels.
-constexpr int FrameTimeLineWidth = 190;
 
 QString MenuStyle()
 {
@@ -83,12 +73,12 @@ void OpenGLPanel::initializeGL()
 void OpenGLPanel::resizeGL(int width, int height)
 {
     const qreal ratio = devicePixelRatioF();
-    form_->SetViewport(qRound(width * ratio), qRound(height * ratio));
+    form_->Loop->SetViewport(qRound(width * ratio), qRound(height * ratio));
 }
 
 void OpenGLPanel::paintGL()
 {
-    form_->DrawScene();
+    form_->Loop->Draw();
 }
 
 void OpenGLPanel::mousePressEvent(QMouseEvent* event)
@@ -111,7 +101,7 @@ void OpenGLPanel::wheelEvent(QWheelEvent* event)
     form_->TurnWheel(event);
 }
 
-MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripAtRest)
+MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
 {
     setWindowTitle(QString::fromUtf8(ui::ApplicationTitle));
 
@@ -162,9 +152,9 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     connect(JoystickBt, &QAction::triggered, this, &MainForm::ToggleJoystick);
     connect(SaveTrackingBt, &QAction::triggered, this, &MainForm::ToggleTrackRecording);
     connect(SaveViewBt, &QAction::triggered, this, &MainForm::SaveView);
-    connect(LoadFilesBt, &QToolButton::clicked, this, &MainForm::ShowLoadForm);
-    connect(UserWaypointsBt, &QToolButton::clicked, this, &MainForm::ShowUserWpForm);
-    connect(WorldMapBt, &QToolButton::clicked, this, &MainForm::ShowMapForm);
+    connect(LoadFilesBt, &QToolButton::clicked, this, [this] { Tools.ShowLoadForm(); });
+    connect(UserWaypointsBt, &QToolButton::clicked, this, [this] { Tools.ShowUserWpForm(); });
+    connect(WorldMapBt, &QToolButton::clicked, this, [this] { Tools.ShowMapForm(); });
     connect(PositionBt, &QToolButton::clicked, this, &MainForm::TogglePositionPanel);
     connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::ToggleFeaturePanel);
     connect(QuickHelpBt, &QAction::triggered, this, &MainForm::ShowQuickHelp);
@@ -185,16 +175,18 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
     PositionPanel->LonEdit->setText(
         QString::fromStdString(util::FormatDegMin(util::CoordKind::Longitude, start.lon)));
 
-    RenderTimer = new QTimer(this);
-    RenderTimer->setTimerType(Qt::PreciseTimer);
-    RenderTimer->setInterval(25);
-    connect(RenderTimer, &QTimer::timeout, this, &MainForm::OnRenderTick);
-
     // The camera starts 250 units south of the origin, 50 up, looking north.
     Camera = std::make_unique<camera::Camera>();
     Camera->Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
     Camera->MinAltitudeOn = true;
     Camera->MaxAltitudeOn = true;
+
+    app::FrameHost frames;
+    frames.Redraw = [this] { OpenGLPanel->update(); };
+    frames.Recording = [this] { return TrackRecorder.Recording(); };
+    frames.RecordTrackPoint = [this] { RecordTrackPoint(); };
+    frames.AfterTick = [this] { SlideMenuPanel(); };
+    Loop = std::make_unique<app::FrameLoop>(nullptr, *Camera, Land, std::move(frames));
 
     PlaceTables = std::make_unique<places::PlaceTables>();
     places::LoadPlaceTables(*PlaceTables);
@@ -212,7 +204,7 @@ MainForm::MainForm() : FadeCounter(app::SplashFadeStart), StripState(app::StripA
 
 MainForm::~MainForm()
 {
-    RenderTimer->stop();
+    Loop->RenderTimer->stop();
     JoystickTimer->stop();
     PlaceNames.reset();
     Land.reset();
@@ -226,9 +218,9 @@ MainForm::~MainForm()
 void MainForm::FreeGLObjects()
 {
     engine::KillFont();
-    if (LogoTexture != 0)
-        glDeleteTextures(1, &LogoTexture);
-    LogoTexture = 0;
+    if (Loop->LogoTexture != 0)
+        glDeleteTextures(1, &Loop->LogoTexture);
+    Loop->LogoTexture = 0;
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -245,7 +237,7 @@ void MainForm::StartOnFirstShow()
     // Keys reach the window before any of its controls, so the arrow keys
     // steer whichever control has the focus.
     windowHandle()->installEventFilter(this);
-    RenderTimer->start();
+    Loop->RenderTimer->start();
     QMetaObject::invokeMethod(this, &MainForm::StartEngine, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &MainForm::OfferLeftBehindTrack, Qt::QueuedConnection);
 }
@@ -255,7 +247,7 @@ void MainForm::StartEngine()
     // A shown panel has asked for its GL context by now; a window system
     // that could give none leaves nothing to draw with: the program cannot run.
     if (OpenGLPanel->isVisible() && !OpenGLPanel->size().isEmpty() && !OpenGLPanel->isValid()) {
-        RenderTimer->stop();
+        Loop->RenderTimer->stop();
         ui::ShowMessageBox(this, QStringLiteral("Error"), QString(), QMessageBox::Ok, QMessageBox::Critical,
                            QStringLiteral("Unable to create an OpenGL rendering context."));
         QCoreApplication::exit(1);
@@ -267,12 +259,7 @@ void MainForm::StartEngine()
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
-    host.SetCurrentCell = [this](double lon, double lat) {
-        if (!Flags.MapFormOpen || !MapForm)
-            return;
-        if (auto* view = dynamic_cast<ui::CurrentCellView*>(MapForm.data()))
-            view->SetCurrentCell(lon, lat);
-    };
+    host.SetCurrentCell = [this](double lon, double lat) { Tools.SetCurrentCell(lon, lat); };
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
     Land = std::make_unique<engine::Land>(*CameraView, std::move(host));
     windows::LoadUserWaypoints(Land->Shown());
@@ -319,11 +306,10 @@ void MainForm::GoToPosition(double lat, double lon)
 
 void MainForm::InitOpenGL()
 {
-    engine::SetUpScene();
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
+    Loop->InitGL();
     // The logo is loaded outside GL set-up: a failure shows a message box,
     // whose event loop must not run inside initializeGL.
-    LogoTexture = 0;
+    Loop->LogoTexture = 0;
     QMetaObject::invokeMethod(this, &MainForm::LoadLogo, Qt::QueuedConnection);
 }
 
@@ -333,7 +319,7 @@ void MainForm::LoadLogo()
     GLuint texture = 0;
     engine::TextureFailure failure;
     if (engine::LoadTexture("MainLogo.jpg", texture, true, &failure))
-        LogoTexture = texture;
+        Loop->LogoTexture = texture;
     else if (!failure.text.isEmpty())
         ui::ShowMessageBox(this, failure.caption, QString(), QMessageBox::Ok, QMessageBox::NoIcon,
                            failure.text);
@@ -342,95 +328,15 @@ void MainForm::LoadLogo()
 
 bool MainForm::TerrainReady() const
 {
-    return Land && Land->TerrainReady();
+    return Loop->TerrainReady();
 }
 
-void MainForm::SetViewport(int width, int height)
+void MainForm::SlideMenuPanel()
 {
-    panelWidth_ = width;
-    panelHeight_ = height == 0 ? 1 : height;
-    engine::SetSceneViewport(panelWidth_, panelHeight_);
-}
-
-void MainForm::OnRenderTick()
-{
-    const auto tickStart = app::FrameStats::Clock::now();
-    if (TerrainReady()) {
-        Camera->Step();
-        if (Land)
-            Land->Update();
-        lightPosition_ = {static_cast<GLfloat>(Camera->Eye.X), static_cast<GLfloat>(Camera->Eye.Y),
-                          static_cast<GLfloat>(Camera->Eye.Z), 1.0F};
-        if (TrackRecorder.Recording())
-            RecordTrackPoint();
-    } else if (FadeCounter < app::SplashFadeFrames) {
-        // Counted here, not while drawing: a frame may be drawn more than
-        // once (window exposure, read-back), a tick happens once.
-        ++FadeCounter;
-    }
-    if (Land)
-        Land->SetRecording(TrackRecorder.Recording());
-    tickMs_ = std::chrono::duration<double, std::milli>(app::FrameStats::Clock::now() - tickStart).count();
-    OpenGLPanel->update();
-
     int top = MenuPanel->y();
     app::AdvanceStrip(top, StripState);
     if (top != MenuPanel->y())
         MenuPanel->move(MenuPanel->x(), top);
-}
-
-void MainForm::DrawScene()
-{
-    const auto drawStart = app::FrameStats::Clock::now();
-    if (TerrainReady()) {
-        // Set before the view is loaded, so the eye position is taken
-        // through the previous frame's view transform.
-        glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
-    }
-    // Depth and stencil share one buffer. Nothing draws with the stencil,
-    // but clearing it too lets a software renderer fill the whole buffer
-    // instead of keeping the stencil bits of every pixel: a fifth of a
-    // full-screen frame's work on llvmpipe.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (TerrainReady()) {
-        Camera->Look();
-        if (Land)
-            Land->Draw();
-    } else {
-        app::DrawSplash(panelWidth_, panelHeight_, FadeCounter, LogoTexture);
-    }
-    const auto drawEnd = app::FrameStats::Clock::now();
-    FrameStats.AddFrame(drawEnd,
-                        tickMs_ + std::chrono::duration<double, std::milli>(drawEnd - drawStart).count());
-    if (ShowFrameTime)
-        DrawFrameTime();
-}
-
-void MainForm::DrawFrameTime()
-{
-    const std::string line = FrameStats.Line(app::FrameStats::Clock::now());
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, panelWidth_, 0, panelHeight_, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glColor3f(1, 1, 0);
-    // Bottom right, clear of the overlay's lines on the left.
-    engine::TextOut2D(std::max(0, panelWidth_ - FrameTimeLineWidth), 5, line);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
 }
 
 void MainForm::resizeEvent(QResizeEvent* event)
@@ -462,7 +368,7 @@ void MainForm::PressKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F3) {
         if (!event->isAutoRepeat())
-            ShowFrameTime = !ShowFrameTime;
+            Loop->ShowFrameTime = !Loop->ShowFrameTime;
         return;
     }
     const auto key = static_cast<Qt::Key>(event->key());
@@ -518,33 +424,6 @@ void MainForm::ToggleJoystick()
     Camera->JoystickEnabled = JoystickBt->isChecked();
 }
 
-void MainForm::OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make)
-{
-    if (isOpen && window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return;
-    }
-    if (!make)
-        return;
-    window = make(this);
-    if (window)
-        window->show();
-}
-
-void MainForm::ShowLoadForm()
-{
-    OpenToolWindow(Flags.LoadFormOpen, LoadForm, MakeLoadForm);
-}
-
-void MainForm::OpenFileInLoadForm(const QString& path)
-{
-    ShowLoadForm();
-    if (auto* receiver = dynamic_cast<ui::FileReceiver*>(LoadForm.data()))
-        receiver->ReadDroppedFile(path);
-}
-
 void MainForm::OpenHandedFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -552,26 +431,7 @@ void MainForm::OpenHandedFiles(const QStringList& paths)
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    OpenFileInLoadForm(paths.first());
-}
-
-void MainForm::ShowUserWpForm()
-{
-    OpenToolWindow(Flags.UserWpFormOpen, UserWpForm, MakeUserWpForm);
-}
-
-void MainForm::ShowMapForm()
-{
-    OpenToolWindow(Flags.MapFormOpen, MapForm, MakeMapForm);
-}
-
-void MainForm::SetToolWindowsVisible(bool visible)
-{
-    const std::pair<bool, QWidget*> windows[] = {
-        {Flags.UserWpFormOpen, UserWpForm}, {Flags.LoadFormOpen, LoadForm}, {Flags.MapFormOpen, MapForm}};
-    for (const auto& [open, window] : windows)
-        if (open && window)
-            window->setVisible(visible);
+    Tools.OpenFileInLoadForm(paths.first());
 }
 
 void MainForm::changeEvent(QEvent* event)
@@ -581,9 +441,9 @@ void MainForm::changeEvent(QEvent* event)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if (isMinimized()) {
-        SetToolWindowsVisible(false);
+        Tools.SetVisible(false);
     } else if (change->oldState() & Qt::WindowMinimized) {
-        SetToolWindowsVisible(true);
+        Tools.SetVisible(true);
         activateWindow();
     }
 }
@@ -602,12 +462,9 @@ void MainForm::ShutDown()
     // A recording is the user's: closing ends it as the menu item does.
     if (TrackRecorder.Recording())
         ToggleTrackRecording();
-    if (Flags.LoadFormOpen && LoadForm)
-        LoadForm->close();
-    if (Flags.MapFormOpen && MapForm)
-        MapForm->close();
+    Tools.CloseWithOwner();
     hide();
-    RenderTimer->stop();
+    Loop->RenderTimer->stop();
     // Its loader threads stop with it; a load under way is abandoned.
     PlaceNames.reset();
     Land.reset();

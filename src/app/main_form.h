@@ -1,25 +1,22 @@
 #pragma once
 // The main window: an OpenGL scene filling the client area, the sliding strip
-// of tool buttons at the top right, the options menu, the frame timer and
-// the forwarding of keys and mouse to the camera.
+// of tool buttons at the top right, the options menu and panels, the
+// forwarding of keys and mouse to the camera; and the composition of the
+// program: camera, terrain engine, place names, frame loop, tool windows,
+// track recorder and online notice.
 #include <QOpenGLWidget>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include "online/service.h"
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <thread>
 
-#include <GL/gl.h>
-
-#include "app/frame_stats.h"
+#include "app/frame_loop.h"
 #include "app/save_dialog.h"
+#include "app/tool_windows.h"
 #include "app/track_recorder.h"
-#include "ui/program.h"
 
 class QAction;
 class QMenu;
@@ -68,31 +65,19 @@ private:
 
 class MainForm : public QWidget {
 public:
-    // Creates a tool window owned by the main window; the window sets its
-    // own flag of Flags (LoadFormOpen, ...) while it exists.
-    using ToolWindowFactory = std::function<QWidget*(MainForm* owner)>;
-
     MainForm();
     ~MainForm() override;
 
-    // One frame: camera step and fade, drawing, and the strip's slide.
-    void OnRenderTick();
     void ShowOptionsMenu();
     void ToggleJoystick();
-    void ShowLoadForm();
-    void ShowUserWpForm();
-    void ShowMapForm();
     void TogglePositionPanel();
     void ToggleFeaturePanel();
     // True once the engine has been placed at a position: frames draw the
     // terrain instead of the start screen.
     bool TerrainReady() const;
-    // Opens the open-file window (or brings it to the front) and reads the
-    // file as one dropped on it: the way in for files named on the command
-    // line or handed over from another copy of the program.
-    void OpenFileInLoadForm(const QString& path);
     // Files handed over by another copy of the program: brings this window
-    // to the front and opens the first one as above.
+    // to the front and opens the first one in the open-file window as one
+    // dropped on it.
     void OpenHandedFiles(const QStringList& paths);
     // Show the quick-help card and the About window, modally.
     void ShowQuickHelp();
@@ -104,9 +89,6 @@ public:
     void ToggleTrackRecording();
     // Saves the current view as a picture.
     void SaveView();
-    // Viewport and projection for a panel of this size in device pixels;
-    // GL context current.
-    void SetViewport(int width, int height);
 
     // Controls.
     app::OpenGLPanel* OpenGLPanel;
@@ -125,19 +107,11 @@ public:
     QAction* SaveViewBt;
     QAction* QuickHelpBt;
     QAction* AboutBt;
-    QTimer* RenderTimer;
     // Reads the joystick every 10 ms while it is open.
     QTimer* JoystickTimer;
 
-    // Which tool windows exist, and the windows while they do, and how to
-    // make them.
-    ui::ProgramFlags Flags;
-    QPointer<QWidget> LoadForm;
-    QPointer<QWidget> UserWpForm;
-    QPointer<QWidget> MapForm;
-    ToolWindowFactory MakeLoadForm;
-    ToolWindowFactory MakeUserWpForm;
-    ToolWindowFactory MakeMapForm;
+    // The open-file, user waypoint and world map windows.
+    app::ToolWindows Tools;
 
     std::unique_ptr<camera::Camera> Camera;
     // The camera as the engine sees it; made with the engine.
@@ -155,12 +129,8 @@ public:
     // request runs once, after the engine exists.
     online::Service Service;
     std::unique_ptr<online::NoticeCheck> Notice;
-    GLuint LogoTexture = 0;
-    // Start-screen fade counter: raised by one per start-screen frame.
-    int FadeCounter;
-    // The frame-time line (F3): frames per second and the median frame.
-    bool ShowFrameTime = false;
-    app::FrameStats FrameStats;
+    // Ticks and frames; follows the engine as it comes and goes.
+    std::unique_ptr<app::FrameLoop> Loop;
     // Slide state of MenuPanel (see menu_strip.h).
     int StripState;
     // Records the flight while the user wants; its recovery file keeps a
@@ -193,12 +163,10 @@ private:
     void TurnWheel(QWheelEvent* event);
     void InitOpenGL();
     void LoadLogo();
-    void DrawScene();
-    void DrawFrameTime();
     void FreeGLObjects();
-    void OpenToolWindow(bool isOpen, QPointer<QWidget>& window, const ToolWindowFactory& make);
-    void SetToolWindowsVisible(bool visible);
     void PlaceMenuPanel();
+    // One step of the tool strip's slide, after each tick.
+    void SlideMenuPanel();
     // The track of the current position, when one is due.
     void RecordTrackPoint();
     // Offers a finished track to the save dialog; afterwards, saved or
@@ -208,11 +176,6 @@ private:
     void OfferLeftBehindTrack();
 
     bool firstShown_ = false;
-    int panelWidth_ = 1;
-    int panelHeight_ = 1;
-    // Light 0 follows the eye; set each frame before the view is loaded.
-    std::array<GLfloat, 4> lightPosition_{};
-    double tickMs_ = 0;  // the last tick's own work, counted into its frame
 };
 
 }  // namespace app

@@ -1,49 +1,71 @@
 #include "app/tool_windows.h"
 
 #include "app/main_form.h"
-#include "engine/land.h"
-#include "windows/load_form.h"
-#include "windows/map_form.h"
-#include "windows/user_wp_form.h"
+#include "ui/current_cell_view.h"
+#include "ui/file_receiver.h"
 
 namespace app {
 
-QWidget* MakeMapForm(MainForm* owner)
+void ToolWindows::Open(bool isOpen, QPointer<QWidget>& window, const Factory& make)
 {
-    windows::MapHost host;
-    host.Eye = [owner]() -> std::optional<util::LatLon> {
-        if (!owner->Land || !owner->Land->TerrainReady())
-            return std::nullopt;
-        const engine::TerrainReadout here = owner->Land->Readout();
-        return util::LatLon{here.EyeLat, here.EyeLon};
-    };
-    host.CurrentCell = [owner]() -> std::optional<engine::CellIndex> {
-        if (!owner->Land || !owner->Land->TerrainReady() || owner->Land->CurrentCell().Row == engine::NoCell)
-            return std::nullopt;
-        return owner->Land->CurrentCell();
-    };
-    host.Shown = [owner]() -> const engine::ShownLayer* {
-        return owner->Land ? &owner->Land->Shown() : nullptr;
-    };
-    host.GoToPosition = [owner](double lat, double lon) { owner->GoToPosition(lat, lon); };
-    return new windows::MapForm(owner, owner->Flags, std::move(host));
+    if (isOpen && window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!make)
+        return;
+    window = make(&owner_);
+    if (window)
+        window->show();
 }
 
-QWidget* MakeLoadForm(MainForm* owner)
+void ToolWindows::ShowLoadForm()
 {
-    return new windows::LoadForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
+    Open(Flags.LoadFormOpen, LoadForm, MakeLoadForm);
 }
 
-QWidget* MakeUserWpForm(MainForm* owner)
+void ToolWindows::ShowUserWpForm()
 {
-    return new windows::UserWpForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
+    Open(Flags.UserWpFormOpen, UserWpForm, MakeUserWpForm);
 }
 
-void UseProgramToolWindows(MainForm& form)
+void ToolWindows::ShowMapForm()
 {
-    form.MakeMapForm = MakeMapForm;
-    form.MakeLoadForm = MakeLoadForm;
-    form.MakeUserWpForm = MakeUserWpForm;
+    Open(Flags.MapFormOpen, MapForm, MakeMapForm);
+}
+
+void ToolWindows::OpenFileInLoadForm(const QString& path)
+{
+    ShowLoadForm();
+    if (auto* receiver = dynamic_cast<ui::FileReceiver*>(LoadForm.data()))
+        receiver->ReadDroppedFile(path);
+}
+
+void ToolWindows::SetCurrentCell(double lon, double lat)
+{
+    if (!Flags.MapFormOpen || !MapForm)
+        return;
+    if (auto* view = dynamic_cast<ui::CurrentCellView*>(MapForm.data()))
+        view->SetCurrentCell(lon, lat);
+}
+
+void ToolWindows::SetVisible(bool visible)
+{
+    const std::pair<bool, QWidget*> windows[] = {
+        {Flags.UserWpFormOpen, UserWpForm}, {Flags.LoadFormOpen, LoadForm}, {Flags.MapFormOpen, MapForm}};
+    for (const auto& [open, window] : windows)
+        if (open && window)
+            window->setVisible(visible);
+}
+
+void ToolWindows::CloseWithOwner()
+{
+    if (Flags.LoadFormOpen && LoadForm)
+        LoadForm->close();
+    if (Flags.MapFormOpen && MapForm)
+        MapForm->close();
 }
 
 }  // namespace app

@@ -1,17 +1,56 @@
 #pragma once
-// The program's own tool windows, made for the main window's buttons over
-// its terrain engine and flags.
+// The main window's tool windows (open file, user waypoints, world map):
+// each exists at most once, is made on first use by its factory, comes to
+// the front when asked for again, and hides and shows with the main window.
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+
+#include "ui/program.h"
 
 namespace app {
 
 class MainForm;
 
-QWidget* MakeMapForm(MainForm* owner);
-QWidget* MakeLoadForm(MainForm* owner);
-QWidget* MakeUserWpForm(MainForm* owner);
+class ToolWindows {
+public:
+    // Creates a tool window owned by the main window; the window sets its
+    // own flag of Flags (LoadFormOpen, ...) while it exists.
+    using Factory = std::function<QWidget*(MainForm* owner)>;
 
-// Sets all three factories of the main window to the ones above.
-void UseProgramToolWindows(MainForm& form);
+    explicit ToolWindows(MainForm& owner) : owner_(owner) {}
+
+    void ShowLoadForm();
+    void ShowUserWpForm();
+    void ShowMapForm();
+    // Opens the open-file window (or brings it to the front) and reads the
+    // file as one dropped on it.
+    void OpenFileInLoadForm(const QString& path);
+    // The engine's eye entered another cell: the world map, when open,
+    // marks it (longitude and latitude of the cell's centre).
+    void SetCurrentCell(double lon, double lat);
+    // With the main window minimised and restored.
+    void SetVisible(bool visible);
+    // The main window closes: the open-file and world map windows close
+    // with it.
+    void CloseWithOwner();
+
+    // Which tool windows exist, the windows while they do, and how to make
+    // them.
+    ui::ProgramFlags Flags;
+    QPointer<QWidget> LoadForm;
+    QPointer<QWidget> UserWpForm;
+    QPointer<QWidget> MapForm;
+    Factory MakeLoadForm;
+    Factory MakeUserWpForm;
+    Factory MakeMapForm;
+
+private:
+    void Open(bool isOpen, QPointer<QWidget>& window, const Factory& make);
+
+    MainForm& owner_;
+};
 
 }  // namespace app

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/kmz.h"
+#include "formats/zip_reader.h"
 
 namespace engine {
 namespace {

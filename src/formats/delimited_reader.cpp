@@ -69,7 +69,7 @@ struct LineFormat {
 
 class PointListBuilder {
 public:
-    PointListBuilder(geodoc::GeoXmlMod& mod, bool route) : mod_(mod), route_(route) {}
+    PointListBuilder(geodoc::DocumentBuilder& mod, bool route) : mod_(mod), route_(route) {}
 
     void Add(std::string_view name, std::string lat, std::string lon)
     {
@@ -101,7 +101,7 @@ private:
         routeItem_ = &made.item;
     }
 
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     const bool route_;
     Element parent_ = Element::None;
     GeoItem* routeItem_ = nullptr;
@@ -114,7 +114,7 @@ geodoc::ReaderResult ReadPointLines(const std::string& path, geodoc::ReadTarget&
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
 
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = format.formatName;
     LinedFileStream stream(path);

@@ -55,7 +55,7 @@ constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
 
 enum class Fault { None, EndedEarly, Damaged };
 
-void Warn(geodoc::GeoXmlMod& mod, Fault fault)
+void Warn(geodoc::DocumentBuilder& mod, Fault fault)
 {
     if (fault == Fault::EndedEarly)
         mod.AddWarning(geodoc::WarningEndedEarly);
@@ -333,8 +333,8 @@ double Degrees(std::int32_t semicircles)
 // The records of a file after its header record's own fields.
 class GpiRecords {
 public:
-    GpiRecords(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints, std::string_view language,
-               std::uint16_t codePage)
+    GpiRecords(BinaryFile& file, geodoc::DocumentBuilder& mod, geodoc::Element waypoints,
+               std::string_view language, std::uint16_t codePage)
         : file_(file), mod_(mod), waypoints_(waypoints), language_(language), codePage_(codePage)
     {
     }
@@ -504,7 +504,7 @@ private:
     }
 
     BinaryFile& file_;
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     geodoc::Element waypoints_;
     std::string_view language_;
     std::uint16_t codePage_;
@@ -642,7 +642,7 @@ geodoc::ReaderResult ReadGpiFile(const std::string& path, geodoc::ReadTarget& ta
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Garmin Point of Interest";
     BinaryFile file(path);

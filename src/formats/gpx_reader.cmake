@@ -1,6 +1,6 @@
 target_sources(veltrano_formats PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gpx_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gpx_reader.h
-  ${CMAKE_CURRENT_LIST_DIR}/gpx_reader_stream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gpx_reader_stream.h
+  ${CMAKE_CURRENT_LIST_DIR}/xml_subtree_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xml_subtree_stream.h
 )

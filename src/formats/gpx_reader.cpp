@@ -7,9 +7,9 @@
 #include <iterator>
 #include <optional>
 
-#include "formats/gpx_reader_stream.h"
-#include "formats/kml_reader_xml.h"
 #include "formats/read_budget.h"
+#include "formats/xml_element_text.h"
+#include "formats/xml_subtree_stream.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/xml_text.h"
 
@@ -33,7 +33,7 @@ std::string_view Numbered(std::string_view prefix, std::size_t n, char (&buffer)
 // Builds the geo-document from GPX elements, whichever way they were parsed.
 class GpxBuilder {
 public:
-    explicit GpxBuilder(geodoc::GeoXmlMod& mod) : mod_(mod) {}
+    explicit GpxBuilder(geodoc::DocumentBuilder& mod) : mod_(mod) {}
 
     void BeginDocument()
     {
@@ -144,7 +144,7 @@ private:
         }
     }
 
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     Element line_ = Element::None;
     GeoItem* lineItem_ = nullptr;
     bool named_ = false;
@@ -323,7 +323,7 @@ private:
     GpxBuilder& builder_;
 };
 
-geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
+geodoc::ReaderResult Finish(geodoc::DocumentBuilder& mod)
 {
     mod.DocumentIcon = geodoc::ItemIcon::Document;
     mod.FillItemTree();
@@ -347,7 +347,7 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
     if (!std::ifstream(path, std::ios::binary))
         return geodoc::ReaderResult::NothingLoaded;
     if (parsing != GpxParsing::WholeDocument) {
-        geodoc::GeoXmlMod mod(target);
+        geodoc::DocumentBuilder mod(target);
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = FormatName;
         std::ifstream file(path, std::ios::binary);
@@ -376,7 +376,7 @@ geodoc::ReaderResult ReadGpxFile(const std::string& path, geodoc::ReadTarget& ta
     if (!FitsWholeDocument(static_cast<std::uint64_t>(std::max<std::int64_t>(0, geodoc::FileSizeOf(path)))))
         return geodoc::ReaderResult::TooLarge;
     // A fresh module, so that nothing of a partial stream reading remains.
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = FormatName;
     GpxBuilder builder(mod);

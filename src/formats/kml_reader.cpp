@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "formats/format_table.h"
-#include "formats/gpx_reader_stream.h"
-#include "formats/kml_reader_xml.h"
-#include "formats/kmz.h"
 #include "formats/read_budget.h"
+#include "formats/xml_element_text.h"
+#include "formats/xml_subtree_stream.h"
+#include "formats/zip_reader.h"
 #include "geodoc/geo_time.h"
 #include "geodoc/html_text.h"
 #include "geodoc/xml_text.h"
@@ -77,7 +77,7 @@ std::string_view KmlChildText(pugi::xml_node element, const char* name)
 // Walks the KML feature tree into the geo-document.
 class KmlWalker {
 public:
-    explicit KmlWalker(geodoc::GeoXmlMod& mod) : mod_(mod) {}
+    explicit KmlWalker(geodoc::DocumentBuilder& mod) : mod_(mod) {}
 
     // `first` and its following siblings with the features below them, depth
     // first. An explicit stack instead of recursion: nesting depth is up to
@@ -448,7 +448,7 @@ private:
         }
     }
 
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     bool rootMade_ = false;
     Element parent_ = Element::None;
 };
@@ -460,7 +460,7 @@ private:
 // needs the whole reading to decide what it is.
 class StreamedKml {
 public:
-    StreamedKml(std::istream& in, geodoc::GeoXmlMod& mod, bool transcoded, std::size_t sizeHint)
+    StreamedKml(std::istream& in, geodoc::DocumentBuilder& mod, bool transcoded, std::size_t sizeHint)
         : stream_(in, transcoded), walker_(mod)
     {
         stream_.Reserve(sizeHint);
@@ -654,7 +654,7 @@ bool StartsWithUtf8Mark(std::string_view head)
     return head.starts_with("\xEF\xBB\xBF");
 }
 
-geodoc::ReaderResult Finish(geodoc::GeoXmlMod& mod)
+geodoc::ReaderResult Finish(geodoc::DocumentBuilder& mod)
 {
     mod.DocumentIcon = geodoc::ItemIcon::KmlDocument;
     mod.FillItemTree();
@@ -678,7 +678,7 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint
     const geodoc::FileInfo infoBefore = target.FileInfo;
     const std::vector<std::string> warningsBefore = target.Warnings;
     {
-        geodoc::GeoXmlMod mod(target);
+        geodoc::DocumentBuilder mod(target);
         mod.SetFileInfo(path);
         mod.FileInfo().FormatName = FormatName;
         mod.FileInfo().InternalType = StartsWithUtf8Mark(head) ? "XML UTF-8" : "XML ANSI";
@@ -880,7 +880,7 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
     if (text.Text.empty())
         return geodoc::ReaderResult::NothingLoaded;
 
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = FormatName;
     mod.FileInfo().InternalType = text.Label;

@@ -63,7 +63,7 @@ void SetPosition(GeoItem& item, double lat, double lon, std::string_view alt)
 
 // Each reader below returns false when the file ends before the records its
 // counts announce are complete.
-bool ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
+bool ReadWaypoints(BinaryFile& file, geodoc::DocumentBuilder& mod)
 {
     // No count at all is no waypoints or routes; part of one is a cut.
     const bool none = file.AtEnd();
@@ -90,8 +90,8 @@ bool ReadWaypoints(BinaryFile& file, geodoc::GeoXmlMod& mod)
     return count <= 0;
 }
 
-bool ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element route, GeoItem& routeItem,
-                     std::int32_t count)
+bool ReadRoutePoints(BinaryFile& file, geodoc::DocumentBuilder& mod, geodoc::Element route,
+                     GeoItem& routeItem, std::int32_t count)
 {
     for (; count > 0 && !file.AtEnd(); --count) {
         const auto name = file.PString();
@@ -109,7 +109,7 @@ bool ReadRoutePoints(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element r
     return count <= 0;
 }
 
-bool ReadRoutes(BinaryFile& file, geodoc::GeoXmlMod& mod)
+bool ReadRoutes(BinaryFile& file, geodoc::DocumentBuilder& mod)
 {
     // No count at all is no waypoints or routes; part of one is a cut.
     const bool none = file.AtEnd();
@@ -134,7 +134,7 @@ bool ReadRoutes(BinaryFile& file, geodoc::GeoXmlMod& mod)
     return count <= 0;
 }
 
-bool ReadTrack(BinaryFile& file, geodoc::GeoXmlMod& mod, int version)
+bool ReadTrack(BinaryFile& file, geodoc::DocumentBuilder& mod, int version)
 {
     const std::string name = file.PString().value_or("");
     const geodoc::Element group = mod.EnsureGroup(ElementName::tracks);
@@ -183,7 +183,7 @@ geodoc::ReaderResult ReadMapSendFile(const std::string& path, geodoc::ReadTarget
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     geodoc::FileInfo& info = mod.FileInfo();
     info.FormatName = "Magellan MapSend";

@@ -150,7 +150,7 @@ geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
 
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = formatName;
     LinedFileStream stream(path);

@@ -338,7 +338,7 @@ float RoundToFiveDecimals(float value)
 // and do not count as a position of the track.
 class NmeaDocument {
 public:
-    explicit NmeaDocument(geodoc::GeoXmlMod& mod) : mod_(mod) {}
+    explicit NmeaDocument(geodoc::DocumentBuilder& mod) : mod_(mod) {}
 
     void Append(const NmeaItem& entry)
     {
@@ -396,7 +396,7 @@ private:
         SetCoordinates(made.item, entry);
     }
 
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     bool started_ = false;
     Element segment_ = Element::None;
     GeoItem* segmentItem_ = nullptr;
@@ -552,7 +552,7 @@ geodoc::ReaderResult ReadNmeaFile(const std::string& path, geodoc::ReadTarget& t
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
 
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "NMEA 0183 sentences";
     LinedFileStream stream(path);

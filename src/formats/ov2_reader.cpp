@@ -26,7 +26,7 @@ constexpr std::int32_t PoiFixed = 14;      // type, length, lon, lat, terminatin
 enum class Step { Next, End, Corrupt };
 
 // Reads one point-of-interest record after its type byte.
-Step ReadPoi(BinaryFile& file, geodoc::GeoXmlMod& mod, geodoc::Element waypoints)
+Step ReadPoi(BinaryFile& file, geodoc::DocumentBuilder& mod, geodoc::Element waypoints)
 {
     const auto length = file.I32();
     if (!length)
@@ -90,7 +90,7 @@ geodoc::ReaderResult ReadOv2File(const std::string& path, geodoc::ReadTarget& ta
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "TomTom Navigator overlay";
     BinaryFile file(path);

@@ -125,7 +125,7 @@ std::optional<std::string> InternalTypeOf(std::string_view type)
 
 class SdfDocument {
 public:
-    SdfDocument(geodoc::GeoXmlMod& mod, int today) : mod_(mod), today_(today) {}
+    SdfDocument(geodoc::DocumentBuilder& mod, int today) : mod_(mod), today_(today) {}
 
     // false when a date or time does not exist.
     bool AddPoint(PointTag tag, std::string_view rest)
@@ -215,7 +215,7 @@ private:
             .item;
     }
 
-    geodoc::GeoXmlMod& mod_;
+    geodoc::DocumentBuilder& mod_;
     const int today_;
     Element segment_ = Element::None;
     GeoItem* segmentItem_ = nullptr;
@@ -257,7 +257,7 @@ geodoc::ReaderResult ReadSdfFile(const std::string& path, geodoc::ReadTarget& ta
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return geodoc::ReaderResult::NotFound;
 
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "SUUNTO Data format";
     LinedFileStream stream(path);

@@ -66,21 +66,21 @@ std::string SkippedPointsWarning(std::size_t count)
            " skipped: coordinates that are no numbers within -90..90 latitude and -180..180 longitude.";
 }
 
-GeoXmlMod::GeoXmlMod(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
+DocumentBuilder::DocumentBuilder(ReadTarget& target) : target_(target), store_(std::make_shared<ItemStore>())
 {
     target_.FileInfo = geodoc::FileInfo{};
     target_.Warnings.clear();
 }
 
-void GeoXmlMod::AddWarning(std::string_view text)
+void DocumentBuilder::AddWarning(std::string_view text)
 {
     if (std::find(target_.Warnings.begin(), target_.Warnings.end(), text) == target_.Warnings.end())
         target_.Warnings.emplace_back(text);
 }
 
-GeoXmlMod::~GeoXmlMod() = default;
+DocumentBuilder::~DocumentBuilder() = default;
 
-void GeoXmlMod::SetFileInfo(const std::string& path)
+void DocumentBuilder::SetFileInfo(const std::string& path)
 {
     const std::int64_t size = FileSizeOf(path);
     if (size < 0)
@@ -94,7 +94,7 @@ void GeoXmlMod::SetFileInfo(const std::string& path)
     info.FileDate = FileDateOf(path);
 }
 
-Element GeoXmlMod::NewGeoDocument()
+Element DocumentBuilder::NewGeoDocument()
 {
     CloseGeoDocument();
     elements_.emplace_back();
@@ -102,24 +102,24 @@ Element GeoXmlMod::NewGeoDocument()
     return Element{0};
 }
 
-Element GeoXmlMod::DocumentElement() const
+Element DocumentBuilder::DocumentElement() const
 {
     return active_ ? Element{0} : Element::None;
 }
 
-void GeoXmlMod::CloseGeoDocument()
+void DocumentBuilder::CloseGeoDocument()
 {
     elements_.clear();
     groups_.fill(Element::None);
     active_ = false;
 }
 
-ItemHandle GeoXmlMod::NewItem()
+ItemHandle DocumentBuilder::NewItem()
 {
     return store_->New();
 }
 
-GeoItem& GeoXmlMod::NewItemFor(Element element)
+GeoItem& DocumentBuilder::NewItemFor(Element element)
 {
     ElementRecord& record = Record(element);
     const ItemHandle handle = store_->New();
@@ -131,7 +131,7 @@ GeoItem& GeoXmlMod::NewItemFor(Element element)
     return item;
 }
 
-Element GeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item)
+Element DocumentBuilder::AddElement(Element parent, ElementName name, ItemHandle item)
 {
     Record(parent);  // checks the handle before anything changes
     if (item != ItemHandle::None)
@@ -139,7 +139,7 @@ Element GeoXmlMod::AddElement(Element parent, ElementName name, ItemHandle item)
     return Link(parent, name, item);
 }
 
-Element GeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
+Element DocumentBuilder::Link(Element parent, ElementName name, ItemHandle item)
 {
     if (elements_.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many elements in one file");
@@ -158,7 +158,8 @@ Element GeoXmlMod::Link(Element parent, ElementName name, ItemHandle item)
     return element;
 }
 
-GeoXmlMod::NewElement GeoXmlMod::AddItemElement(Element parent, ElementName name, std::string_view itemName)
+DocumentBuilder::NewElement DocumentBuilder::AddItemElement(Element parent, ElementName name,
+                                                            std::string_view itemName)
 {
     // The one call a reader makes per point: the parent is checked once and
     // the new item needs no lookup.
@@ -173,14 +174,14 @@ GeoXmlMod::NewElement GeoXmlMod::AddItemElement(Element parent, ElementName name
     return {element, item};
 }
 
-void GeoXmlMod::SetItemId(Element element, ItemHandle item)
+void DocumentBuilder::SetItemId(Element element, ItemHandle item)
 {
     if (item != ItemHandle::None)
         store_->At(item);
     Record(element).item = item;
 }
 
-Element GeoXmlMod::FindChild(Element parent, ElementName name) const
+Element DocumentBuilder::FindChild(Element parent, ElementName name) const
 {
     for (Element child = FirstChild(parent); child != Element::None; child = NextSibling(child))
         if (Record(child).name == name)
@@ -188,7 +189,7 @@ Element GeoXmlMod::FindChild(Element parent, ElementName name) const
     return Element::None;
 }
 
-Element GeoXmlMod::EnsureGroup(ElementName group)
+Element DocumentBuilder::EnsureGroup(ElementName group)
 {
     const auto [slot, itemName] = GroupSlot(group);
     if (groups_[slot] == Element::None) {
@@ -200,12 +201,12 @@ Element GeoXmlMod::EnsureGroup(ElementName group)
     return groups_[slot];
 }
 
-void GeoXmlMod::ThrowNoSuchElement()
+void DocumentBuilder::ThrowNoSuchElement()
 {
     throw std::out_of_range("no such element");
 }
 
-std::size_t GeoXmlMod::DropInvalidPoints(std::vector<bool>& dropped)
+std::size_t DocumentBuilder::DropInvalidPoints(std::vector<bool>& dropped)
 {
     dropped.assign(elements_.size(), false);
     std::unordered_set<const GeoItem*> droppedItems;
@@ -232,7 +233,7 @@ std::size_t GeoXmlMod::DropInvalidPoints(std::vector<bool>& dropped)
     return droppedItems.size();
 }
 
-void GeoXmlMod::FillItemTree()
+void DocumentBuilder::FillItemTree()
 {
     if (!active_)
         return;

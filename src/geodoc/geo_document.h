@@ -7,7 +7,7 @@
 //   int ReadFooFile(const std::string& path, geodoc::ReadTarget& target)
 //   {
 //       if (path.empty() || geodoc::FileSizeOf(path) < 0) return geodoc::ReaderResult::NotFound;
-//       geodoc::GeoXmlMod mod(target);          // resets target.FileInfo
+//       geodoc::DocumentBuilder mod(target);          // resets target.FileInfo
 //       mod.SetFileInfo(path);
 //       mod.FileInfo().FormatName = "Foo format";
 //       ... read and check the file; on failure `return code;` (the tree
@@ -82,13 +82,13 @@ inline constexpr std::string_view WarningDamaged =
 std::string SkippedPointsWarning(std::size_t count);
 
 // The data module of one read.
-class GeoXmlMod {
+class DocumentBuilder {
 public:
     // Resets target.FileInfo to its values before a read, and target.Warnings.
-    explicit GeoXmlMod(ReadTarget& target);
-    GeoXmlMod(const GeoXmlMod&) = delete;
-    GeoXmlMod& operator=(const GeoXmlMod&) = delete;
-    ~GeoXmlMod();
+    explicit DocumentBuilder(ReadTarget& target);
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+    ~DocumentBuilder();
 
     geodoc::FileInfo& FileInfo() { return target_.FileInfo; }
     // Name, folder, size and date of the file; nothing when it does not exist.

@@ -6,7 +6,7 @@ add_library(veltrano_place_names STATIC
   ${CMAKE_CURRENT_LIST_DIR}/place_labels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/place_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/place_points.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/wpt_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/place_name_loader.cpp
 )
 target_include_directories(veltrano_place_names PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_place_names

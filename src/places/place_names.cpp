@@ -6,7 +6,7 @@
 #include "engine/tile_names.h"
 #include "places/nearest_regions.h"
 #include "places/place_labels.h"
-#include "places/wpt_thread.h"
+#include "places/place_name_loader.h"
 
 namespace places {
 namespace {
@@ -43,7 +43,7 @@ void PlaceNames::StartPlaceLoader()
         return;
     }
     startAgain_ = false;
-    placeLoader_.Start(std::make_unique<WptThread>(
+    placeLoader_.Start(std::make_unique<PlaceNameLoader>(
         land_, tiles_, land_.CurrentCell().Row, land_.CurrentCell().Col, land_.Frame(),
         PatternOf(engine::TileKind::Cities), PatternOf(engine::TileKind::Features)));
 }

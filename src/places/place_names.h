@@ -16,7 +16,7 @@
 
 namespace places {
 
-class WptThread;
+class PlaceNameLoader;
 
 class PlaceNames final : public engine::PlaceNames {
 public:

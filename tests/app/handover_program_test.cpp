@@ -54,8 +54,9 @@ TEST(HandoverProgram, SecondStartOpensItsFileInTheRunningWindow)
     ASSERT_TRUE(handover.Listen(guard.SocketPath()));
 
     app::MainForm form;
-    form.MakeLoadForm = [&files](app::MainForm* owner) {
-        auto* window = new windows::LoadForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
+    form.Tools.MakeLoadForm = [&files](app::MainForm* owner) {
+        auto* window =
+            new windows::LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
         window->SampleFolder = files.path();
         return window;
     };
@@ -64,7 +65,7 @@ TEST(HandoverProgram, SecondStartOpensItsFileInTheRunningWindow)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Land != nullptr; }, 10000));
-    EXPECT_FALSE(form.LoadForm);
+    EXPECT_FALSE(form.Tools.LoadForm);
 
     // "veltrano other.kml" from the file's folder, as from a shell.
     QProcess second;
@@ -79,7 +80,7 @@ TEST(HandoverProgram, SecondStartOpensItsFileInTheRunningWindow)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 
-    const auto* window = dynamic_cast<windows::LoadForm*>(form.LoadForm.data());
+    const auto* window = dynamic_cast<windows::LoadForm*>(form.Tools.LoadForm.data());
     EXPECT_TRUE(QTest::qWaitFor([&] { return TreeHasItem(window, "Handed over"); }, 5000));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());

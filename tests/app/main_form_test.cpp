@@ -43,9 +43,9 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         // Frames are stepped by hand from here on.
-        form->RenderTimer->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->LogoTexture != 0; }, 5000));
-        form->FadeCounter = -10;
+        form->Loop->RenderTimer->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Loop->LogoTexture != 0; }, 5000));
+        form->Loop->FadeCounter = -10;
     }
 
     void TearDown() override { form.reset(); }
@@ -53,7 +53,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            form->OnRenderTick();
+            form->Loop->Tick();
     }
 
     QImage Frame() { return form->OpenGLPanel->grabFramebuffer(); }
@@ -153,7 +153,7 @@ TEST_F(MainFormTest, StartScreenFadesInTheLogo)
             EXPECT_NEAR(qBlue(p), s.b, 10) << "frame " << frame;
         }
     }
-    EXPECT_EQ(form->FadeCounter, 75);
+    EXPECT_EQ(form->Loop->FadeCounter, 75);
 
     // The help line: white text from x = 20 on the line 10 pixels up.
     int textPixels = 0;
@@ -197,7 +197,7 @@ TEST_F(MainFormTest, LogoStaysCentredAndUnscaledAtEverySize)
 TEST_F(MainFormTest, ZeroHeightKeepsAViewportOfOne)
 {
     form->OpenGLPanel->makeCurrent();
-    form->SetViewport(640, 0);
+    form->Loop->SetViewport(640, 0);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble projection[16] = {};
@@ -349,13 +349,13 @@ TEST_F(MainFormTest, F3TogglesTheFrameTimeLine)
     Frames(3);
     EXPECT_EQ(yellowInCorner(), 0);
     QTest::keyPress(window, Qt::Key_F3);
-    EXPECT_TRUE(form->ShowFrameTime);
+    EXPECT_TRUE(form->Loop->ShowFrameTime);
     Frames(3);
     EXPECT_GT(yellowInCorner(), 20);
     // A held key's repeats do not switch it back and forth.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window, &repeat);
-    EXPECT_TRUE(form->ShowFrameTime);
+    EXPECT_TRUE(form->Loop->ShowFrameTime);
     QTest::keyPress(window, Qt::Key_F3);
     Frames(3);
     EXPECT_EQ(yellowInCorner(), 0);
@@ -395,14 +395,14 @@ QWidget* MakeToolWindow(app::MainForm* owner, bool& flag, int& made)
 TEST_F(MainFormTest, ToolWindowsExistOnceAndFollowTheMainWindow)
 {
     int maps = 0, loads = 0, waypoints = 0;
-    form->MakeMapForm = [&](app::MainForm* owner) {
-        return MakeToolWindow(owner, owner->Flags.MapFormOpen, maps);
+    form->Tools.MakeMapForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Tools.Flags.MapFormOpen, maps);
     };
-    form->MakeLoadForm = [&](app::MainForm* owner) {
-        return MakeToolWindow(owner, owner->Flags.LoadFormOpen, loads);
+    form->Tools.MakeLoadForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Tools.Flags.LoadFormOpen, loads);
     };
-    form->MakeUserWpForm = [&](app::MainForm* owner) {
-        return MakeToolWindow(owner, owner->Flags.UserWpFormOpen, waypoints);
+    form->Tools.MakeUserWpForm = [&](app::MainForm* owner) {
+        return MakeToolWindow(owner, owner->Tools.Flags.UserWpFormOpen, waypoints);
     };
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
@@ -411,24 +411,24 @@ TEST_F(MainFormTest, ToolWindowsExistOnceAndFollowTheMainWindow)
     EXPECT_EQ(maps, 1);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(waypoints, 1);
-    ASSERT_TRUE(form->MapForm && form->LoadForm && form->UserWpForm);
-    EXPECT_TRUE(form->MapForm->isVisible());
-    EXPECT_EQ(form->MapForm->parentWidget(), form.get());
+    ASSERT_TRUE(form->Tools.MapForm && form->Tools.LoadForm && form->Tools.UserWpForm);
+    EXPECT_TRUE(form->Tools.MapForm->isVisible());
+    EXPECT_EQ(form->Tools.MapForm->parentWidget(), form.get());
 
     form->setWindowState(Qt::WindowMinimized);
-    EXPECT_FALSE(form->MapForm->isVisible());
-    EXPECT_FALSE(form->LoadForm->isVisible());
-    EXPECT_FALSE(form->UserWpForm->isVisible());
+    EXPECT_FALSE(form->Tools.MapForm->isVisible());
+    EXPECT_FALSE(form->Tools.LoadForm->isVisible());
+    EXPECT_FALSE(form->Tools.UserWpForm->isVisible());
     form->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(form->MapForm->isVisible());
-    EXPECT_TRUE(form->LoadForm->isVisible());
-    EXPECT_TRUE(form->UserWpForm->isVisible());
+    EXPECT_TRUE(form->Tools.MapForm->isVisible());
+    EXPECT_TRUE(form->Tools.LoadForm->isVisible());
+    EXPECT_TRUE(form->Tools.UserWpForm->isVisible());
 
     // Closing the main window closes the open-file and world map windows.
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(form->Flags.MapFormOpen);
-    EXPECT_FALSE(form->Flags.LoadFormOpen);
+    EXPECT_FALSE(form->Tools.Flags.MapFormOpen);
+    EXPECT_FALSE(form->Tools.Flags.LoadFormOpen);
     EXPECT_FALSE(form->isVisible());
 }
 

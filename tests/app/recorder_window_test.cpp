@@ -212,13 +212,13 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
 
     // Fly north with the up arrow held for 60 frames: from the fifth frame
     // on each frame goes more than 100 m, so the points follow the frames.
-    form->RenderTimer->stop();
+    form->Loop->RenderTimer->stop();
     QTest::keyPress(form->windowHandle(), Qt::Key_Up);
     for (int i = 0; i < 60; ++i)
-        form->OnRenderTick();
+        form->Loop->Tick();
     QTest::keyRelease(form->windowHandle(), Qt::Key_Up);
     for (int i = 0; i < 30; ++i)
-        form->OnRenderTick();
+        form->Loop->Tick();
     EXPECT_TRUE(form->Land->Recording());
     const QImage recording = form->OpenGLPanel->grabFramebuffer();
     Save(recording, "recording_box");
@@ -240,7 +240,7 @@ TEST_F(RecorderWindow, RecordedFlightSavedAndReadBack)
     EXPECT_FALSE(form->TrackRecorder.Recording());
     EXPECT_FALSE(form->SaveTrackingBt->isChecked());
     EXPECT_FALSE(QFile::exists(app::DefaultRecoveryPath()));
-    form->OnRenderTick();
+    form->Loop->Tick();
     EXPECT_FALSE(form->Land->Recording());
     QTest::qWait(100);
     EXPECT_EQ(RecordingBoxPixels(form->OpenGLPanel->grabFramebuffer()), 0);
@@ -306,7 +306,7 @@ TEST_F(RecorderWindow, GroundModeAndTheSaveDialogsOutcomes)
         // Climbing on the spot records nothing on the ground.
         form->Camera->Wheel(15);
         for (int i = 0; i < 40; ++i)
-            form->OnRenderTick();
+            form->Loop->Tick();
         EXPECT_EQ(form->TrackRecorder.PointCount(), 0);
         EXPECT_TRUE(QFile::exists(app::DefaultRecoveryPath()));
 
@@ -343,10 +343,10 @@ TEST_F(RecorderWindow, ClosingWhileRecordingOffersTheSave)
         form->SaveTrackingBt->trigger();
     }
     // Climb 399 m on the spot, 7 m a frame: three points in 3D mode.
-    form->RenderTimer->stop();
+    form->Loop->RenderTimer->stop();
     for (int i = 0; i < 57; ++i) {
         form->Camera->Eye.Y += 7 / (111319.4907923 / 2400);
-        form->OnRenderTick();
+        form->Loop->Tick();
     }
     EXPECT_EQ(form->TrackRecorder.PointCount(), 3);
     const QString chosen = dir.filePath(QStringLiteral("closing.kml"));
@@ -451,7 +451,7 @@ TEST_F(RecorderWindow, CaptureSavedAsJpegAndBitmap)
     GoAndWait();
     form->resize(700, 520);
     QTest::qWait(500);
-    form->RenderTimer->stop();
+    form->Loop->RenderTimer->stop();
     QTest::qWait(100);
     const QImage frame = form->OpenGLPanel->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     Save(frame, "capture_frame");

@@ -184,18 +184,19 @@ INSTANTIATE_TEST_SUITE_P(ReaderFixtures, FixtureRoundTrip, ::testing::ValuesIn(R
                          });
 
 // Documents made directly, for what no fixture holds.
-using Build = void (*)(geodoc::GeoXmlMod& mod, Element root);
+using Build = void (*)(geodoc::DocumentBuilder& mod, Element root);
 
 void Read(geodoc::ReadTarget& target, Build build)
 {
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     const Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "Made & written";
     build(mod, root);
     mod.FillItemTree();
 }
 
-geodoc::GeoItem& Waypoint(geodoc::GeoXmlMod& mod, Element parent, std::string_view name, geodoc::Coord coord)
+geodoc::GeoItem& Waypoint(geodoc::DocumentBuilder& mod, Element parent, std::string_view name,
+                          geodoc::Coord coord)
 {
     geodoc::GeoItem& item = mod.AddItemElement(parent, ElementName::wpt, name).item;
     item.Coord = std::move(coord);
@@ -203,7 +204,7 @@ geodoc::GeoItem& Waypoint(geodoc::GeoXmlMod& mod, Element parent, std::string_vi
 }
 
 // A route, or a track of `segments`, each point "lat lon" of `points`.
-void Line(geodoc::GeoXmlMod& mod, Element parent, bool track, std::string_view name,
+void Line(geodoc::DocumentBuilder& mod, Element parent, bool track, std::string_view name,
           const std::vector<std::vector<std::string>>& segments, const char* time = nullptr)
 {
     auto line = mod.AddItemElement(parent, track ? ElementName::trk : ElementName::rte, name);
@@ -244,7 +245,7 @@ struct EdgeCase {
 
 const EdgeCase EdgeCases[] = {
     {"texts",
-     [](geodoc::GeoXmlMod& mod, Element root) {
+     [](geodoc::DocumentBuilder& mod, Element root) {
          const Element group = mod.EnsureGroup(ElementName::waypoints);
          Waypoint(mod, group, "A & B <C> \"D\"", {"1", "2", "0"}).Description = "line 1\r\nline 2";
          Waypoint(mod, group, "Z\xC3\xBCrich \xE6\x9D\xB1\xE4\xBA\xAC", {"1", "2", "0"}).Description =
@@ -262,7 +263,7 @@ const EdgeCase EdgeCases[] = {
      {"\x01", "\x07", "noname"},
      {{"bell\x01\x07 end", "bell\xEF\xBF\xBD\xEF\xBF\xBD end"}}},
     {"times",
-     [](geodoc::GeoXmlMod& mod, Element) {
+     [](geodoc::DocumentBuilder& mod, Element) {
          const Element group = mod.EnsureGroup(ElementName::waypoints);
          Waypoint(mod, group, "no time", {"1", "2", "0"});
          Waypoint(mod, group, "east", {"1", "2", "0"}).Time =
@@ -282,7 +283,7 @@ const EdgeCase EdgeCases[] = {
      {":60", "+02:00"},
      {}},
     {"lines",
-     [](geodoc::GeoXmlMod& mod, Element) {
+     [](geodoc::DocumentBuilder& mod, Element) {
          const Element tracks = mod.EnsureGroup(ElementName::tracks);
          Line(mod, tracks, true, "timed", {{"1 2", "1.1 2.1"}, {}, {"3 4"}}, "2020-02-29T12:00:");
          Line(mod, tracks, true, "untimed", {{"5 6", "5.1 6.1"}, {"7 8"}});
@@ -300,7 +301,7 @@ const EdgeCase EdgeCases[] = {
      {"<trkpt lat=\"1\" lon=\"2\"><time>2020-02-29T12:00:10Z</time><name>"},
      {}},
     {"folders",
-     [](geodoc::GeoXmlMod& mod, Element root) {
+     [](geodoc::DocumentBuilder& mod, Element root) {
          Waypoint(mod, root, "top", {"1", "2", "0"});
          const Element outer = mod.AddItemElement(root, ElementName::fol, "Outer").element;
          const Element inner = mod.AddItemElement(outer, ElementName::fol, "Inner").element;
@@ -317,7 +318,7 @@ const EdgeCase EdgeCases[] = {
      {"<Folder>\n<name>Inner</name>\n</Folder>"},
      {}},
     {"invalid points",
-     [](geodoc::GeoXmlMod& mod, Element) {
+     [](geodoc::DocumentBuilder& mod, Element) {
          const Element group = mod.EnsureGroup(ElementName::waypoints);
          Waypoint(mod, group, "too far north", {"91.25", "2", "0"});
          Waypoint(mod, group, "kept", {"1", "2", "0"});
@@ -329,7 +330,7 @@ const EdgeCase EdgeCases[] = {
      {"91.25", "181.75", "too far north"},
      {}},
     {"coordinate texts",
-     [](geodoc::GeoXmlMod& mod, Element) {
+     [](geodoc::DocumentBuilder& mod, Element) {
          const Element group = mod.EnsureGroup(ElementName::waypoints);
          Waypoint(mod, group, "exponents", {"4.73e1", " 8.5 ", "1.5E3"});
          Waypoint(mod, group, "tiny", {"+1E-6", "-2.5e-7", "NAN"});
@@ -470,7 +471,7 @@ TEST(WriteGeoDocument, StreamsInBlocks)
 {
     // A timed track of 200000 points: several megabytes in either format.
     geodoc::ReadTarget source;
-    Read(source, [](geodoc::GeoXmlMod& mod, Element) {
+    Read(source, [](geodoc::DocumentBuilder& mod, Element) {
         auto track = mod.AddItemElement(mod.EnsureGroup(ElementName::tracks), ElementName::trk, "long");
         auto segment = mod.AddItemElement(track.element, ElementName::trkseg, "Segment 1");
         track.item.AddChild(segment.item);

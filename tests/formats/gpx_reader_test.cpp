@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "formats/item_dump.h"
-#include "formats/kml_reader_xml.h"
+#include "formats/xml_element_text.h"
 
 namespace formats {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "formats/format_table.h"
 #include "formats/item_dump.h"
-#include "formats/kml_reader_xml.h"
-#include "formats/kmz.h"
+#include "formats/xml_element_text.h"
 #include "formats/zip_builder.h"
+#include "formats/zip_reader.h"
 #include "geodoc/html_text.h"
 
 namespace formats {

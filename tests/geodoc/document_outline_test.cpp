@@ -17,7 +17,7 @@ using Index = DocumentOutline::Index;
 // invalid and a folder without item.
 void ReadMixedDocument(ReadTarget& target)
 {
-    GeoXmlMod mod(target);
+    DocumentBuilder mod(target);
     const Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "Doc";
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
@@ -117,7 +117,7 @@ TEST(DocumentOutline, GoesWithTheTreeAndKeepsItsItems)
     EXPECT_NE(target.ItemTree.Outline(), outline);
     // A document of its root alone.
     {
-        GeoXmlMod mod(target);
+        DocumentBuilder mod(target);
         mod.NewGeoDocument();
         mod.FillItemTree();
     }

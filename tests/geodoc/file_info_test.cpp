@@ -93,7 +93,7 @@ TEST(FileDateOf, TimesOutsideTheCalendarGiveNoDate)
         }
         EXPECT_TRUE(std::isnan(FileDateOf(path.string()))) << seconds;
         ReadTarget target;
-        GeoXmlMod mod(target);
+        DocumentBuilder mod(target);
         mod.SetFileInfo(path.string());
         mod.NewGeoDocument();
         mod.NewItemFor(mod.DocumentElement()).Name = "Root";

@@ -32,24 +32,25 @@ struct Read {
         root = mod.NewGeoDocument();
         mod.NewItemFor(root).Name = "GPS device";
     }
-    GeoXmlMod mod;
+    DocumentBuilder mod;
     Element root;
 };
 
 // A point element with a position, as readers make them: points without
 // one are left out of the tree.
-GeoXmlMod::NewElement AddPoint(GeoXmlMod& mod, Element parent, ElementName name, std::string_view itemName)
+DocumentBuilder::NewElement AddPoint(DocumentBuilder& mod, Element parent, ElementName name,
+                                     std::string_view itemName)
 {
-    GeoXmlMod::NewElement made = mod.AddItemElement(parent, name, itemName);
+    DocumentBuilder::NewElement made = mod.AddItemElement(parent, name, itemName);
     made.item.Coord = {"47.3", "8.5", "0"};
     return made;
 }
 
-TEST(GeoXmlMod, ResetsAndSetsTheFileInfo)
+TEST(DocumentBuilder, ResetsAndSetsTheFileInfo)
 {
     ReadTarget target;
     target.FileInfo.FormatName = "from an earlier read";
-    GeoXmlMod mod(target);
+    DocumentBuilder mod(target);
     EXPECT_EQ(target.FileInfo.FormatName, "unknown");
     EXPECT_EQ(target.FileInfo.FileName, "unknown");
     EXPECT_EQ(target.FileInfo.FilePath, "unknown");
@@ -67,7 +68,7 @@ TEST(GeoXmlMod, ResetsAndSetsTheFileInfo)
     EXPECT_GT(target.FileInfo.FileDate, 40000);  // some time after 2009
 }
 
-TEST(GeoXmlMod, GivesItemsTheKindAndTypeOfTheirElement)
+TEST(DocumentBuilder, GivesItemsTheKindAndTypeOfTheirElement)
 {
     struct Case {
         ElementName name;
@@ -99,7 +100,7 @@ TEST(GeoXmlMod, GivesItemsTheKindAndTypeOfTheirElement)
     }
 }
 
-TEST(GeoXmlMod, MakesEachGroupOnceBelowTheRoot)
+TEST(DocumentBuilder, MakesEachGroupOnceBelowTheRoot)
 {
     ReadTarget target;
     Read read(target);
@@ -120,10 +121,10 @@ TEST(GeoXmlMod, MakesEachGroupOnceBelowTheRoot)
     EXPECT_NE(read.mod.EnsureGroup(ElementName::waypoints), Element::None);
 }
 
-TEST(GeoXmlMod, RefusesForeignHandles)
+TEST(DocumentBuilder, RefusesForeignHandles)
 {
     ReadTarget target;
-    GeoXmlMod mod(target);
+    DocumentBuilder mod(target);
     EXPECT_THROW(mod.AddElement(Element{0}, ElementName::wpt), std::out_of_range);  // no document
     EXPECT_THROW(mod.EnsureGroup(ElementName::waypoints), std::logic_error);
     const Element root = mod.NewGeoDocument();
@@ -137,7 +138,7 @@ TEST(GeoXmlMod, RefusesForeignHandles)
     EXPECT_EQ(mod.DocumentElement(), Element::None);
 }
 
-TEST(GeoXmlMod, KeepsChildrenInTheOrderAdded)
+TEST(DocumentBuilder, KeepsChildrenInTheOrderAdded)
 {
     ReadTarget target;
     Read read(target);
@@ -156,7 +157,7 @@ TEST(GeoXmlMod, KeepsChildrenInTheOrderAdded)
 
 // Items and elements are stored in blocks of 4096: a track longer than
 // that keeps every item where its Children entry and tree node point.
-TEST(GeoXmlMod, ItemsStayPutAcrossStorageBlocks)
+TEST(DocumentBuilder, ItemsStayPutAcrossStorageBlocks)
 {
     constexpr int Points = 2 * 4096 + 7;
     ReadTarget target;
@@ -208,7 +209,7 @@ TEST(FillItemTree, MirrorsTheDocumentWithLabelsAndIcons)
 {
     ReadTarget target;
     Read read(target);
-    GeoXmlMod& mod = read.mod;
+    DocumentBuilder& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
     AddPoint(mod, wpts, ElementName::wpt, "Summit");
     AddPoint(mod, wpts, ElementName::wpt, "");        // shown as "<noname>"
@@ -259,7 +260,7 @@ TEST(FillItemTree, KmlShapesUseTheDocumentIconAndOtherIcons)
 {
     ReadTarget target;
     Read read(target);
-    GeoXmlMod& mod = read.mod;
+    DocumentBuilder& mod = read.mod;
     mod.ItemOf(read.root)->Name = "";  // the root shows its name as it is
     auto [folder, folderItem] = mod.AddItemElement(read.root, ElementName::fol, "Folder");
     auto [nested, nestedItem] = mod.AddItemElement(folder, ElementName::document, "Inner");
@@ -300,7 +301,7 @@ TEST(FillItemTree, GroupWithAChildrenListCountsItems)
 TEST(FillItemTree, ElementsWithoutItemGetNoNode)
 {
     ReadTarget target;
-    GeoXmlMod mod(target);
+    DocumentBuilder mod(target);
     mod.SetFileInfo(Fixture);
     mod.FileInfo().FormatName = "Test format";
     const Element root = mod.NewGeoDocument();  // the root keeps no item
@@ -324,7 +325,7 @@ TEST(FillItemTree, PointsWithoutAValidPositionAreSkippedAndCounted)
     target.Warnings = {"left from an earlier read"};
     Read read(target);
     EXPECT_TRUE(target.Warnings.empty());
-    GeoXmlMod& mod = read.mod;
+    DocumentBuilder& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
     const struct {
         const char* lat;
@@ -393,7 +394,7 @@ TEST(FillItemTree, NodeWithMostChildrenIsFoundAtAnyDepth)
     ReadTarget target;
     EXPECT_EQ(target.ItemTree.NodeWithMostChildren(), ItemTree::NoNode);
     Read read(target);
-    GeoXmlMod& mod = read.mod;
+    DocumentBuilder& mod = read.mod;
     const Element wpts = mod.EnsureGroup(ElementName::waypoints);
     for (int i = 0; i < 30; ++i)
         AddPoint(mod, wpts, ElementName::wpt, "W" + std::to_string(i));
@@ -426,8 +427,8 @@ TEST(FillItemTree, FailedOrUnstartedReadsLeaveThePreviousTree)
     }
     const std::string before = Outline(target.ItemTree);
     {
-        GeoXmlMod mod(target);  // a reader that fails after creating its module
-        mod.FillItemTree();     // no document: nothing happens
+        DocumentBuilder mod(target);  // a reader that fails after creating its module
+        mod.FillItemTree();           // no document: nothing happens
     }
     {
         Read read(target);  // a reader that builds but fails before filling

@@ -27,7 +27,7 @@ const std::string Dir = VELTRANO_FIXTURES "/geodoc/dump/";
 // take care of.
 geodoc::ReaderResult BuildingReader(const std::string& path, geodoc::ReadTarget& target)
 {
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Test format";
     mod.FileInfo().InternalType = "v1";
@@ -50,7 +50,7 @@ geodoc::ReaderResult BuildingReader(const std::string& path, geodoc::ReadTarget&
 // A file that ended after one sound and one unreadable waypoint.
 geodoc::ReaderResult CutReader(const std::string& path, geodoc::ReadTarget& target)
 {
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     const geodoc::Element root = mod.NewGeoDocument();
     mod.NewItemFor(root).Name = "GPS device";
@@ -64,7 +64,7 @@ geodoc::ReaderResult CutReader(const std::string& path, geodoc::ReadTarget& targ
 
 geodoc::ReaderResult CorruptReader(const std::string& path, geodoc::ReadTarget& target)
 {
-    geodoc::GeoXmlMod mod(target);
+    geodoc::DocumentBuilder mod(target);
     mod.SetFileInfo(path);
     mod.FileInfo().FormatName = "Test format";
     return geodoc::ReaderResult::Corrupt;

@@ -76,8 +76,8 @@ protected:
         file.close();
         form = std::make_unique<app::MainForm>();
         const QString samples = folder.path();
-        form->MakeLoadForm = [samples](app::MainForm* owner) {
-            auto* window = new LoadForm(owner, owner->Flags, [owner] { return owner->Land.get(); });
+        form->Tools.MakeLoadForm = [samples](app::MainForm* owner) {
+            auto* window = new LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
             window->SampleFolder = samples;
             return window;
         };
@@ -88,13 +88,13 @@ protected:
 
     void TearDown() override { form.reset(); }
 
-    LoadForm* Window() { return static_cast<LoadForm*>(form->LoadForm.data()); }
+    LoadForm* Window() { return static_cast<LoadForm*>(form->Tools.LoadForm.data()); }
 
     // Opens the window with the test file, as the command line does, and
     // answers the sample notice.
     void OpenTestFile()
     {
-        form->OpenFileInLoadForm(gpx);
+        form->Tools.OpenFileInLoadForm(gpx);
         ASSERT_TRUE(Window());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
         boxes.boxes.clear();
@@ -183,7 +183,7 @@ TEST_F(ItemCommands, CommandLineFileGoToAndShowDrawTheLabel)
 {
     OpenTestFile();
     LoadForm* window = Window();
-    EXPECT_TRUE(form->Flags.LoadFormOpen);
+    EXPECT_TRUE(form->Tools.Flags.LoadFormOpen);
     ASSERT_FALSE(window->Tree().Empty());
     EXPECT_TRUE(window->TreeView->isExpanded(window->Model->index(0, 0)));
 
@@ -372,7 +372,7 @@ TEST_F(ItemCommands, ShownItemsOutliveTheWindowAndAReadOfAnotherFile)
     // Closing the window detaches everything shown; it stays drawn.
     window->close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->Flags.LoadFormOpen);
+    EXPECT_FALSE(form->Tools.Flags.LoadFormOpen);
     ASSERT_EQ(Shown("Plaza Murillo").size(), 1u);
     EXPECT_FALSE(Shown("Plaza Murillo")[0]->Item);
     ASSERT_EQ(form->Land->Shown().Lines().size(), 1u);
@@ -397,7 +397,7 @@ TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
     ASSERT_FALSE(bytes.isEmpty());
     const auto openWindow = [&] {
         boxes.boxes.clear();
-        form->ShowLoadForm();
+        form->Tools.ShowLoadForm();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
         EXPECT_TRUE(boxes.boxes[0].text.contains("KML Sample"));
         EXPECT_EQ(boxes.boxes[0].title, "Veltrano");
@@ -416,7 +416,7 @@ TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
     EXPECT_EQ(Window()->Tree().Label(Window()->Tree().FirstNode()), "KML sample file");
     // Raising the open window writes nothing.
     QFile::remove(sample);
-    form->ShowLoadForm();
+    form->Tools.ShowLoadForm();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(sample));
 

@@ -7,6 +7,6 @@ if(TARGET veltrano_resources)
     GUI)
   veltrano_add_test(map_main_form_test
     SOURCES map_main_form_test.cpp
-    LIBS veltrano_map_form veltrano_app veltrano_tool_windows veltrano_land veltrano_resources Qt6::Test
+    LIBS veltrano_map_form veltrano_app veltrano_program_windows veltrano_land veltrano_resources Qt6::Test
     GUI)
 endif()

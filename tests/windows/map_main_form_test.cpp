@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "app/main_form.h"
-#include "app/tool_windows.h"
+#include "app/program_windows.h"
 #include "engine/land.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
@@ -36,7 +36,7 @@ protected:
         // Keep the real pointer off both windows: the test moves its own.
         QCursor::setPos(1279, 1023);
         form = std::make_unique<app::MainForm>();
-        form->MakeMapForm = app::MakeMapForm;
+        form->Tools.MakeMapForm = app::MakeMapForm;
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land != nullptr; }, 5000));
@@ -47,7 +47,7 @@ protected:
     windows::MapForm* OpenMap()
     {
         QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
-        auto* map = dynamic_cast<windows::MapForm*>(form->MapForm.data());
+        auto* map = dynamic_cast<windows::MapForm*>(form->Tools.MapForm.data());
         if (!map || !QTest::qWaitFor([&] { return map->OptionPanel->isVisible(); }, 10000))
             return nullptr;
         return map;
@@ -90,7 +90,7 @@ TEST_F(MapInProgram, OpenedBeforeAGoToItFollowsTheEngineToLaPaz)
     EXPECT_EQ(map->parentWidget(), form.get());
     // A second press brings the same window forward.
     QTest::mouseClick(form->WorldMapBt, Qt::LeftButton);
-    EXPECT_EQ(form->MapForm.data(), map);
+    EXPECT_EQ(form->Tools.MapForm.data(), map);
     map->Timer->stop();
     EXPECT_FALSE(map->PositionKnown);
     const util::LatLon start = util::DefaultPosition();
@@ -204,7 +204,7 @@ TEST_F(MapInProgram, FollowsTheMainWindowsMinimiseRestoreAndClose)
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
-    EXPECT_FALSE(form->Flags.MapFormOpen);
+    EXPECT_FALSE(form->Tools.Flags.MapFormOpen);
     // A cell change after the window has gone reaches nothing.
     EXPECT_EQ(form->Land, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "places/wpt_thread.h"
+#include "places/place_name_loader.h"
 
 #include <QByteArray>
 #include <exception>
@@ -28,8 +28,9 @@ bool OnTheEarth(const engine::CityData& record)
 
 }  // namespace
 
-WptThread::WptThread(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
-                     const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern)
+PlaceNameLoader::PlaceNameLoader(engine::Land& land, const engine::TileChain& tiles, int centreRow,
+                                 int centreCol, const engine::LandFrame& frame, std::string cityPattern,
+                                 std::string featurePattern)
     : land_(land),
       tiles_(tiles),
       centreCol_(centreCol),
@@ -40,7 +41,7 @@ WptThread::WptThread(engine::Land& land, const engine::TileChain& tiles, int cen
 {
 }
 
-void WptThread::run()
+void PlaceNameLoader::run()
 {
     // The passes do not look at a stop request: a stopped run still
     // finishes, and the cells are freed after it.
@@ -56,20 +57,20 @@ void WptThread::run()
     engine::MarkHandedOver(this);
 }
 
-bool WptThread::LoadCities()
+bool PlaceNameLoader::LoadCities()
 {
     return LoadPass(cityPattern_, engine::PointKind::City, PlaceStage::None, PlaceStage::CitiesClaimed,
                     PlaceStage::CitiesRead);
 }
 
-bool WptThread::LoadFeatures()
+bool PlaceNameLoader::LoadFeatures()
 {
     return LoadPass(featurePattern_, engine::PointKind::Feature, PlaceStage::CitiesRead,
                     PlaceStage::FeaturesClaimed, PlaceStage::Ready);
 }
 
-bool WptThread::LoadPass(const std::string& pattern, engine::PointKind kind, PlaceStage from,
-                         PlaceStage claimed, PlaceStage done)
+bool PlaceNameLoader::LoadPass(const std::string& pattern, engine::PointKind kind, PlaceStage from,
+                               PlaceStage claimed, PlaceStage done)
 {
     for (int dr = -BlockRadius; dr <= BlockRadius; ++dr) {
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
@@ -93,7 +94,8 @@ bool WptThread::LoadPass(const std::string& pattern, engine::PointKind kind, Pla
     return true;
 }
 
-WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, PlaceStage from, PlaceStage claimed)
+PlaceNameLoader::TileCells PlaceNameLoader::ClaimTile(int tileRow, int tileCol, PlaceStage from,
+                                                      PlaceStage claimed)
 {
     TileCells cells{};
     for (int i = 0; i <= 1; ++i) {
@@ -106,8 +108,8 @@ WptThread::TileCells WptThread::ClaimTile(int tileRow, int tileCol, PlaceStage f
     return cells;
 }
 
-bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCol, engine::PointKind kind,
-                             const TileCells& cells)
+bool PlaceNameLoader::ReadTileInto(const std::string& pattern, int tileRow, int tileCol,
+                                   engine::PointKind kind, const TileCells& cells)
 {
     const std::string name = engine::TileName(pattern, tileRow + 1, tileCol + 1);
     QByteArray data;
@@ -134,7 +136,7 @@ bool WptThread::ReadTileInto(const std::string& pattern, int tileRow, int tileCo
     return true;
 }
 
-void WptThread::Release(const TileCells& cells, PlaceStage claimed, PlaceStage done)
+void PlaceNameLoader::Release(const TileCells& cells, PlaceStage claimed, PlaceStage done)
 {
     for (WorldUnit* cell : cells)
         if (cell)

@@ -1,4 +1,4 @@
-#include "formats/kml_reader_xml.h"
+#include "formats/xml_element_text.h"
 
 #include <algorithm>
 #include <string>

@@ -29,12 +29,12 @@ struct WorldUnit;
 
 namespace places {
 
-class WptThread : public QThread {
+class PlaceNameLoader : public QThread {
 public:
     // The centre, frame and name patterns are copies taken when the run
     // starts; the cells are reached through the engine's table.
-    WptThread(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
-              const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern);
+    PlaceNameLoader(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+                    const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern);
 
 protected:
     void run() override;  // Execute

@@ -1,4 +1,4 @@
-#include "formats/kmz.h"
+#include "formats/zip_reader.h"
 
 #include <gtest/gtest.h>
 

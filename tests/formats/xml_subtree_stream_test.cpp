@@ -1,4 +1,4 @@
-#include "formats/gpx_reader_stream.h"
+#include "formats/xml_subtree_stream.h"
 
 #include <gtest/gtest.h>
 

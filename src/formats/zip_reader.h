@@ -1,6 +1,8 @@
 #pragma once
-// KMZ archives: a ZIP file that carries one KML document. A small sequential
-// ZIP scanner finds the document; zlib only inflates it.
+// A small sequential ZIP reader: lists an archive's entries, copies one
+// entry's data and inflates it with zlib. The KML reader opens KMZ archives
+// (a ZIP file that carries one KML document) with it, the SRTM folder
+// zipped height files.
 #include <cstddef>
 #include <cstdint>
 #include <istream>

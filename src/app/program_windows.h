@@ -1,0 +1,17 @@
+#pragma once
+// The program's own tool windows, made for the main window's buttons over
+// its terrain engine and flags.
+#include <QWidget>
+
+namespace app {
+
+class MainForm;
+
+QWidget* MakeMapForm(MainForm* owner);
+QWidget* MakeLoadForm(MainForm* owner);
+QWidget* MakeUserWpForm(MainForm* owner);
+
+// Sets all three factories of the main window to the ones above.
+void UseProgramToolWindows(MainForm& form);
+
+}  // namespace app
