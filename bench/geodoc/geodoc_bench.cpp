@@ -2,16 +2,20 @@
 // the item tree from it, the way the track readers do. "bytes/point" is the
 // heap in use right after FillItemTree, when document, items and tree all
 // exist (the peak of a read, the reader's own parser aside). Also the time
-// stamp parser, which the GPX and KML readers call per point.
+// stamp parser, which the GPX and KML readers call per point, and the
+// statistics of a million-point track.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
 #include "geodoc/geo_document.h"
 #include "geodoc/geo_time.h"
+#include "geodoc/line_statistics.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -81,9 +85,38 @@ void BM_ParseIsoTime(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A walk of one fix a second with times and noisy elevations, read the way
+// a GPX reader leaves it; the figures of its track are timed.
+void BM_TrackStatistics(benchmark::State& state)
+{
+    const auto points = static_cast<int>(state.range(0));
+    geodoc::ReadTarget target;
+    geodoc::DocumentBuilder mod(target);
+    mod.NewGeoDocument();
+    const geodoc::Element tracks = mod.EnsureGroup(geodoc::ElementName::tracks);
+    auto [trk, track] = mod.AddItemElement(tracks, geodoc::ElementName::trk, "Track 1");
+    auto [seg, segment] = mod.AddItemElement(trk, geodoc::ElementName::trkseg, "Segment 1");
+    track.AddChild(segment);
+    util::GeneralText buffer;
+    for (int i = 0; i < points; ++i) {
+        auto [pt, point] = mod.AddItemElement(seg, geodoc::ElementName::trkwpt, "");
+        // About 1.4 m/s north-east, turning slowly; elevations with noise.
+        point.Coord.Lat = util::FormatGeneral(46.5 + 1e-5 * i * std::cos(i * 1e-4), buffer, 10);
+        point.Coord.Lon = util::FormatGeneral(7.5 + 1e-5 * i * std::sin(i * 1e-4 + 1), buffer, 10);
+        point.Coord.Alt = util::FormatGeneral(800 + 200 * std::sin(i * 1e-3) + (i * 7 % 5), buffer, 6);
+        point.Time = {45292 + i / 86400.0, 0, 1};
+        segment.AddChild(point);
+    }
+    mod.FillItemTree();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(geodoc::StatisticsOf(track));
+    state.SetItemsProcessed(state.iterations() * points);
+}
+
 BENCHMARK(BM_TrackShortCoords)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackLongCoords)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIsoTime);
+BENCHMARK(BM_TrackStatistics)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,10 +3,9 @@
 #include "engine/shown_layer.h"
 
 #include <algorithm>
-#include <optional>
 
+#include "geodoc/point_numbers.h"
 #include "util/coord_text.h"
-#include "util/number_text.h"
 
 namespace engine {
 namespace {
@@ -63,14 +62,11 @@ std::string PointName(std::string_view name, double lat, double lon)
 std::unique_ptr<WayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first, bool last)
 {
     auto point = std::make_unique<WayPoint>();
-    const std::optional<double> lat = util::ParseLatitude(item->Coord.Lat.view());
-    const std::optional<double> lon = util::ParseLongitude(item->Coord.Lon.view());
-    const std::optional<double> alt = util::ParseDouble(item->Coord.Alt.view());
     // A position that does not read puts the point at 0, 0, 0 m.
-    if (lat && lon && alt) {
-        point->Lat = *lat;
-        point->Lon = *lon;
-        point->Alt = *alt;
+    if (geodoc::HasPosition(*item) && geodoc::AltRead(*item)) {
+        point->Lat = item->Numbers.Lat;
+        point->Lon = item->Numbers.Lon;
+        point->Alt = item->Numbers.Alt;
     }
     point->Name = PointName(item->Name.view(), point->Lat, point->Lon);
     point->AltKind = AltAboveSea;

@@ -179,6 +179,7 @@ geodoc::ReaderResult ReadAbaFile(const std::string& path, geodoc::ReadTarget& ta
         made.item.Coord.Lat = util::FormatGeneral(position.Lat, buffer);
         made.item.Coord.Lon = util::FormatGeneral(position.Lon, buffer);
         made.item.Coord.Alt = "0";
+        made.item.AltGiven = 0;
     }
     if (!whole)
         mod.AddWarning(geodoc::WarningEndedEarly);

@@ -78,6 +78,7 @@ public:
         auto made = mod_.AddItemElement(parent_, route_ ? ElementName::rtewpt : ElementName::wpt,
                                         name.empty() ? std::string("noname") : LineTextToUtf8(name));
         made.item.Coord = {lat, lon, "0"};
+        made.item.AltGiven = 0;
         if (route_)
             routeItem_->AddChild(made.item);
     }

@@ -501,6 +501,7 @@ private:
         made.item.Coord.Lat = util::FormatGeneral(Degrees(*lat), buffer);
         made.item.Coord.Lon = util::FormatGeneral(Degrees(*lon), buffer);
         made.item.Coord.Alt = "0";
+        made.item.AltGiven = 0;
     }
 
     BinaryFile& file_;

@@ -122,12 +122,15 @@ private:
         item.Coord.Lat = node.attribute("lat").value();
         item.Coord.Lon = node.attribute("lon").value();
         item.Coord.Alt = "0";
+        item.AltGiven = 0;
         if (!node.first_child())
             return;
         if (const auto time = node.child("time"))
             item.Time = geodoc::ParseIsoTime(ElementText(time));
-        if (const auto ele = node.child("ele"))
+        if (const auto ele = node.child("ele")) {
             item.Coord.Alt = ElementText(ele);
+            item.AltGiven = 1;
+        }
         if (!withTexts)
             return;
         if (const auto name = node.child("name"))

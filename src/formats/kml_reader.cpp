@@ -381,7 +381,7 @@ private:
             const char* end = std::to_chars(name + 6, name + sizeof name, segmentItem->ChildCount() + 1).ptr;
             auto point = mod_.AddItemElement(segment, ElementName::trkwpt,
                                              std::string_view(name, static_cast<std::size_t>(end - name)));
-            point.item.Coord = TrackCoordinate(text);
+            SetTrackCoordinate(point.item, text);
             if (time) {
                 const GeoTime parsed = geodoc::ParseIsoTime(Trim(ElementText(time)));
                 if (parsed.Valid)
@@ -401,7 +401,7 @@ private:
     }
 
     // "lon lat alt" of a track's coord; the altitude "0" when there is none.
-    static geodoc::Coord TrackCoordinate(std::string_view text)
+    static void SetTrackCoordinate(GeoItem& item, std::string_view text)
     {
         std::string_view parts[3];
         for (std::string_view& part : parts) {
@@ -413,21 +413,24 @@ private:
             part = text.substr(0, length);
             text.remove_prefix(length);
         }
-        geodoc::Coord coord;
-        coord.Lon = parts[0];
-        coord.Lat = parts[1];
-        coord.Alt = parts[2].empty() ? std::string_view("0") : parts[2];
-        return coord;
+        item.Coord.Lon = parts[0];
+        item.Coord.Lat = parts[1];
+        item.Coord.Alt = parts[2].empty() ? std::string_view("0") : parts[2];
+        item.AltGiven = parts[2].empty() ? 0 : 1;
     }
 
     static void ReadPoint(pugi::xml_node point, GeoItem& item)
     {
         item.Kind = geodoc::ItemKind::Point;
         item.ItemType = geodoc::ItemType::Waypoint;
-        item.Coord = SplitCoordinateTuple(KmlChildText(point, "coordinates"));
+        bool altGiven = false;
+        item.Coord = SplitCoordinateTuple(KmlChildText(point, "coordinates"), &altGiven);
         const std::string_view mode = KmlChildText(point, "altitudeMode");
-        if (!mode.empty() && mode != "absolute")
+        if (!mode.empty() && mode != "absolute") {
             item.Coord.Alt = "0";
+            altGiven = false;  // a height above the ground, not an elevation
+        }
+        item.AltGiven = altGiven ? 1 : 0;
     }
 
     void ReadLineString(pugi::xml_node line, Element route, ItemHandle handle)
@@ -443,7 +446,9 @@ private:
             const auto end = std::to_chars(name + 6, name + sizeof name, item.ChildCount() + 1).ptr;
             auto made = mod_.AddItemElement(route, ElementName::rtewpt,
                                             std::string_view(name, static_cast<std::size_t>(end - name)));
-            made.item.Coord = TakeCoordinateTuple(rest);
+            bool altGiven = false;
+            made.item.Coord = TakeCoordinateTuple(rest, &altGiven);
+            made.item.AltGiven = altGiven ? 1 : 0;
             item.AddChild(made.item);
         }
     }
@@ -708,7 +713,7 @@ std::optional<geodoc::ReaderResult> ReadStreamed(std::istream& source, std::uint
 
 }  // namespace
 
-geodoc::Coord SplitCoordinateTuple(std::string_view text)
+geodoc::Coord SplitCoordinateTuple(std::string_view text, bool* altGiven)
 {
     std::string packed;
     packed.reserve(text.size());
@@ -727,6 +732,8 @@ geodoc::Coord SplitCoordinateTuple(std::string_view text)
         coord.Alt = "0";
         return coord;
     }
+    if (altGiven)
+        *altGiven = true;
     coord.Lat = std::string_view(packed).substr(first + 1, second - first - 1);
     std::string alt;
     for (const char c : std::string_view(packed).substr(second + 1)) {
@@ -737,7 +744,7 @@ geodoc::Coord SplitCoordinateTuple(std::string_view text)
     return coord;
 }
 
-geodoc::Coord TakeCoordinateTuple(std::string_view& text)
+geodoc::Coord TakeCoordinateTuple(std::string_view& text, bool* altGiven)
 {
     const auto takeNumber = [&text] {
         std::size_t n = 0;
@@ -773,6 +780,8 @@ geodoc::Coord TakeCoordinateTuple(std::string_view& text)
     skipToNumber(space, comma);
     if (comma) {
         coord.Alt = takeNumber();
+        if (altGiven)
+            *altGiven = true;
         if (!text.empty())
             text.remove_prefix(1);  // the separator after the altitude
     } else if (space) {

@@ -32,12 +32,14 @@ geodoc::ReaderResult ReadKmlFile(const std::string& path, geodoc::ReadTarget& ta
 
 // Blanks removed; Lon before the first comma; without a second comma Lat is
 // the rest and Alt "0"; else Lat up to the second comma and Alt the rest with
-// every comma removed. No comma: all three empty.
-geodoc::Coord SplitCoordinateTuple(std::string_view text);
+// every comma removed. No comma: all three empty. `altGiven`, when given, is
+// set to whether the tuple had an altitude and left alone when it had none.
+geodoc::Coord SplitCoordinateTuple(std::string_view text, bool* altGiven = nullptr);
 
 // Takes one "lon,lat[,alt]" tuple from the front of a normalised coordinate
-// list (see NormalizeCoordinateList) and removes it from `text`.
-geodoc::Coord TakeCoordinateTuple(std::string_view& text);
+// list (see NormalizeCoordinateList) and removes it from `text`. `altGiven`,
+// when given, is set when the tuple has an altitude.
+geodoc::Coord TakeCoordinateTuple(std::string_view& text, bool* altGiven = nullptr);
 
 // A LineString's coordinate text made ready for TakeCoordinateTuple: line
 // breaks and tabs as blanks, blank runs collapsed, blanks beside commas

@@ -102,6 +102,7 @@ bool ReadRoutePoints(BinaryFile& file, geodoc::DocumentBuilder& mod, geodoc::Ele
             return false;
         auto made = mod.AddItemElement(route, ElementName::rtewpt, Text(*name));
         SetPosition(made.item, *lat, *lon, "0");
+        made.item.AltGiven = 0;  // route points carry no altitude
         routeItem.AddChild(made.item);
         if (!file.Skip(1))
             return false;

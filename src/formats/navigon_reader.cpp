@@ -174,7 +174,9 @@ geodoc::ReaderResult ReadNavigonFile(const std::string& path, geodoc::ReadTarget
             group = mod.EnsureGroup(ElementName::waypoints);
         }
         const std::string name = point.name.empty() ? std::string("noname") : LineTextToUtf8(point.name);
-        mod.AddItemElement(group, ElementName::wpt, name).item.Coord = {point.lat, point.lon, "0"};
+        geodoc::GeoItem& item = mod.AddItemElement(group, ElementName::wpt, name).item;
+        item.Coord = {point.lat, point.lon, "0"};
+        item.AltGiven = 0;
     }
     if (stream.LineTooLong())
         return geodoc::ReaderResult::Corrupt;

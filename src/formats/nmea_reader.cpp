@@ -44,6 +44,7 @@ struct NmeaItem {
     float Lat = 0;
     float Lon = 0;
     std::string Alt{NoAltitude};
+    std::uint8_t AltGiven = 0;  // Alt came from a sentence
 };
 
 int HexDigit(char c)
@@ -244,6 +245,7 @@ void ParseRmc(FieldReader fields, NmeaItem& slot)
     slot.Lat = *latitude;
     slot.Lon = *longitude;
     slot.Alt = NoAltitude;
+    slot.AltGiven = 0;
     slot.Time = {};
     const std::optional<long long> millis = ParseTimeOfDay(clock);
     if (!millis)
@@ -279,6 +281,7 @@ void ParseGga(FieldReader fields, int today, NmeaItem& slot)
     slot.Lat = *latitude;
     slot.Lon = *longitude;
     slot.Alt = LineTextToUtf8(altitude);
+    slot.AltGiven = 1;
     slot.Time = TimeOn(today, clock);
 }
 
@@ -315,6 +318,7 @@ void ParseWpl(FieldReader fields, NmeaItem& slot)
     slot.Lat = *latitude;
     slot.Lon = *longitude;
     slot.Alt = NoAltitude;
+    slot.AltGiven = 0;
     slot.Time = {};
     slot.Name = LineTextToUtf8(TrimLine(fields.Rest()));
 }
@@ -366,6 +370,7 @@ private:
         item.Coord.Lat = util::FormatGeneral(entry.Lat, buffer);
         item.Coord.Lon = util::FormatGeneral(entry.Lon, buffer);
         item.Coord.Alt = entry.Alt;
+        item.AltGiven = entry.AltGiven;
         item.Time = entry.Time;
     }
 
@@ -495,8 +500,10 @@ private:
         NmeaItem& entry = rmc_;
         entry.Name.clear();
         const bool ggaUsable = gga_.Kind == GgaFix;
-        if (ggaUsable)
+        if (ggaUsable) {
             entry.Alt = gga_.Alt;
+            entry.AltGiven = gga_.AltGiven;
+        }
         if (!entry.Time.Valid) {
             if (ggaUsable && gga_.Time.Valid) {
                 entry.Time = gga_.Time;

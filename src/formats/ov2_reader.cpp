@@ -46,6 +46,7 @@ Step ReadPoi(BinaryFile& file, geodoc::DocumentBuilder& mod, geodoc::Element way
     made.item.Coord.Lat = Ov2DegreesText(*lat);
     made.item.Coord.Lon = Ov2DegreesText(*lon);
     made.item.Coord.Alt = "0";
+    made.item.AltGiven = 0;
     // The terminating zero byte: without it the point is whole, the file not.
     return file.Skip(1) ? Step::Next : Step::End;
 }

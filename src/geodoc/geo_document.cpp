@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geodoc/date_time.h"
-#include "util/number_text.h"
+#include "geodoc/point_numbers.h"
 
 namespace geodoc {
 namespace {
@@ -208,12 +208,15 @@ void DocumentBuilder::ThrowNoSuchElement()
 
 std::size_t DocumentBuilder::DropInvalidPoints(std::vector<bool>& dropped)
 {
+    // The numbers are made here, once, for every item of the read; the
+    // position they read decides which points stay.
+    for (std::size_t i = 1; i <= store_->Size(); ++i)
+        MakePointNumbers(store_->At(ItemHandle{static_cast<std::uint32_t>(i)}));
     dropped.assign(elements_.size(), false);
     std::unordered_set<const GeoItem*> droppedItems;
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         const GeoItem* item = store_->Find(elements_[e].item);
-        if (item && item->Kind == ItemKind::Point &&
-            !util::IsValidPosition(item->Coord.Lat.view(), item->Coord.Lon.view())) {
+        if (item && item->Kind == ItemKind::Point && !HasPosition(*item)) {
             dropped[e] = true;
             droppedItems.insert(item);
         }

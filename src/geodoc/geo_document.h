@@ -137,11 +137,11 @@ public:
     ItemIcon DocumentIcon = ItemIcon::Document;
 
     // Replaces the target's item tree with one node per element that has an
-    // item, in document order and shape, plus "File information". A point
-    // whose latitude or longitude does not read (util::IsValidPosition) gets
-    // no node and leaves the Children lists; their number is a warning. The
-    // tree keeps the document's outline (ItemTree::Outline) for the file
-    // writers. Does nothing while no document is active.
+    // item, in document order and shape, plus "File information". First it
+    // makes the numbers of every item (MakePointNumbers); a point whose
+    // latitude or longitude does not read (HasPosition) gets no node and leaves the Children lists; their
+    // number is a warning. The tree keeps the document's outline (ItemTree::Outline) for the file writers.
+    // Does nothing while no document is active.
     void FillItemTree();
 
 private:

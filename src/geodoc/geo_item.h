@@ -16,7 +16,17 @@ namespace geodoc {
 struct Coord {
     CompactText Lat;
     CompactText Lon;
-    CompactText Alt;  // metres; readers store "0" when the file gives none
+    CompactText Alt;  // metres; readers store "0" when the file gives none (see GeoItem::AltGiven)
+};
+
+// A point's position as numbers, made from its Coord texts once when the
+// read closes (MakePointNumbers in point_numbers.h), so that drawing, the
+// item commands and the statistics do not parse the texts again. The texts
+// stay for display, dumps and writers, as read.
+struct PointNumbers {
+    double Lat = 0;  // degrees, when the flags say the position read
+    double Lon = 0;
+    double Alt = 0;  // metres, when the flags say Coord.Alt read
 };
 
 // A time stamp in the clock of the file, not converted to UTC.
@@ -64,11 +74,17 @@ struct GeoItem {
     GeoTime Time;
     ItemKind Kind = ItemKind::Point;
     geodoc::ItemType ItemType = geodoc::ItemType::Waypoint;
+    // 0 when the file gives no elevation for the point: Coord.Alt holds "0"
+    // then all the same, which a file may also give as a real elevation.
+    std::uint8_t AltGiven = 1;
+    // Which of Numbers were read (point_numbers.h); 0 until they are made.
+    std::uint8_t NumberFlags = 0;
     geodoc::Coord Coord;  // meaningful for points only
     // The points of a route, the segments of a track, the points of a
     // segment; none for most other items. The list does not own the items:
     // every item belongs to the store of the read that made it.
     std::unique_ptr<std::vector<GeoItem*>> Children;
+    PointNumbers Numbers;
 
     std::size_t ChildCount() const { return Children ? Children->size() : 0; }
     // Creates the (empty) Children list when there is none.

@@ -6,6 +6,7 @@
 
 #include "fake_tiles.h"
 #include "geodoc/item_store.h"
+#include "geodoc/point_numbers.h"
 #include "land_harness.h"
 
 namespace enginetest {
@@ -27,6 +28,7 @@ public:
         item.Name = name;
         item.Coord = {lat, lon, alt};
         item.ItemType = geodoc::ItemType::RoutePoint;
+        geodoc::MakePointNumbers(item);
         return Ref(item);
     }
     ItemRef Container(geodoc::ItemType type, const std::vector<ItemRef>& children)

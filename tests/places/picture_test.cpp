@@ -13,6 +13,7 @@
 #include <string>
 
 #include "geodoc/item_store.h"
+#include "geodoc/point_numbers.h"
 #include "place_harness.h"
 #include "places/place_tables.h"
 
@@ -54,6 +55,7 @@ geodoc::ItemRef MakeRoute(double lat, double lon)
         point.Name = "r" + std::to_string(i);
         point.Coord = {std::to_string(lat + 0.01 + 0.004 * i), std::to_string(lon + 0.002 * (i % 3)), "0"};
         point.ItemType = geodoc::ItemType::RoutePoint;
+        geodoc::MakePointNumbers(point);
         route.AddChild(point);
     }
     return geodoc::ItemRef(store, &route);

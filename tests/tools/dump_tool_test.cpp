@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
@@ -112,6 +114,81 @@ TEST(VeltranoDump, DumpsAKmlFile)
     EXPECT_EQ(points[1].toObject()["icon"].toInt(), 4);
     EXPECT_EQ(points[1].toObject()["item"].toObject()["alt"].toString(), "0");
     EXPECT_EQ(children[2].toObject()["label"].toString(), "File information");
+}
+
+// Every node below `node` (itself included) by its item's name; the first
+// of equal names.
+void CollectNodes(const QJsonObject& node, std::map<std::string, QJsonObject>& byName)
+{
+    const QJsonObject item = node["item"].toObject();
+    if (!item.isEmpty())
+        byName.emplace(item["name"].toString().toStdString(), node);
+    for (const QJsonValue& child : node["children"].toArray())
+        CollectNodes(child.toObject(), byName);
+}
+
+TEST(VeltranoDump, StatisticsOfRoutesTracksAndSegments)
+{
+    const std::string file = "'" VELTRANO_FIXTURES "/gpx/statistics.gpx'";
+    const Output plain = RunTool(file);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out.find("\"statistics\""), std::string::npos);
+    const Output withStats = RunTool("--stats " + file);
+    ASSERT_EQ(withStats.status, 0);
+    std::map<std::string, QJsonObject> nodes;
+    CollectNodes(Parse(withStats.out)["tree"].toObject(), nodes);
+
+    // All points lie on the equator, where a thousandth of a degree of
+    // longitude is 111.319 m of the ellipsoid's equatorial circle.
+    const double milliDegree = 6378137.0 * 3.14159265358979323846 / 180 / 1000;
+    struct Case {
+        const char* node;
+        const char* field;
+        std::optional<double> value;  // none: the field is left out
+    };
+    const Case cases[] = {
+        {"Along the equator", "points", 3},
+        {"Along the equator", "length_m", 20 * milliDegree},
+        {"Along the equator", "duration_s", std::nullopt},
+        {"Along the equator", "ascent_m", std::nullopt},
+        {"Along the equator", "max_speed_mps", std::nullopt},
+        // Four fixes a minute apart, then (in another zone's clock) a stop
+        // of 100 s and one more minute; the hour between the segments is
+        // no time on the track.
+        {"Segment 1", "points", 4},
+        {"Segment 1", "length_m", 3 * milliDegree},
+        {"Segment 1", "duration_s", 180},
+        {"Segment 1", "moving_s", 180},
+        {"Segment 1", "ascent_m", 35},
+        {"Segment 1", "descent_m", 5},
+        {"Walk with a stop", "points", 7},
+        {"Walk with a stop", "length_m", 4 * milliDegree},
+        {"Walk with a stop", "duration_s", 340},
+        {"Walk with a stop", "moving_s", 240},
+        {"Walk with a stop", "ascent_m", 45},
+        {"Walk with a stop", "descent_m", 5},
+        {"Walk with a stop", "min_ele_m", 100},
+        {"Walk with a stop", "max_ele_m", 140},
+        {"Walk with a stop", "max_speed_mps", milliDegree / 60},
+        // No <ele>: the readers' "0" is no elevation.
+        {"No elevations", "duration_s", 50},
+        {"No elevations", "min_ele_m", std::nullopt},
+        {"No elevations", "ascent_m", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(nodes.count(c.node)) << c.node;
+        const QJsonObject stats = nodes[c.node]["statistics"].toObject();
+        ASSERT_FALSE(stats.isEmpty()) << c.node;
+        if (!c.value) {
+            EXPECT_FALSE(stats.contains(c.field)) << c.node << " " << c.field;
+            continue;
+        }
+        ASSERT_TRUE(stats[c.field].isDouble()) << c.node << " " << c.field;
+        EXPECT_NEAR(stats[c.field].toDouble(), *c.value, 0.001) << c.node << " " << c.field;
+    }
+    // Waypoints, points and folders have none.
+    for (const char* name : {"Start", "Point 1", "Tracks"})
+        EXPECT_FALSE(nodes[name].contains("statistics")) << name;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/land.h"
 #include "engine/land_harness.h"
 #include "geodoc/item_store.h"
+#include "geodoc/point_numbers.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
 #include "windows/map_form.h"
@@ -395,6 +396,7 @@ geodoc::ItemRef LineItem(const std::shared_ptr<geodoc::ItemStore>& store, geodoc
     for (const auto& [lat, lon] : positions) {
         geodoc::GeoItem& point = store->At(store->New());
         point.Coord = {lat, lon, "0"};
+        geodoc::MakePointNumbers(point);
         line.AddChild(point);
     }
     return geodoc::ItemRef(store, &line);

@@ -20,14 +20,16 @@ constexpr int ExitUsage = 1;
 constexpr int ExitRefused = 2;
 
 constexpr std::string_view Usage =
-    "usage: veltrano-dump [--format N] [--to gpx|kml] FILE\n"
+    "usage: veltrano-dump [--format N] [--to gpx|kml] [--stats] FILE\n"
     "  N: 1-based entry of the open-file window's format list\n"
-    "  --to: write the file's items as GPX 1.1 or KML 2.2 instead of the JSON\n";
+    "  --to: write the file's items as GPX 1.1 or KML 2.2 instead of the JSON\n"
+    "  --stats: give every route, track and segment its statistics in the JSON\n";
 
 struct Arguments {
     std::string file;
     int index = 1;
     std::optional<formats::WriteFormat> to;
+    bool stats = false;
 };
 
 std::optional<formats::WriteFormat> ParseWriteFormat(std::string_view text)
@@ -74,6 +76,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool missing = false;
+        if (arg == "--stats") {
+            parsed.stats = true;
+            continue;
+        }
         if (const auto to = OptionValue(args, i, "--to", missing)) {
             parsed.to = ParseWriteFormat(*to);
             if (!parsed.to) {
@@ -124,7 +130,7 @@ bool IsExistingFile(const std::string& path)
 }
 
 void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std::string> message,
-                 const geodoc::ReadTarget& target)
+                 const geodoc::ReadTarget& target, bool withStatistics)
 {
     std::string head = "{\"result\":";
     head += result ? std::to_string(*result) : "null";
@@ -158,7 +164,7 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
     if (tree.Empty()) {
         out << "null";
     } else {
-        WriteNodeJson(out, tree, tree.FirstNode());
+        WriteNodeJson(out, tree, tree.FirstNode(), withStatistics);
         // Only a document with elements that carry no item gives more than
         // one top-level node; they are listed rather than dropped.
         const std::size_t topLevel = tree.ChildCount(geodoc::ItemTree::InvisibleRoot);
@@ -167,7 +173,7 @@ void WriteReport(std::ostream& out, std::optional<int> result, std::optional<std
             for (std::size_t row = 1; row < topLevel; ++row) {
                 if (row > 1)
                     out << ',';
-                WriteNodeJson(out, tree, tree.Child(geodoc::ItemTree::InvisibleRoot, row));
+                WriteNodeJson(out, tree, tree.Child(geodoc::ItemTree::InvisibleRoot, row), withStatistics);
             }
             out << ']';
         }
@@ -203,7 +209,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (index == 1)
         index = formats::IndexForExtension(extension);
     if (index == 1) {
-        WriteReport(out, std::nullopt, formats::DirectOpenInstruction(extension), target);
+        WriteReport(out, std::nullopt, formats::DirectOpenInstruction(extension), target, false);
         return ExitRefused;
     }
     const formats::FileFormat& format = *formats::FormatAt(index);
@@ -234,7 +240,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return ExitRead;
     }
     WriteReport(out, geodoc::ResultCode(result),
-                message ? std::optional<std::string>(*message) : std::nullopt, target);
+                message ? std::optional<std::string>(*message) : std::nullopt, target, parsed->stats);
     return message ? ExitRefused : ExitRead;
 }
 
