@@ -17,6 +17,11 @@ constexpr double LambdaTolerance = 1e-12;
 // Short and medium lines settle in two to five rounds; only nearly
 // antipodal ones take many or never settle.
 constexpr int MostRounds = 100;
+// Below this many radians (6 km on the ground) the short series of the sine,
+// cosine and arc tangent below are exact to the last bit: the first term
+// left out is below 1e-20 of the result. Track points are mostly that close,
+// and the library functions are the dearest part of a distance.
+constexpr double SeriesBelow = 1e-3;
 
 // Longitude difference into [-pi, pi].
 double WrapRadians(double angle)
@@ -29,34 +34,21 @@ double WrapRadians(double angle)
     return angle;
 }
 
-// Below this, the series of the sine, cosine and arc tangent of an angle
-// used here are exact to the last bit (the next terms are below 1e-20).
-constexpr double SeriesBelow = 1e-3;
-
-// The sine and cosine of `angle`, which is the angle they hold turned by
-// `step`. After the first round of the iteration the steps are small, where
-// short series replace the dearest part of a round.
-void TurnTo(double angle, double step, double& sine, double& cosine)
+void SineCosine(double angle, double& sine, double& cosine)
 {
-    if (std::fabs(step) >= SeriesBelow) {
+    if (std::fabs(angle) >= SeriesBelow) {
         sine = std::sin(angle);
         cosine = std::cos(angle);
         return;
     }
-    const double s2 = step * step;
-    const double sinStep = step * (1 - s2 / 6 * (1 - s2 / 20));
-    const double cosStep = 1 - s2 / 2 * (1 - s2 / 12);
-    const double turnedSine = sine * cosStep + cosine * sinStep;
-    cosine = cosine * cosStep - sine * sinStep;
-    sine = turnedSine;
+    const double a2 = angle * angle;
+    sine = angle * (1 - a2 / 6 * (1 - a2 / 20));
+    cosine = 1 - a2 / 2 * (1 - a2 / 12);
 }
 
-// The angle from direction (cos1, sin1) to direction (cos2, sin2); neither
-// needs unit length. Nearly equal directions take a short series.
-double AngleBetween(double sin1, double cos1, double sin2, double cos2)
+// atan2(y, x).
+double ArcTangent(double y, double x)
 {
-    const double y = sin2 * cos1 - cos2 * sin1;
-    const double x = cos2 * cos1 + sin2 * sin1;
     if (x <= 0 || std::fabs(y) >= SeriesBelow * x)
         return std::atan2(y, x);
     const double t = y / x;
@@ -96,37 +88,31 @@ double EllipsoidDistance(const EllipsoidPoint& a, const EllipsoidPoint& b)
     const double cosU1sinU2 = a.CosU * b.SinU;
     const double sinU1cosU2 = a.SinU * b.CosU;
     double lambda = L;
-    double sinLambda = std::sin(lambda);
-    double cosLambda = std::cos(lambda);
     double sinSigma = 0, cosSigma = 0, sigma = 0, cosSqAlpha = 0, cos2SigmaM = 0;
-    double lastSin = 0, lastCos = 1;  // of sigma in the round before
     bool settled = false;
     for (int round = 0; round < MostRounds; ++round) {
+        double sinLambda = 0, cosLambda = 0;
+        SineCosine(lambda, sinLambda, cosLambda);
         const double p = b.CosU * sinLambda;
         const double q = cosU1sinU2 - sinU1cosU2 * cosLambda;
         sinSigma = std::sqrt(p * p + q * q);
         if (sinSigma == 0)
             return 0;  // the same point
         cosSigma = sinU1sinU2 + cosU1cosU2 * cosLambda;
-        sigma = round == 0 ? std::atan2(sinSigma, cosSigma)
-                           : sigma + AngleBetween(lastSin, lastCos, sinSigma, cosSigma);
-        lastSin = sinSigma;
-        lastCos = cosSigma;
+        sigma = ArcTangent(sinSigma, cosSigma);
         const double sinAlpha = cosU1cosU2 * sinLambda / sinSigma;
         cosSqAlpha = 1 - sinAlpha * sinAlpha;
         // On the equator cos²α is 0 and the term does not matter.
         cos2SigmaM = cosSqAlpha != 0 ? cosSigma - 2 * sinU1sinU2 / cosSqAlpha : 0;
         const double C = Flattening / 16 * cosSqAlpha * (4 + Flattening * (4 - 3 * cosSqAlpha));
-        const double next =
+        const double previous = lambda;
+        lambda =
             L + (1 - C) * Flattening * sinAlpha *
                     (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
-        const double step = next - lambda;
-        lambda = next;
-        if (std::fabs(step) < LambdaTolerance) {
+        if (std::fabs(lambda - previous) < LambdaTolerance) {
             settled = true;
             break;
         }
-        TurnTo(lambda, step, sinLambda, cosLambda);
     }
     if (!settled || std::fabs(lambda) > std::numbers::pi)
         return SphereDistance(a, b);
