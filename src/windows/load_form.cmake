@@ -6,6 +6,7 @@ add_library(veltrano_load_form STATIC
   ${CMAKE_CURRENT_LIST_DIR}/load_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_form_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statistics_text.cpp
 )
 target_include_directories(veltrano_load_form PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_load_form

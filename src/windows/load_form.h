@@ -11,11 +11,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "formats/format_table.h"
 #include "formats/geo_writer.h"
 #include "geodoc/geo_document.h"
+#include "geodoc/line_statistics.h"
 #include "ui/file_receiver.h"
 #include "ui/program.h"
 
@@ -174,6 +176,9 @@ private:
     void RemoveShownPoint(const geodoc::GeoItem* item);
     void RemoveShownLine(geodoc::GeoItem& item);
     void Repaint();
+    // The selected line's statistics; those of the last line asked for are
+    // kept, as a million-point track takes a noticeable moment.
+    const geodoc::LineStatistics& SelectedStatistics();
 
     ui::ProgramFlags& flags_;
     LandAccess land_;
@@ -182,6 +187,8 @@ private:
     QString dialogFolder_;
     QString dialogFile_;
     QString loadedName_;  // the file whose tree is shown, offered by "Save as..."
+    std::weak_ptr<geodoc::GeoItem> statisticsItem_;
+    geodoc::LineStatistics statistics_;
 };
 
 // The Qt name filters of the twenty entries, in order ("GPS exchange format

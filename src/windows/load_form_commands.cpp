@@ -11,11 +11,12 @@
 
 #include "engine/land.h"
 #include "geodoc/date_time.h"
+#include "geodoc/point_numbers.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
-#include "util/number_text.h"
 #include "windows/item_tree_model.h"
 #include "windows/load_form.h"
+#include "windows/statistics_text.h"
 
 namespace windows {
 namespace {
@@ -68,11 +69,9 @@ struct Position {
 
 std::optional<Position> PositionOf(const GeoItem& point)
 {
-    const auto lat = util::ParseLatitude(point.Coord.Lat.view());
-    const auto lon = util::ParseLongitude(point.Coord.Lon.view());
-    if (!lat || !lon)
+    if (!geodoc::HasPosition(point))
         return std::nullopt;
-    return Position{*lat, *lon};
+    return Position{point.Numbers.Lat, point.Numbers.Lon};
 }
 
 }  // namespace
@@ -194,6 +193,8 @@ void LoadForm::RefreshItemInfo()
         }
         if (item->Children) {
             lines << QStringLiteral("Items: %1").arg(item->ChildCount());
+            if (IsLine(*item))
+                lines << StatisticsLines(SelectedStatistics(), QLocale().measurementSystem());
             if (TerrainReady()) {
                 if (FindShownLine(item)) {
                     RemoveBt->setEnabled(true);
@@ -211,20 +212,28 @@ void LoadForm::RefreshItemInfo()
     Repaint();
 }
 
+const geodoc::LineStatistics& LoadForm::SelectedStatistics()
+{
+    const geodoc::ItemRef item = Tree().SharedItem(SelectedNode);
+    if (item && statisticsItem_.lock() != item) {
+        statistics_ = geodoc::StatisticsOf(*item).value_or(geodoc::LineStatistics{});
+        statisticsItem_ = item;
+    }
+    return statistics_;
+}
+
 bool LoadForm::ShowPointItem(ItemTree::NodeId node)
 {
     engine::Land* land = ReadyLand();
     const geodoc::ItemRef item = Tree().SharedItem(node);
     if (!land || !item || FindShownPoint(item.get()))
         return false;
-    const auto lat = util::ParseLatitude(item->Coord.Lat.view());
-    const auto lon = util::ParseLongitude(item->Coord.Lon.view());
-    const auto alt = util::ParseDouble(item->Coord.Alt.view());
-    if (!lat || !lon || !alt)
+    if (!geodoc::HasPosition(*item) || !geodoc::AltRead(*item))
         return false;
     // The point keeps the item (and the read it belongs to) alive while it
     // is shown, whatever the tree does meanwhile.
-    return land->Shown().ShowPoint(item, ShownWaypointColour, *alt, *lon, *lat) != nullptr;
+    const geodoc::PointNumbers& at = item->Numbers;
+    return land->Shown().ShowPoint(item, ShownWaypointColour, at.Alt, at.Lon, at.Lat) != nullptr;
 }
 
 bool LoadForm::ShowLineItem(ItemTree::NodeId node)

@@ -596,6 +596,57 @@ TEST_F(LoadFormTest, InformationPanelDescribesTheSelectedItem)
     EXPECT_FALSE(form->GoToBt->isEnabled());
 }
 
+// The first node whose item has this name.
+geodoc::ItemTree::NodeId NodeNamed(const geodoc::ItemTree& tree, const char* name)
+{
+    for (geodoc::ItemTree::NodeId node = 1; node <= tree.NodeCount(); ++node)
+        if (tree.Item(node) && tree.Item(node)->Name == name)
+            return node;
+    return geodoc::ItemTree::NoNode;
+}
+
+TEST_F(LoadFormTest, InformationPanelGivesTheStatisticsOfLinesInTheUsersUnits)
+{
+    const QLocale before;
+    Choose(Fixture("gpx/statistics.gpx"), 5);
+    const auto& tree = form->Tree();
+    const geodoc::ItemTree::NodeId track = NodeNamed(tree, "Walk with a stop");
+    const geodoc::ItemTree::NodeId route = NodeNamed(tree, "Along the equator");
+    const geodoc::ItemTree::NodeId waypoint = NodeNamed(tree, "Start");
+    ASSERT_NE(track, geodoc::ItemTree::NoNode);
+    ASSERT_NE(route, geodoc::ItemTree::NoNode);
+    const auto infoOf = [&](geodoc::ItemTree::NodeId node) {
+        form->TreeView->setCurrentIndex(form->Model->IndexOf(node));
+        form->RefreshItemInfo();
+        return form->CmtMemo->toPlainText();
+    };
+    // Seven points on the equator, 445.28 m; 340 s of which a 100 s stop;
+    // 45 m up, 5 m down between 100 and 140 m; the top speed 1.855 m/s.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString metric = infoOf(track);
+    EXPECT_TRUE(
+        metric.contains("Items: 2\nStatistics:\n  Points: 7\n  Length: 445 m\n  Duration: 0:05:40\n"
+                        "  Moving time: 0:04:00\n  Average speed: 4.7 km/h\n  Moving speed: 6.7 km/h\n"
+                        "  Top speed: 6.7 km/h\n  Ascent: 45 m\n  Descent: 5 m\n  Lowest: 100 m\n"
+                        "  Highest: 140 m"))
+        << metric.toStdString();
+    // A route without times or elevations: its length alone, in kilometres.
+    const QString routeInfo = infoOf(route);
+    EXPECT_TRUE(routeInfo.endsWith("Items: 3\nStatistics:\n  Points: 3\n  Length: 2.23 km"))
+        << routeInfo.toStdString();
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString imperial = infoOf(track);
+    EXPECT_TRUE(imperial.contains("  Length: 0.28 mi\n"));
+    EXPECT_TRUE(imperial.contains("  Moving speed: 4.2 mph\n"));
+    EXPECT_TRUE(imperial.contains("  Ascent: 148 ft\n"));
+    EXPECT_TRUE(imperial.contains("  Highest: 459 ft")) << imperial.toStdString();
+    QLocale::setDefault(before);
+
+    // Points have none.
+    EXPECT_FALSE(infoOf(waypoint).contains("Statistics:"));
+}
+
 TEST_F(LoadFormTest, RecordedFlightOpensAsALineOfItsPoints)
 {
     // A 3D flight north from La Paz, climbing: 20 steps of about 220 m.
