@@ -113,7 +113,9 @@ public:
     }
 
     // Runs frames until `done` holds or `ms` have passed; true when it held.
-    bool RunUntil(const std::function<bool()>& done, int ms = 20000)
+    // The limit only stops a test that would hang: on a loaded machine a
+    // block of cells can take well over 20 s under a software renderer.
+    bool RunUntil(const std::function<bool()>& done, int ms = 60000)
     {
         QElapsedTimer clock;
         clock.start();
