@@ -55,7 +55,7 @@ LandHarness& Harness(WindowSize size)
 {
     if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
         harness.reset();
-        harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
+        harness = std::make_unique<LandHarness>(tiles::DefaultTileChain(), size.Width, size.Height);
         glGenQueries(1, &fragmentQuery);
     }
     return *harness;
@@ -78,8 +78,8 @@ int CellCount(engine::Land& land)
 {
     std::lock_guard lock(land.Cells().Lock());
     int n = 0;
-    for (int r = 0; r < engine::GridRows; ++r)
-        for (int c = 0; c < engine::GridCols; ++c) {
+    for (int r = 0; r < tiles::GridRows; ++r)
+        for (int c = 0; c < tiles::GridCols; ++c) {
             const engine::WorldUnit* cell = land.Cells().At(r, c);
             n += cell && cell->MeshState == engine::CellStage::Ready &&
                  cell->TextureState == engine::CellStage::Ready;

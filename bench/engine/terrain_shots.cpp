@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    enginetest::LandHarness h(engine::DefaultTileChain(), width, height);
+    enginetest::LandHarness h(tiles::DefaultTileChain(), width, height);
     int failed = 0;
     for (const Shot& shot : Shots) {
         engine::Land& land = h.Land();

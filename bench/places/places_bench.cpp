@@ -43,7 +43,7 @@ std::unique_ptr<placetest::PlaceHarness> harness;
 placetest::PlaceHarness& Harness()
 {
     if (!harness)
-        harness = std::make_unique<placetest::PlaceHarness>(engine::DefaultTileChain(), Tables().Regions);
+        harness = std::make_unique<placetest::PlaceHarness>(tiles::DefaultTileChain(), Tables().Regions);
     return *harness;
 }
 
@@ -79,7 +79,7 @@ std::vector<engine::WorldUnit*> ReadyBlock(engine::Land& land)
     std::vector<engine::WorldUnit*> cells;
     for (int row = land.CurrentCell().Row - 1; row <= land.CurrentCell().Row + 1; ++row) {
         for (int col = land.CurrentCell().Col - 1; col <= land.CurrentCell().Col + 1; ++col) {
-            if (!engine::IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land.Cells().Lock());
             engine::WorldUnit* cell = land.Cells().At(row, col);

@@ -13,10 +13,10 @@
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/texture_loader.h"
-#include "engine/tile_reading.h"
 #include "online/notice_check.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
+#include "tiles/tile_reading.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
@@ -254,7 +254,7 @@ void MainForm::StartEngine()
         return;
     }
     // The start screen shows until the engine is placed at a position.
-    TileSourceWarmUp = std::jthread(engine::PrepareTileSources);
+    TileSourceWarmUp = std::jthread(tiles::PrepareTileSources);
     OpenGLPanel->makeCurrent();
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };

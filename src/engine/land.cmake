@@ -25,6 +25,7 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/scene_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shown_layer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sky.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tile_world_unit.cpp
 )
 target_include_directories(veltrano_land PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veltrano_land

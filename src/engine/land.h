@@ -19,10 +19,10 @@
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
 #include "engine/shown_layer.h"
-#include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
 #include "engine/view_camera.h"
 #include "engine/way_point.h"
+#include "tiles/tile_reading.h"
 
 namespace engine {
 
@@ -89,7 +89,7 @@ class Land {
 public:
     // Create: needs the GL context current; builds the marker and icon
     // lists.
-    Land(ViewCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    Land(ViewCamera& camera, LandHost host, const tiles::TileChain& tiles = tiles::DefaultTileChain());
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
     Land(const Land&) = delete;
@@ -193,7 +193,7 @@ private:
 
     ViewCamera& camera_;
     LandHost host_;
-    const TileChain& tiles_;
+    const tiles::TileChain& tiles_;
     CellCache cells_;
     ShownLayer shown_;
     std::int32_t frameCount_ = 0;  // quiet updates; also the markers' spin angle

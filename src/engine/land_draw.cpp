@@ -102,7 +102,7 @@ void Land::Draw()
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
                 const int row = currentRow_ + dr, col = currentCol_ + dc;
-                if (!IsCellInGrid(row, col))
+                if (!tiles::IsCellInGrid(row, col))
                     continue;
                 WorldUnit* cell;
                 {
@@ -138,7 +138,7 @@ void Land::DrawTerrain(const ViewPose& pose)
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
-            if (!IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(cells_.Lock());
             WorldUnit* cell = cells_.At(row, col);
@@ -177,7 +177,7 @@ void Land::DrawTerrain(const ViewPose& pose)
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.
-    const int last = CellSamples - 1;
+    const int last = tiles::CellSamples - 1;
     for (const Block& block : blocks) {
         const WorldUnit* cell = block.Cell;
         if (cell->Grid.empty())
@@ -222,7 +222,7 @@ void Land::DrawLoadingOutlines()
     for (int dr = -OutlineRadius; dr <= OutlineRadius; ++dr) {
         for (int dc = -OutlineRadius; dc <= OutlineRadius; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
-            if (!IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             float north, west;
             {

@@ -53,7 +53,7 @@ void Land::PlacePoint(WayPoint& p) const
 
 void Land::ClampPoint(WayPoint& p)
 {
-    if (!p.Placed || p.Clamped || !IsCellInGrid(p.Row, p.Col))
+    if (!p.Placed || p.Clamped || !tiles::IsCellInGrid(p.Row, p.Col))
         return;
     const WorldUnit* cell;
     {
@@ -62,7 +62,7 @@ void Land::ClampPoint(WayPoint& p)
         if (!cell || cell->MeshState != CellStage::Ready)
             return;
     }
-    const int last = CellPixels - 1;
+    const int last = tiles::CellPixels - 1;
     if (p.SampleRow < 0 || p.SampleRow > last || p.SampleCol < 0 || p.SampleCol > last || cell->Grid.empty())
         return;
     const double h = GroundHeight(*cell, p.SampleRow, p.SampleCol, p.X, p.Z);

@@ -40,8 +40,8 @@ int RecordCount(Land& land)
 {
     int n = 0;
     std::lock_guard lock(land.Cells().Lock());
-    for (int r = 0; r < engine::GridRows; ++r)
-        for (int c = 0; c < engine::GridCols; ++c)
+    for (int r = 0; r < tiles::GridRows; ++r)
+        for (int c = 0; c < tiles::GridCols; ++c)
             n += land.Cells().At(r, c) != nullptr;
     return n;
 }
@@ -90,7 +90,7 @@ protected:
     {
         tiles.Word = [metres = std::move(metres)](int tileRow, int tileCol, int r, int c) {
             const double height = metres((tileRow - 1) * 480 + r, (tileCol - 1) * 480 + c);
-            return static_cast<std::int16_t>(std::lround(height) + engine::DemHeightOffset);
+            return static_cast<std::int16_t>(std::lround(height) + tiles::DemHeightOffset);
         };
     }
 
@@ -111,7 +111,7 @@ protected:
     }
 
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
 };
 
 TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
@@ -209,8 +209,8 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
         Quiet(h);
         std::lock_guard lock(land.Cells().Lock());
         int records = 0;
-        for (int r = 0; r < engine::GridRows; ++r) {
-            for (int c = 0; c < engine::GridCols; ++c) {
+        for (int r = 0; r < tiles::GridRows; ++r) {
+            for (int c = 0; c < tiles::GridCols; ++c) {
                 const WorldUnit* cell = land.Cells().At(r, c);
                 if (!cell)
                     continue;

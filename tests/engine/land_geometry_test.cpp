@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+using namespace tiles;
+
 constexpr double Mpu = MetresPerUnit;
 
 TEST(EyeCell, ScenePointsToCells)
@@ -232,6 +234,8 @@ TEST(HeightColour, BandsFromGreenBlueToRed)
 
 namespace engine {
 namespace {
+
+using namespace tiles;
 
 TEST(Markers, CornerLabelsAreSignedWholeDegrees)
 {

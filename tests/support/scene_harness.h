@@ -29,7 +29,7 @@ namespace testsupport {
 
 class SceneHarness {
 public:
-    explicit SceneHarness(const engine::TileChain& tiles = engine::DefaultTileChain(), int width = 640,
+    explicit SceneHarness(const tiles::TileChain& tiles = tiles::DefaultTileChain(), int width = 640,
                           int height = 480)
         : width_(width), height_(height)
     {
