@@ -3,6 +3,8 @@
 // Oslofjord, Paris and its plain, and two views from higher up. For each it
 // prints the standard deviation of the grey levels (0..1) of the lower half
 // of the view, where the ground lies: near 0 when relief does not show.
+// At a screen scale (QT_SCALE_FACTOR) the views are that many times larger,
+// their text too, as the program's window draws them.
 // Usage (under Xvfb): xvfb-run -a bench_terrain_shots OUT_FOLDER [WIDTHxHEIGHT]
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/gl_text.h"
 #include "land_harness.h"
 
 namespace {
@@ -68,7 +71,11 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    enginetest::LandHarness h(tiles::DefaultTileChain(), width, height);
+    const double ratio = app.devicePixelRatio();
+    enginetest::LandHarness h(tiles::DefaultTileChain(), static_cast<int>(width * ratio),
+                              static_cast<int>(height * ratio));
+    h.MakeCurrent();
+    engine::SetTextScale(ratio);
     int failed = 0;
     for (const Shot& shot : Shots) {
         engine::Land& land = h.Land();

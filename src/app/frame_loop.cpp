@@ -66,8 +66,9 @@ void FrameLoop::InitGL()
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition_.data());
 }
 
-void FrameLoop::SetViewport(int width, int height)
+void FrameLoop::SetViewport(int width, int height, double pixelRatio)
 {
+    engine::SetTextScale(pixelRatio);
     panelWidth_ = width;
     panelHeight_ = height == 0 ? 1 : height;
     engine::SetSceneViewport(panelWidth_, panelHeight_);
@@ -119,7 +120,9 @@ void FrameLoop::DrawFrameTime()
     glLoadIdentity();
     glColor3f(1, 1, 0);
     // Bottom right, clear of the overlay's lines on the left.
-    engine::TextOut2D(std::max(0, panelWidth_ - FrameTimeLineWidth), 5, line);
+    const double scale = engine::TextScale();
+    engine::TextOut2D(std::max(0, panelWidth_ - static_cast<int>(FrameTimeLineWidth * scale)),
+                      static_cast<int>(5 * scale), line);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

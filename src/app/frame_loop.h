@@ -50,9 +50,9 @@ public:
     void Tick();
     // GL context current: scene state and the light.
     void InitGL();
-    // Viewport and projection for a panel of this size in device pixels;
-    // GL context current.
-    void SetViewport(int width, int height);
+    // Viewport and projection for a panel of this size in device pixels,
+    // and text scaled by the panel's device pixel ratio; GL context current.
+    void SetViewport(int width, int height, double pixelRatio);
     // One frame; GL context current.
     void Draw();
 

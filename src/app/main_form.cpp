@@ -73,7 +73,7 @@ void OpenGLPanel::initializeGL()
 void OpenGLPanel::resizeGL(int width, int height)
 {
     const qreal ratio = devicePixelRatioF();
-    form_->Loop->SetViewport(qRound(width * ratio), qRound(height * ratio));
+    form_->Loop->SetViewport(qRound(width * ratio), qRound(height * ratio), ratio);
 }
 
 void OpenGLPanel::paintGL()

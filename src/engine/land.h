@@ -18,6 +18,7 @@
 #include "engine/cell_cache.h"
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
+#include "engine/screen_labels.h"
 #include "engine/shown_layer.h"
 #include "engine/tile_world_unit.h"
 #include "engine/view_camera.h"
@@ -60,6 +61,11 @@ public:
     virtual void StartPlaceLoader() = 0;  // after each tile loader run
     virtual void StopPlaceLoader() = 0;   // waits until the loader has ended
     virtual bool PlaceLoaderBusy() const = 0;
+    // Each frame, for every cell of the block around the eye with its mesh
+    // and image built: first the cell's labels are offered to the frame's
+    // labels (Land::Labels), then, once those are placed, the chosen ones
+    // are drawn.
+    virtual void OfferPlaceLabels(WorldUnit& cell) = 0;
     virtual void DrawPlaceLabels(WorldUnit& cell) = 0;
     virtual void UpdateNearestRegions() = 0;
     // Forgets the regions counted so far (after a move).
@@ -151,6 +157,11 @@ public:
     void StopTileLoader();
     bool LoaderBusy() const { return tileLoader_.Busy(); }  // a tile loader run is on
 
+    // The labels of the frame being drawn (place names, names of points),
+    // and which of them are written.
+    ScreenLabels& Labels() { return labels_; }
+    const ScreenLabels& Labels() const { return labels_; }
+
     // Points and lines on the terrain.
     ShownLayer& Shown() { return shown_; }
     const ShownLayer& Shown() const { return shown_; }
@@ -186,16 +197,25 @@ private:
     void DrawGroundMarker(const ViewPose& pose);
     void DrawLoadingOutlines();
     void DrawOverlay(const ViewPose& pose);
+    // The 3 x 3 cells around the eye whose mesh and image are built.
+    std::vector<WorldUnit*> LabelledCells();
+    // The names of shown points and of the shown ends (or all points) of
+    // lines, as the frame's labels.
+    void OfferPointLabels();
     void DrawPoints();
     void DrawItemGroups();
     void DrawPointSymbol(const WayPoint& point);
     bool PointNearEye(const WayPoint& point) const;
+    // The points drawn with their name and symbol once placed and set on
+    // the ground.
+    bool PointNamed(const WayPoint& point) const;
 
     ViewCamera& camera_;
     LandHost host_;
     const tiles::TileChain& tiles_;
     CellCache cells_;
     ShownLayer shown_;
+    ScreenLabels labels_;
     std::int32_t frameCount_ = 0;  // quiet updates; also the markers' spin angle
     std::int32_t phase_ = 0;       // housekeeping task to run next
     GLuint markerList_ = 0;

@@ -97,31 +97,42 @@ void Land::Draw()
     if (!terrainReady_ || currentRow_ == NoCell || currentCol_ == NoCell)
         return;
     const ViewPose pose = camera_.Pose();
+    // Lines (stems, marker spokes, outlines) as wide as text is scaled.
+    glLineWidth(static_cast<float>(TextScale()));
     DrawTerrain(pose);
-    if (places_) {
-        for (int dr = -1; dr <= 1; ++dr) {
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int row = currentRow_ + dr, col = currentCol_ + dc;
-                if (!tiles::IsCellInGrid(row, col))
-                    continue;
-                WorldUnit* cell;
-                {
-                    std::lock_guard lock(cells_.Lock());
-                    cell = cells_.At(row, col);
-                    if (cell &&
-                        !(cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready))
-                        cell = nullptr;
-                }
-                if (cell)
-                    places_->DrawPlaceLabels(*cell);
-            }
-        }
-    }
+    const std::vector<WorldUnit*> labelled = LabelledCells();
+    labels_.Begin();
+    if (places_)
+        for (WorldUnit* cell : labelled)
+            places_->OfferPlaceLabels(*cell);
+    OfferPointLabels();
+    labels_.Place();
+    if (places_)
+        for (WorldUnit* cell : labelled)
+            places_->DrawPlaceLabels(*cell);
     DrawGroundMarker(pose);
     DrawPoints();
     DrawItemGroups();
     DrawLoadingOutlines();
     DrawOverlay(pose);
+    glLineWidth(1);
+}
+
+std::vector<WorldUnit*> Land::LabelledCells()
+{
+    std::vector<WorldUnit*> cells;
+    std::lock_guard lock(cells_.Lock());
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int row = currentRow_ + dr, col = currentCol_ + dc;
+            if (!tiles::IsCellInGrid(row, col))
+                continue;
+            WorldUnit* cell = cells_.At(row, col);
+            if (cell && cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready)
+                cells.push_back(cell);
+        }
+    }
+    return cells;
 }
 
 void Land::DrawTerrain(const ViewPose& pose)

@@ -45,6 +45,7 @@ void Land::MoveTo(double lon, double lat)
         places_->StopPlaceLoader();
     FreeAllCells();
     cells_.ClearRequests();
+    labels_.Clear();
     if (places_)
         places_->ClearNearestRegions();
     frame_ = MakeLandFrame(lat, lon);

@@ -60,6 +60,11 @@ void PlaceNames::StopPlaceLoader()
     startAgain_ = false;
 }
 
+void PlaceNames::OfferPlaceLabels(engine::WorldUnit& cell)
+{
+    places::OfferPlaceLabels(land_, Filter, cell);
+}
+
 void PlaceNames::DrawPlaceLabels(engine::WorldUnit& cell)
 {
     places::DrawPlaceLabels(land_, Filter, cell);

@@ -36,6 +36,7 @@ public:
     // Waits until a running loader has ended; its end event is dropped.
     void StopPlaceLoader() override;
     bool PlaceLoaderBusy() const override { return placeLoader_.Busy(); }
+    void OfferPlaceLabels(engine::WorldUnit& cell) override;
     void DrawPlaceLabels(engine::WorldUnit& cell) override;
     void UpdateNearestRegions() override;
     void ClearNearestRegions() override { Nearest.clear(); }

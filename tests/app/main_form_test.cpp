@@ -197,7 +197,7 @@ TEST_F(MainFormTest, LogoStaysCentredAndUnscaledAtEverySize)
 TEST_F(MainFormTest, ZeroHeightKeepsAViewportOfOne)
 {
     form->OpenGLPanel->makeCurrent();
-    form->Loop->SetViewport(640, 0);
+    form->Loop->SetViewport(640, 0, 1);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble projection[16] = {};

@@ -18,3 +18,5 @@ if(TARGET veltrano_resources)
 endif()
 
 veltrano_add_test(gl_text_test SOURCES gl_text_test.cpp LIBS veltrano_gl_text Qt6::OpenGL GUI)
+
+veltrano_add_test(label_placer_test SOURCES label_placer_test.cpp LIBS veltrano_label_placer)

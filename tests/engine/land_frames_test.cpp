@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/gl_text.h"
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
 #include "fake_tiles.h"
@@ -541,6 +542,47 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     EXPECT_GT(CountPixels(image, 50, hgt - 33, 60, hgt - 23, red), 20);
     // The recording box at the bottom right.
     EXPECT_GT(CountPixels(image, w - 129, 11, w - 11, 29, boxColour), 1000);
+}
+
+TEST_F(LandFrames, OverlayTextGrowsWithTheWindowsPixelRatio)
+{
+    LandHarness h(*chain);
+    h.Land().MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    // The cyan "no data" under "Nearest regions:" at the bottom left: the
+    // box of its pixels at each scale.
+    auto cyan = [](QRgb c) {
+        return std::abs(qRed(c) - 128) <= 1 && std::abs(qGreen(c) - 230) <= 1 && qBlue(c) == qGreen(c);
+    };
+    auto measure = [&](double scale) {
+        h.MakeCurrent();
+        engine::SetTextScale(scale);
+        h.Draw();
+        const QImage image = h.Image();
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = image.height() / 2; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() / 2; ++x) {
+                if (!cyan(image.pixel(x, y)))
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    const QRect single = measure(1);
+    const QRect twice = measure(2);
+    h.SaveShot("overlay_scale_2");
+    engine::SetTextScale(1);
+    ASSERT_GT(single.height(), 5);
+    ASSERT_GT(single.width(), 20);
+    EXPECT_NEAR(twice.height(), 2 * single.height(), 2);
+    EXPECT_NEAR(twice.width(), 2 * single.width(), 4);
+    // Placed in logical pixels: twice as far from the window's corner.
+    EXPECT_NEAR(twice.left(), 2 * single.left(), 2);
+    EXPECT_NEAR(h.Height() - twice.bottom(), 2 * (h.Height() - single.bottom()), 4);
 }
 
 }  // namespace
