@@ -22,6 +22,8 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/moves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/points.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_scale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scaled_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shown_layer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sky.cpp

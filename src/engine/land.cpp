@@ -64,6 +64,7 @@ Land::~Land()
     MakeCurrent();
     MarkerLists lists{markerList_, iconLists_};
     DeleteMarkerLists(lists);
+    scene_.Free();
     // Nothing is placed any more.
     terrainReady_ = false;
 }
@@ -163,7 +164,7 @@ void Land::Update()
                 ready = cell && Ready(*cell);
             }
             if (ready)
-                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit);
+                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit, viewHeight_);
             else if (cell || !currentRequested)
                 cells_.Request(row, col);
             // A missing neighbour of a cell requested in this call waits for

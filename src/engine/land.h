@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "engine/cell_cache.h"
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
+#include "engine/scaled_scene.h"
 #include "engine/shown_layer.h"
 #include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
@@ -128,6 +130,15 @@ public:
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
+    // Height of the picture in pixels, which the levels of detail follow
+    // (480 until set).
+    void SetViewHeight(int height) { viewHeight_ = std::max(height, 1); }
+    // The share of the picture's width and height the terrain and the sky
+    // are drawn at before they are scaled up to it (dynamic resolution);
+    // markers, labels, points and the overlay are drawn at full size. 1, the
+    // default, draws everything at full size.
+    void SetSceneScale(double scale) { sceneScale_ = scale; }
+    double SceneScale() const { return sceneScale_; }
     // The markers spin with the quiet frames counted; this starts them over
     // (pictures compared across runs).
     void RestartMarkerSpin() { frameCount_ = 0; }
@@ -207,6 +218,9 @@ private:
     engine::TerrainReadout readout_;
     bool recording_ = false;
     DrawCounts drawCounts_;
+    int viewHeight_ = 480;
+    double sceneScale_ = 1;
+    ScaledScene scene_;
     PlaceNames* places_ = nullptr;
     // Receives the loader's hand-over on the main thread; pending calls die
     // with it.

@@ -58,6 +58,7 @@ public:
         };
         view_ = std::make_unique<engine::CameraLink>(*camera_);
         land_ = std::make_unique<engine::Land>(*view_, std::move(host), tiles);
+        land_->SetViewHeight(height_);
     }
 
     virtual ~SceneHarness()
