@@ -15,7 +15,8 @@
 // prepares the world); --frames=N flies N frames instead of 4,000. Frames
 // choose their render scale from the cost of the frames before them, as the
 // program's frame loop does (dynamic resolution); --full-resolution draws
-// every frame at full size.
+// every frame at full size, --scale=S every frame at scale S (0 to 1), so
+// that builds compare on one machine whatever else keeps it busy.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -55,7 +56,9 @@ std::unique_ptr<LandHarness> harness;
 // Counts the fragments of a frame, in the harness's context.
 GLuint fragmentQuery = 0;
 // Dynamic resolution, as in the program; one controller per window size.
+// Off, every frame is drawn at fixedScale.
 bool dynamicResolution = true;
+double fixedScale = 1;
 engine::RenderScale renderScale(TickMs);
 
 LandHarness& Harness(WindowSize size)
@@ -65,6 +68,7 @@ LandHarness& Harness(WindowSize size)
         harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
         glGenQueries(1, &fragmentQuery);
         renderScale.Reset();
+        harness->Land().SetSceneScale(dynamicResolution ? renderScale.Scale() : fixedScale);
     }
     return *harness;
 }
@@ -324,8 +328,8 @@ void RegisterAt(WindowSize size, int frames)
         ->Iterations(1);
 }
 
-// Takes --window=WxH, --frames=N and --full-resolution out of the
-// arguments; false when one is malformed.
+// Takes --window=WxH, --frames=N, --full-resolution and --scale=S out of
+// the arguments; false when one is malformed.
 bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames)
 {
     constexpr const char* window = "--window=";
@@ -333,7 +337,13 @@ bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& fr
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         char tail = 0;
+        constexpr const char* scale = "--scale=";
         if (std::strcmp(argv[i], "--full-resolution") == 0) {
+            dynamicResolution = false;
+        } else if (std::strncmp(argv[i], scale, std::strlen(scale)) == 0) {
+            if (std::sscanf(argv[i] + std::strlen(scale), "%lf%c", &fixedScale, &tail) != 1 ||
+                !(fixedScale > 0 && fixedScale <= 1))
+                return false;
             dynamicResolution = false;
         } else if (std::strncmp(argv[i], window, std::strlen(window)) == 0) {
             WindowSize size{};
@@ -365,8 +375,8 @@ int main(int argc, char** argv)
     int frames = 4000;
     if (!TakeOptions(argc, argv, sizes, frames)) {
         std::fprintf(stderr,
-                     "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [--full-resolution] [benchmark "
-                     "options]\n");
+                     "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [--full-resolution | "
+                     "--scale=S] [benchmark options]\n");
         return 2;
     }
     for (const WindowSize& size : sizes)

@@ -102,7 +102,8 @@ void FrameLoop::Draw()
     // but clearing it too lets a software renderer fill the whole buffer
     // instead of keeping the stencil bits of every pixel: a fifth of a
     // full-screen frame's work on llvmpipe.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!(TerrainReady() && land_->DrawCoversView()))
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (TerrainReady()) {

@@ -131,7 +131,7 @@ public:
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
     // Height of the picture in pixels, which the levels of detail follow
-    // (480 until set).
+    // at the scene's scale (480 until set).
     void SetViewHeight(int height) { viewHeight_ = std::max(height, 1); }
     // The share of the picture's width and height the terrain and the sky
     // are drawn at before they are scaled up to it (dynamic resolution);
@@ -139,6 +139,13 @@ public:
     // default, draws everything at full size.
     void SetSceneScale(double scale) { sceneScale_ = scale; }
     double SceneScale() const { return sceneScale_; }
+    // True when Draw paints the colour and depth of every pixel of the view
+    // itself (the scene drawn scaled and written over all of it): the caller
+    // then need not clear the view, a whole pass over its pixels.
+    bool DrawCoversView() const
+    {
+        return sceneScale_ < 1 && terrainReady_ && currentRow_ != NoCell && currentCol_ != NoCell;
+    }
     // The markers spin with the quiet frames counted; this starts them over
     // (pictures compared across runs).
     void RestartMarkerSpin() { frameCount_ = 0; }

@@ -159,6 +159,9 @@ void Land::DrawTerrain(const ViewPose& pose)
     const Frustum view = Frustum::FromGL();
     drawCounts_ = {};
     const bool scaled = sceneScale_ < 1 && scene_.Begin(sceneScale_);
+    // The caller left the view as it was (DrawCoversView).
+    if (sceneScale_ < 1 && !scaled)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // A cell's image replaces the vertex colour; a cell without one binds no
     // texture, and its lists' height colours show.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
