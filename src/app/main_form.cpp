@@ -144,6 +144,9 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     SaveTrackingBt = PopupMenu->addAction(QStringLiteral("Track log recorder (KML)"));
     SaveTrackingBt->setCheckable(true);
     SaveViewBt = PopupMenu->addAction(QStringLiteral("Save current view to JPG"));
+    DynamicResolutionBt = PopupMenu->addAction(QStringLiteral("Lower resolution when drawing is slow"));
+    DynamicResolutionBt->setCheckable(true);
+    DynamicResolutionBt->setChecked(true);
     PopupMenu->addSeparator();
     QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
     AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
@@ -152,6 +155,8 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     connect(JoystickBt, &QAction::triggered, this, &MainForm::ToggleJoystick);
     connect(SaveTrackingBt, &QAction::triggered, this, &MainForm::ToggleTrackRecording);
     connect(SaveViewBt, &QAction::triggered, this, &MainForm::SaveView);
+    connect(DynamicResolutionBt, &QAction::toggled, this,
+            [this](bool on) { Loop->SetDynamicResolution(on); });
     connect(LoadFilesBt, &QToolButton::clicked, this, [this] { Tools.ShowLoadForm(); });
     connect(UserWaypointsBt, &QToolButton::clicked, this, [this] { Tools.ShowUserWpForm(); });
     connect(WorldMapBt, &QToolButton::clicked, this, [this] { Tools.ShowMapForm(); });

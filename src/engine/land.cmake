@@ -26,6 +26,8 @@ add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/moves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/points.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_scale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scaled_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_labels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shown_layer.cpp

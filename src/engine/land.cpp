@@ -64,6 +64,7 @@ Land::~Land()
     MakeCurrent();
     MarkerLists lists{markerList_, iconLists_};
     DeleteMarkerLists(lists);
+    scene_.Free();
     // Nothing is placed any more.
     terrainReady_ = false;
 }
@@ -150,6 +151,8 @@ void Land::Update()
     const double eyeZ = pose.EyeZ;
     const std::int32_t nearLimit = NearLimitOf(readout_.LabelLift);
     const ViewPoints view{eyeX, eyeZ, pose.TargetX, pose.TargetZ, pose.MidViewX, pose.MidViewZ};
+    // The error on screen counts in the pixels the terrain is drawn at.
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(viewHeight_ * sceneScale_)));
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
@@ -163,7 +166,7 @@ void Land::Update()
                 ready = cell && Ready(*cell);
             }
             if (ready)
-                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit);
+                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit, sceneHeight);
             else if (cell || !currentRequested)
                 cells_.Request(row, col);
             // A missing neighbour of a cell requested in this call waits for

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "engine/cell_cache.h"
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
+#include "engine/scaled_scene.h"
 #include "engine/screen_labels.h"
 #include "engine/shown_layer.h"
 #include "engine/tile_world_unit.h"
@@ -134,6 +136,22 @@ public:
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
+    // Height of the picture in pixels, which the levels of detail follow
+    // at the scene's scale (480 until set).
+    void SetViewHeight(int height) { viewHeight_ = std::max(height, 1); }
+    // The share of the picture's width and height the terrain and the sky
+    // are drawn at before they are scaled up to it (dynamic resolution);
+    // markers, labels, points and the overlay are drawn at full size. 1, the
+    // default, draws everything at full size.
+    void SetSceneScale(double scale) { sceneScale_ = scale; }
+    double SceneScale() const { return sceneScale_; }
+    // True when Draw paints the colour and depth of every pixel of the view
+    // itself (the scene drawn scaled and written over all of it): the caller
+    // then need not clear the view, a whole pass over its pixels.
+    bool DrawCoversView() const
+    {
+        return sceneScale_ < 1 && terrainReady_ && currentRow_ != NoCell && currentCol_ != NoCell;
+    }
     // The markers spin with the quiet frames counted; this starts them over
     // (pictures compared across runs).
     void RestartMarkerSpin() { frameCount_ = 0; }
@@ -227,6 +245,9 @@ private:
     engine::TerrainReadout readout_;
     bool recording_ = false;
     DrawCounts drawCounts_;
+    int viewHeight_ = 480;
+    double sceneScale_ = 1;
+    ScaledScene scene_;
     PlaceNames* places_ = nullptr;
     // Receives the loader's hand-over on the main thread; pending calls die
     // with it.

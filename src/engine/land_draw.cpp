@@ -1,5 +1,5 @@
 // The engine's part of each frame: terrain by level of detail in its haze,
-// the sky where no terrain is, corner markers, place labels, the ground
+// the sky where no terrain is (both at the scene's scale), corner markers, place labels, the ground
 // marker, points and lines, loading outlines, then the overlay.
 #include <GL/gl.h>
 
@@ -169,6 +169,10 @@ void Land::DrawTerrain(const ViewPose& pose)
                      [](const Block* a, const Block* b) { return a->Distance < b->Distance; });
     const Frustum view = Frustum::FromGL();
     drawCounts_ = {};
+    const bool scaled = sceneScale_ < 1 && scene_.Begin(sceneScale_);
+    // The caller left the view as it was (DrawCoversView).
+    if (sceneScale_ < 1 && !scaled)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // A cell's image replaces the vertex colour; a cell without one binds no
     // texture, and its lists' height colours show.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -185,6 +189,8 @@ void Land::DrawTerrain(const ViewPose& pose)
     // Only where the terrain left the far depth: cheaper than painting the
     // whole window first.
     DrawSky(pose);
+    if (scaled)
+        scene_.End();
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.

@@ -6,7 +6,7 @@ veltrano_add_test(land_test
   GUI)
 
 veltrano_add_test(land_geometry_test
-  SOURCES land_geometry_test.cpp frustum_test.cpp world_unit_test.cpp
+  SOURCES land_geometry_test.cpp frustum_test.cpp render_scale_test.cpp world_unit_test.cpp
   LIBS veltrano_land)
 
 # The built-in world: needs the built-in resources.

@@ -428,6 +428,68 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
     }
 }
 
+TEST_F(LandFrames, SceneDrawnSmallerIsScaledUpUnderASharpOverlay)
+{
+    // Height colours on ridges a few samples apart: detail in every part
+    // of the terrain.
+    tiles.HasImagery = false;
+    HeightsAt([](int row, int col) { return 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7); });
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.Shown().ClearPoints();
+    land.MoveTo(-69.5, -18.5);
+    ASSERT_TRUE(h.Settle());
+    Aim(h, 300, -30, 20);  // about 14 km up, the whole frame on the ground
+    Quiet(h);
+    ASSERT_EQ(land.SceneScale(), 1.0);
+    h.Draw();
+    const QImage full = h.Image();
+    h.SaveShot("scene_at_full_scale");
+    land.SetSceneScale(0.5);
+    h.Draw();
+    const QImage half = h.Image();
+    // The depth came up with the colour: every pixel still holds terrain.
+    EXPECT_EQ(h.CountDrawn(0, 0, h.Width() - 1, h.Height() - 1), h.Width() * h.Height());
+
+    // The overlay's white text along the top: the same pixels, as sharp as
+    // at full scale.
+    int white = 0, differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool a = full.pixel(x, y) == qRgb(255, 255, 255);
+            const bool b = half.pixel(x, y) == qRgb(255, 255, 255);
+            white += a;
+            differing += a != b;
+        }
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(differing, 0);
+
+    // The terrain below it: scaled up from half the pixels, filtered, so
+    // that along a row the colour changes in straight runs between the
+    // scene's own pixels, and changes of its slope (second differences)
+    // add up to far less than at full scale.
+    const auto roughness = [&h](const QImage& image) {
+        double sum = 0;
+        for (int y = h.Height() / 3; y < h.Height(); ++y)
+            for (int x = 1; x + 1 < h.Width(); ++x) {
+                const QRgb a = image.pixel(x - 1, y), b = image.pixel(x, y), c = image.pixel(x + 1, y);
+                sum += std::abs(qRed(a) - 2 * qRed(b) + qRed(c)) +
+                       std::abs(qGreen(a) - 2 * qGreen(b) + qGreen(c)) +
+                       std::abs(qBlue(a) - 2 * qBlue(b) + qBlue(c));
+            }
+        return sum;
+    };
+    const double fullRoughness = roughness(full), halfRoughness = roughness(half);
+    std::printf("second differences: %.0f at full scale, %.0f at half\n", fullRoughness, halfRoughness);
+    EXPECT_LT(halfRoughness, 0.7 * fullRoughness);
+    h.SaveShot("scene_at_half_scale");
+
+    // Back at full scale, the picture is the full-scale one again.
+    land.SetSceneScale(1);
+    h.Draw();
+    EXPECT_EQ(h.Image(), full);
+}
+
 TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
 {
     // Patches 24 samples square whose edges all lie at 500 m: every other
@@ -448,6 +510,9 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
     LandHarness h(*chain);
     Land& land = h.Land();
     land.Shown().ClearPoints();
+    // Levels of detail as for a full-HD picture: more fine patches on
+    // screen, more of them level.
+    land.SetViewHeight(1080);
     land.MoveTo(-69.5, -18.5);
     ASSERT_TRUE(h.Settle());
     // The level marks of the block's patches, read or replaced.

@@ -58,6 +58,7 @@ public:
         };
         view_ = std::make_unique<engine::CameraLink>(*camera_);
         land_ = std::make_unique<engine::Land>(*view_, std::move(host), tiles);
+        land_->SetViewHeight(height_);
     }
 
     virtual ~SceneHarness()
@@ -101,8 +102,10 @@ public:
         const GLfloat light[4] = {static_cast<GLfloat>(camera_->Eye.X), static_cast<GLfloat>(camera_->Eye.Y),
                                   static_cast<GLfloat>(camera_->Eye.Z), 1};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
-        // As the window clears (the stencil too, the fast way on llvmpipe).
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // As the window clears (the stencil too, the fast way on llvmpipe),
+        // unless the engine paints every pixel itself.
+        if (!land_->DrawCoversView())
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         if (land_->TerrainReady()) {
