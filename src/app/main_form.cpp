@@ -266,9 +266,9 @@ void MainForm::StartEngine()
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
     host.SetCurrentCell = [this](double lon, double lat) { Tools.SetCurrentCell(lon, lat); };
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
-    Land = std::make_unique<engine::Land>(*CameraView, std::move(host));
+    Land = std::make_unique<engine::Land>(*CameraView, std::move(host), tiles::DefaultTileChain());
     windows::LoadUserWaypoints(Land->Shown());
-    PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
+    PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions, tiles::DefaultTileChain());
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
 }
 

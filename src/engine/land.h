@@ -25,7 +25,7 @@
 #include "engine/tile_world_unit.h"
 #include "engine/view_camera.h"
 #include "engine/way_point.h"
-#include "tiles/tile_reading.h"
+#include "tiles/tile_source.h"
 
 namespace engine {
 
@@ -97,7 +97,7 @@ class Land {
 public:
     // Create: needs the GL context current; builds the marker and icon
     // lists.
-    Land(ViewCamera& camera, LandHost host, const tiles::TileChain& tiles = tiles::DefaultTileChain());
+    Land(ViewCamera& camera, LandHost host, const tiles::TileChain& tiles);
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
     Land(const Land&) = delete;

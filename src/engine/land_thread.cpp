@@ -124,7 +124,10 @@ void LandThread::LoadImagery()
             const int tr = util::TruncToInt(row / 3.0);
             const int tc = util::TruncToInt(col / 3.0);
             QByteArray data;
-            tiles_.Read(tiles::TileName(imageryPattern_, tr + 1, tc + 1), data);
+            const tiles::TileReadStatus status =
+                tiles_.Read(tiles::TileName(imageryPattern_, tr + 1, tc + 1), data);
+            if (data.isEmpty() && status == tiles::TileReadStatus::Pending)
+                continue;  // left claimed: a later run asks again
             if (data.isEmpty()) {
                 // No image for this tile: its cells are drawn in height
                 // colours instead of being asked for again and again.

@@ -17,6 +17,10 @@ enum class TileReadStatus {
     Missing,   // no source has the tile; the buffer is empty
     Complete,  // the whole tile was read
     Damaged,   // the tile's data is corrupt or cut; the buffer holds what could be read
+    // A source asked for data that has not arrived (its service is away);
+    // the buffer holds what the sources beneath it had. Asked again later,
+    // never taken for missing for good.
+    Pending,
 };
 
 // One place tiles are found. Sources are shared by the loader threads, so

@@ -24,6 +24,7 @@
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/scene_setup.h"
+#include "tiles/tile_reading.h"
 
 namespace testsupport {
 

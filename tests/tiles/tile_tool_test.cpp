@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -14,9 +15,11 @@ struct ToolRun {
     QString Err;
 };
 
-ToolRun Tiles(const QStringList& args)
+ToolRun Tiles(const QStringList& args,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELTRANO_TILES_TOOL), args);
     ToolRun run;
     if (!process.waitForFinished(60000)) {
@@ -44,6 +47,37 @@ TEST(TilesTool, InfoCountsTheSampleKinds)
     EXPECT_GT(match.captured(1).toInt(), 1000);  // lowest: the Yungas valleys
     EXPECT_LT(match.captured(2).toInt(), 6500);  // highest: the Cordillera Real
     EXPECT_LT(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+TEST(TilesTool, SourcesInTheOrderAsked)
+{
+    // A fresh home: no settings file, an empty tile cache.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
+    environment.remove("VELTRANO_IMAGERY_URL");
+    environment.remove("VELTRANO_ELEVATION_URL");
+    const ToolRun none = Tiles({"sources"}, environment);
+    ASSERT_EQ(none.ExitCode, 0) << none.Err.toStdString();
+    EXPECT_TRUE(none.Out.contains("no online source is configured")) << none.Out.toStdString();
+    EXPECT_TRUE(none.Out.startsWith("1. SRTM height files: ")) << none.Out.toStdString();
+
+    // Listing asks no service: the address is one nobody answers at.
+    environment.insert("VELTRANO_IMAGERY_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
+    const ToolRun one = Tiles({"sources"}, environment);
+    ASSERT_EQ(one.ExitCode, 0) << one.Err.toStdString();
+    const QStringList lines = one.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 7) << one.Out.toStdString();
+    EXPECT_EQ(lines[0], "1. env-imagery: online imagery");
+    EXPECT_EQ(lines[1], "   address: http://127.0.0.1:9/{z}/{x}/{y}.png");
+    EXPECT_TRUE(lines[2].contains("zoom 9 used (highest 18)")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "   cached: 0 tiles, 0.0 MiB");
+    EXPECT_TRUE(lines[4].startsWith("2. SRTM height files: "));
+    EXPECT_TRUE(lines[5].startsWith("3. built-in world"));
+    EXPECT_TRUE(lines[6].contains(home.path() + "/cache/Veltrano/Veltrano/tiles")) << lines[6].toStdString();
+    EXPECT_TRUE(lines[6].endsWith("0.0 MiB of 2048.0 MiB used")) << lines[6].toStdString();
 }
 
 TEST(TilesTool, PlacesListEveryField)

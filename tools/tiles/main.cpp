@@ -1,11 +1,12 @@
 // veltrano-tiles: prints what a tile holds, read through the program's own
-// chain of tile sources (built-in tiles, the user's SRTM height files, then
-// the generated world).
+// chain of tile sources (the online services the user added, built-in
+// tiles, the user's SRTM height files, then the generated world).
 //
 //   veltrano-tiles info NAME          size, heights and sample kinds, or record count
 //   veltrano-tiles places NAME        one line per place record, every field
 //   veltrano-tiles png NAME OUT.png   an imagery tile as an image, north up
 //   veltrano-tiles elevation          the user's SRTM height files, used and skipped
+//   veltrano-tiles sources            the sources in the order asked, their coverage, the cache's use
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "tiles/tile_names.h"
 #include "tiles/tile_places.h"
 #include "tiles/tile_reading.h"
+#include "tiles/web_mercator.h"
 #include "ui/program.h"
 #include "util/number_text.h"
 
@@ -36,6 +38,7 @@ int Usage()
         "       veltrano-tiles places NAME\n"
         "       veltrano-tiles png NAME OUT.png\n"
         "       veltrano-tiles elevation\n"
+        "       veltrano-tiles sources\n"
         "NAME is a tile name such as DEM054056, SAT036037, CIT054056 or POI054056.\n",
         stderr);
     return 2;
@@ -49,6 +52,12 @@ bool Read(const std::string& name, QByteArray& data)
         std::fprintf(stderr, "no tile %s\n", name.c_str());
         return false;
     }
+    if (status == tiles::TileReadStatus::Pending)
+        std::fprintf(
+            stderr,
+            "warning: part of tile %s has not arrived from an online source; shown is what the cache "
+            "and the sources beneath it have\n",
+            name.c_str());
     if (status == tiles::TileReadStatus::Damaged)
         std::fprintf(stderr, "warning: tile %s is damaged; only %lld bytes could be read\n", name.c_str(),
                      static_cast<long long>(data.size()));
@@ -207,15 +216,64 @@ int Elevation()
     return 0;
 }
 
+QString MiB(long long bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
+}
+
+// Lists the sources in the order the program asks them, one block each:
+// what it serves, where it is and what it covers, and what the disk cache
+// holds of it.
+int Sources()
+{
+    const auto& stores = tiles::ConfiguredStores();
+    int n = 0;
+    for (const auto& store : stores) {
+        const tiles::TileService& service = store->Service();
+        const char* kind = "imagery";
+        if (service.Kind == tiles::ServiceKind::Elevation)
+            kind = service.Encoding == tiles::HeightEncoding::Terrarium ? "elevation (Terrarium)"
+                                                                        : "elevation (Terrain-RGB)";
+        const int zoom = tiles::ZoomForSamples(service.TileSize, service.MaxZoom);
+        std::printf("%d. %s: online %s\n", ++n, qPrintable(service.Name), kind);
+        std::printf("   address: %s%s\n", qPrintable(service.UrlTemplate), service.Tms ? " (TMS rows)" : "");
+        std::printf(
+            "   covers: %.4f S .. %.4f N where it has tiles; %d-pixel tiles, zoom %d used (highest %d)\n",
+            tiles::MercatorMaxLat, tiles::MercatorMaxLat, service.TileSize, zoom, service.MaxZoom);
+        const auto [entries, bytes] = store->Cache()->ServiceUse(service.Name);
+        std::printf("   cached: %zu tiles, %s\n", entries, qPrintable(MiB(bytes)));
+    }
+    tiles::SrtmFolder& folder = tiles::UserElevationSource().Folder();
+    folder.Refresh();
+    std::printf("%d. SRTM height files: %s (%zu files)\n", ++n,
+                QDir::toNativeSeparators(folder.Folder()).toLocal8Bit().constData(), folder.Files().size());
+    std::printf("%d. built-in world: stored tiles, ETOPO5 relief, world image, everywhere\n", ++n);
+    if (stores.empty()) {
+        std::printf("no online source is configured: nothing is asked of the network\n");
+        return 0;
+    }
+    tiles::TileDiskCache& cache = *stores.front()->Cache();
+    std::printf("cache: %s, %s of %s used\n",
+                QDir::toNativeSeparators(cache.Folder()).toLocal8Bit().constData(),
+                qPrintable(MiB(cache.UsedBytes())), qPrintable(MiB(cache.CapBytes())));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The same data and cache folders as the program's.
+    // Online sources fetch in event loops of their own, which need the
+    // application object.
+    QCoreApplication app(argc, argv);
+    // The same data and cache folders and settings as the program's.
     QCoreApplication::setApplicationName(QString::fromUtf8(ui::ApplicationTitle));
     QCoreApplication::setOrganizationName(QString::fromUtf8(ui::ApplicationTitle));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
     if (argc == 2 && std::string(argv[1]) == "elevation")
         return Elevation();
+    if (argc == 2 && std::string(argv[1]) == "sources")
+        return Sources();
     if (argc < 3)
         return Usage();
     const std::string command = argv[1];
