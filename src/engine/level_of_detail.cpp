@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/mesh.h"
+#include "engine/scene_frame.h"
 #include "engine/scene_setup.h"
-#include "engine/tile_grid.h"
 #include "util/coord_text.h"
 
 namespace engine {
