@@ -3,7 +3,7 @@
 # namespace.
 #
 # Layers run one way: util, geodoc, formats (and resources, camera), then
-# engine and places, then ui (services every window shares), then windows
+# tiles, then engine and places, then ui (services every window shares), then windows
 # and online, then app. A module may include its own headers and those of
 # the modules listed for it here.
 #
@@ -22,9 +22,10 @@ set(allowed_geodoc util geodoc)
 set(allowed_formats util geodoc formats)
 set(allowed_resources util resources)
 set(allowed_camera util camera)
-set(allowed_engine util geodoc formats resources camera engine)
-set(allowed_places util geodoc formats resources camera engine places)
-set(below_ui util geodoc formats resources camera engine places ui)
+set(allowed_tiles util geodoc formats resources camera tiles)
+set(allowed_engine util geodoc formats resources camera tiles engine)
+set(allowed_places util geodoc formats resources camera tiles engine places)
+set(below_ui util geodoc formats resources camera tiles engine places ui)
 set(allowed_ui ${below_ui})
 set(allowed_windows ${below_ui} windows)
 set(allowed_online ${below_ui} online)

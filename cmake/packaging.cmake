@@ -19,5 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Veltrano developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The menu, file types and icons are registered by these packages' triggers.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, shared-mime-info, hicolor-icon-theme, xdg-utils")
+# Qt's WebP plugin reads the WebP tiles of online services the user adds.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "desktop-file-utils, shared-mime-info, hicolor-icon-theme, xdg-utils, qt6-image-formats-plugins")
 include(CPack)

@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev
+  # WebP tiles of online imagery services the user adds.
+  qt6-image-formats-plugins
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri rapidjson-dev
   zlib1g-dev libpugixml-dev libsdl2-dev
   fonts-liberation2 xvfb xauth clang-format

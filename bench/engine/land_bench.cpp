@@ -12,7 +12,11 @@
 //   lists and textures).
 // Every benchmark runs once per window size, named .../640x480 and
 // .../1920x1080; --window=WxH runs one size only (its own first move then
-// prepares the world); --frames=N flies N frames instead of 4,000.
+// prepares the world); --frames=N flies N frames instead of 4,000. Frames
+// choose their render scale from the cost of the frames before them, as the
+// program's frame loop does (dynamic resolution); --full-resolution draws
+// every frame at full size, --scale=S every frame at scale S (0 to 1), so
+// that builds compare on one machine whatever else keeps it busy.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -32,6 +36,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render_scale.h"
 #include "land_harness.h"
 
 namespace {
@@ -50,13 +55,20 @@ struct WindowSize {
 std::unique_ptr<LandHarness> harness;
 // Counts the fragments of a frame, in the harness's context.
 GLuint fragmentQuery = 0;
+// Dynamic resolution, as in the program; one controller per window size.
+// Off, every frame is drawn at fixedScale.
+bool dynamicResolution = true;
+double fixedScale = 1;
+engine::RenderScale renderScale(TickMs);
 
 LandHarness& Harness(WindowSize size)
 {
     if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
         harness.reset();
-        harness = std::make_unique<LandHarness>(engine::DefaultTileChain(), size.Width, size.Height);
+        harness = std::make_unique<LandHarness>(tiles::DefaultTileChain(), size.Width, size.Height);
         glGenQueries(1, &fragmentQuery);
+        renderScale.Reset();
+        harness->Land().SetSceneScale(dynamicResolution ? renderScale.Scale() : fixedScale);
     }
     return *harness;
 }
@@ -78,8 +90,8 @@ int CellCount(engine::Land& land)
 {
     std::lock_guard lock(land.Cells().Lock());
     int n = 0;
-    for (int r = 0; r < engine::GridRows; ++r)
-        for (int c = 0; c < engine::GridCols; ++c) {
+    for (int r = 0; r < tiles::GridRows; ++r)
+        for (int c = 0; c < tiles::GridCols; ++c) {
             const engine::WorldUnit* cell = land.Cells().At(r, c);
             n += cell && cell->MeshState == engine::CellStage::Ready &&
                  cell->TextureState == engine::CellStage::Ready;
@@ -104,6 +116,7 @@ struct Tick {
     double UpdateMs = 0;
     double BusyMs = 0;      // the whole tick: hand-overs taken, Update, Draw
     bool Building = false;  // a loader was running during the tick
+    double Scale = 1;       // the scene's render scale
 };
 
 // One tick of the frame loop at its 25 ms pace: pending events (the loader's
@@ -128,6 +141,9 @@ Tick RunTick(LandHarness& h, QElapsedTimer& pace)
     tick.UpdateDrawMs = work.nsecsElapsed() / 1e6;
     tick.UpdateDrawCpuMs = ProcessCpuMs() - cpu;
     tick.BusyMs = busy.nsecsElapsed() / 1e6;
+    tick.Scale = h.Land().SceneScale();
+    if (dynamicResolution)
+        h.Land().SetSceneScale(renderScale.AddFrame(tick.UpdateDrawMs));
     GLuint fragments = 0;
     glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT, &fragments);
     tick.Fragments = fragments;
@@ -192,6 +208,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         std::vector<double> cpuFrames;
         std::vector<double> updates;
         std::vector<double> fragments;
+        std::vector<double> scales;
         double longestBuilding = 0;
         double longestTick = 0;
         const int count = static_cast<int>(state.range(0));
@@ -204,6 +221,7 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
             cpuFrames.push_back(tick.UpdateDrawCpuMs);
             updates.push_back(tick.UpdateMs);
             fragments.push_back(tick.Fragments);
+            scales.push_back(tick.Scale);
             longestTick = std::max(longestTick, tick.BusyMs);
             if (tick.Building)
                 longestBuilding = std::max(longestBuilding, tick.BusyMs);
@@ -215,6 +233,8 @@ void BM_FlyingFrames(benchmark::State& state, WindowSize size)
         state.counters["longest_update_draw_ms"] = Percentile(frames, 1.0);
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
         state.counters["median_update_ms"] = Percentile(updates, 0.5);
+        state.counters["median_scale"] = Percentile(scales, 0.5);
+        state.counters["lowest_scale"] = Percentile(scales, 0);
         state.counters["p95_cpu_ms"] = Percentile(cpuFrames, 0.95);
         // Per pixel of the window, so that both sizes read alike.
         state.counters["median_fragments_per_pixel"] =
@@ -242,14 +262,17 @@ void BM_StillFrames(benchmark::State& state, WindowSize size, const char* name, 
         pace.start();
         std::vector<double> frames;
         std::vector<double> cpuFrames;
+        std::vector<double> scales;
         for (int i = 0; i < state.range(0); ++i) {
             const Tick tick = RunTick(h, pace);
             frames.push_back(tick.UpdateDrawMs);
             cpuFrames.push_back(tick.UpdateDrawCpuMs);
+            scales.push_back(tick.Scale);
         }
         state.SetIterationTime(Percentile(frames, 0.5) / 1e3);
         state.counters["median_ms"] = Percentile(frames, 0.5);
         state.counters["median_cpu_ms"] = Percentile(cpuFrames, 0.5);
+        state.counters["median_scale"] = Percentile(scales, 0.5);
         state.counters["lists_drawn"] = h.Land().LastDrawCounts().Lists;
         state.counters["fine_lists_drawn"] = h.Land().LastDrawCounts().FineLists;
         state.counters["skirts_drawn"] = h.Land().LastDrawCounts().Skirts;
@@ -305,8 +328,8 @@ void RegisterAt(WindowSize size, int frames)
         ->Iterations(1);
 }
 
-// Takes --window=WxH and --frames=N out of the arguments; false when one is
-// malformed.
+// Takes --window=WxH, --frames=N, --full-resolution and --scale=S out of
+// the arguments; false when one is malformed.
 bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames)
 {
     constexpr const char* window = "--window=";
@@ -314,7 +337,15 @@ bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& fr
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         char tail = 0;
-        if (std::strncmp(argv[i], window, std::strlen(window)) == 0) {
+        constexpr const char* scale = "--scale=";
+        if (std::strcmp(argv[i], "--full-resolution") == 0) {
+            dynamicResolution = false;
+        } else if (std::strncmp(argv[i], scale, std::strlen(scale)) == 0) {
+            if (std::sscanf(argv[i] + std::strlen(scale), "%lf%c", &fixedScale, &tail) != 1 ||
+                !(fixedScale > 0 && fixedScale <= 1))
+                return false;
+            dynamicResolution = false;
+        } else if (std::strncmp(argv[i], window, std::strlen(window)) == 0) {
             WindowSize size{};
             if (std::sscanf(argv[i] + std::strlen(window), "%dx%d%c", &size.Width, &size.Height, &tail) !=
                     2 ||
@@ -343,7 +374,9 @@ int main(int argc, char** argv)
     std::vector<WindowSize> sizes{{640, 480}, {1920, 1080}};
     int frames = 4000;
     if (!TakeOptions(argc, argv, sizes, frames)) {
-        std::fprintf(stderr, "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [benchmark options]\n");
+        std::fprintf(stderr,
+                     "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [--full-resolution | "
+                     "--scale=S] [benchmark options]\n");
         return 2;
     }
     for (const WindowSize& size : sizes)

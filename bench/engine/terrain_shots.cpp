@@ -3,7 +3,11 @@
 // Oslofjord, Paris and its plain, and two views from higher up. For each it
 // prints the standard deviation of the grey levels (0..1) of the lower half
 // of the view, where the ground lies: near 0 when relief does not show.
-// Usage (under Xvfb): xvfb-run -a bench_terrain_shots OUT_FOLDER [WIDTHxHEIGHT]
+// At a screen scale (QT_SCALE_FACTOR) the views are that many times larger,
+// their text too, as the program's window draws them.
+// Usage (under Xvfb): xvfb-run -a bench_terrain_shots OUT_FOLDER [WIDTHxHEIGHT [SCALE]]
+// where SCALE (0 to 1, default 1) draws the terrain and the sky at that
+// share of the size, as dynamic resolution does.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/gl_text.h"
 #include "land_harness.h"
 
 namespace {
@@ -59,16 +64,23 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QStandardPaths::setTestModeEnabled(true);
     int width = 640, height = 480;
+    double scale = 1;
     char tail = 0;
-    if (argc < 2 || argc > 3 ||
-        (argc == 3 &&
-         (std::sscanf(argv[2], "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0))) {
-        std::fprintf(stderr, "usage: bench_terrain_shots OUT_FOLDER [WIDTHxHEIGHT]\n");
+    if (argc < 2 || argc > 4 ||
+        (argc >= 3 &&
+         (std::sscanf(argv[2], "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)) ||
+        (argc == 4 && (std::sscanf(argv[3], "%lf%c", &scale, &tail) != 1 || !(scale > 0 && scale <= 1)))) {
+        std::fprintf(stderr, "usage: bench_terrain_shots OUT_FOLDER [WIDTHxHEIGHT [SCALE]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    enginetest::LandHarness h(engine::DefaultTileChain(), width, height);
+    const double ratio = app.devicePixelRatio();
+    enginetest::LandHarness h(tiles::DefaultTileChain(), static_cast<int>(width * ratio),
+                              static_cast<int>(height * ratio));
+    h.MakeCurrent();
+    engine::SetTextScale(ratio);
+    h.Land().SetSceneScale(scale);
     int failed = 0;
     for (const Shot& shot : Shots) {
         engine::Land& land = h.Land();

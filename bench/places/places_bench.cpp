@@ -4,7 +4,8 @@
 //    (the rest of the tile loader run, the place loader run, the frame that
 //    sets the names on the ground);
 //  - PlaceLoaderRun: one place loader run over the 3 x 3 block of built cells;
-//  - DrawPlaceLabels: the labels of the 3 x 3 block in one frame, 3,000 m
+//  - DrawPlaceLabels: the labels of the 3 x 3 block in one frame (offered,
+//    placed so that none covers another, the chosen drawn), 3,000 m
 //    above the ground, GL work finished.
 // Sites: La Paz and Paris (one of the densest areas of the gazetteer).
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include "places/feature_filter.h"
 #include "places/place_harness.h"
 #include "places/place_tables.h"
 
@@ -43,7 +43,7 @@ std::unique_ptr<placetest::PlaceHarness> harness;
 placetest::PlaceHarness& Harness()
 {
     if (!harness)
-        harness = std::make_unique<placetest::PlaceHarness>(engine::DefaultTileChain(), Tables().Regions);
+        harness = std::make_unique<placetest::PlaceHarness>(tiles::DefaultTileChain(), Tables().Regions);
     return *harness;
 }
 
@@ -79,7 +79,7 @@ std::vector<engine::WorldUnit*> ReadyBlock(engine::Land& land)
     std::vector<engine::WorldUnit*> cells;
     for (int row = land.CurrentCell().Row - 1; row <= land.CurrentCell().Row + 1; ++row) {
         for (int col = land.CurrentCell().Col - 1; col <= land.CurrentCell().Col + 1; ++col) {
-            if (!engine::IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land.Cells().Lock());
             engine::WorldUnit* cell = land.Cells().At(row, col);
@@ -165,22 +165,22 @@ void DrawPlaceLabels(benchmark::State& state)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     h.Camera().Look();
+    // The labels' whole work in a frame: offered, placed, the chosen drawn.
     for (auto _ : state) {
+        land.Labels().Begin();
+        for (engine::WorldUnit* cell : cells)
+            h.Names().OfferPlaceLabels(*cell);
+        land.Labels().Place();
         for (engine::WorldUnit* cell : cells)
             h.Names().DrawPlaceLabels(*cell);
         glFinish();
     }
-    std::size_t places = 0, labels = 0;
-    const std::int32_t nearDistance = places::LabelNearDistance(land.Readout().LabelLift);
-    for (const engine::WorldUnit* cell : cells) {
-        for (const auto& p : cell->Places) {
-            ++places;
-            labels +=
-                p->Clamped && places::LabelAlpha(h.Names().Filter, *p, cell->Patches[p->Patch], nearDistance);
-        }
-    }
+    std::size_t places = 0;
+    for (const engine::WorldUnit* cell : cells)
+        places += cell->Places.size();
     state.counters["places_in_block"] = static_cast<double>(places);
-    state.counters["labels_drawn"] = static_cast<double>(labels);
+    state.counters["labels_offered"] = static_cast<double>(land.Labels().Candidates().size());
+    state.counters["labels_drawn"] = static_cast<double>(land.Labels().Chosen().size());
     h.SaveShot(site.Name);
 }
 

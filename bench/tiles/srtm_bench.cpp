@@ -14,18 +14,18 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/srtm_files.h"
-#include "engine/srtm_source.h"
-#include "engine/srtm_tile.h"
-#include "engine/tile_elevation.h"
-#include "engine/tile_elevation_generator.h"
-#include "engine/tile_generated_sources.h"
 #include "formats/zip_builder.h"
 #include "resources/resource_lookup.h"
+#include "tiles/srtm_files.h"
+#include "tiles/srtm_source.h"
+#include "tiles/srtm_tile.h"
+#include "tiles/tile_elevation.h"
+#include "tiles/tile_elevation_generator.h"
+#include "tiles/tile_generated_sources.h"
 
 namespace {
 
-using namespace engine;
+using namespace tiles;
 
 // Elevation tile 17, 96: 56..58 N, 10..12 E.
 constexpr TileId Tile{TileKind::Elevation, 17, 96};

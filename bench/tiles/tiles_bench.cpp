@@ -13,19 +13,20 @@
 #include <memory>
 #include <utility>
 
-#include "engine/tile_elevation.h"
-#include "engine/tile_elevation_generator.h"
-#include "engine/tile_generated_sources.h"
-#include "engine/tile_imagery.h"
-#include "engine/tile_imagery_generator.h"
-#include "engine/tile_inflate.h"
 #include "engine/tile_world_unit.h"
-#include "engine/water_mask.h"
 #include "resources/resource_lookup.h"
+#include "tiles/tile_elevation.h"
+#include "tiles/tile_elevation_generator.h"
+#include "tiles/tile_generated_sources.h"
+#include "tiles/tile_imagery.h"
+#include "tiles/tile_imagery_generator.h"
+#include "tiles/tile_inflate.h"
+#include "tiles/water_mask.h"
 
 namespace {
 
 using namespace engine;
+using namespace tiles;
 
 const std::shared_ptr<const ElevationGrid>& SharedGrid()
 {

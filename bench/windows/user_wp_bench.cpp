@@ -32,7 +32,7 @@ struct Setup {
     QTemporaryDir dataHome;
     ui::ProgramFlags flags;
     enginetest::FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = enginetest::MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = enginetest::MakeChain(tiles);
     std::unique_ptr<enginetest::LandHarness> harness;
 };
 

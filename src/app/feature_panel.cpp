@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/panel_drag.h"
@@ -15,7 +16,7 @@ namespace app {
 FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FeaturePanel"));
-    ui::SetPanelLook(*this, 162, 290);
+    ui::SetPanelLook(*this);
 
     TitleLabel = ui::MakeTitle(*this, "Select features to show");
     FeaturePanelHideBt = ui::MakeHideButton(*this);
@@ -23,7 +24,6 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
     PopulationCheck = ui::MakeCheck(*this, "Populated places", 8, 48, true);
 
     PopulationTrack = new QSlider(Qt::Horizontal, this);
-    PopulationTrack->setGeometry(8, 70, 146, 24);
     PopulationTrack->setRange(0, static_cast<int>(std::size(PopulationSteps)) - 1);
     PopulationTrack->setPageStep(1);
     PopulationTrack->setValue(0);
@@ -33,7 +33,6 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
     PopulationTrack->setToolTip(QStringLiteral("Population over 0, 100, 1000, 5000, 10000 inhabitants"));
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Geographic features "), this);
-    GroupBox1->setGeometry(6, 102, 150, 180);
     HydroCheck = ui::MakeCheck(*GroupBox1, "Water related", 8, 20, false);
     LocalityCheck = ui::MakeCheck(*GroupBox1, "Locality", 8, 42, false);
     RoadCheck = ui::MakeCheck(*GroupBox1, "Road", 8, 64, false);
@@ -41,6 +40,19 @@ FeaturePanel::FeaturePanel(QWidget* parent) : QFrame(parent)
     TerrFeat1Check = ui::MakeCheck(*GroupBox1, "Terrain (primary)", 8, 108, false);
     TerrFeat2Check = ui::MakeCheck(*GroupBox1, "Terrain (secondary)", 8, 130, false);
     VegetationCheck = ui::MakeCheck(*GroupBox1, "Vegetation", 8, 152, false);
+
+    auto* groupLayout = new QVBoxLayout(GroupBox1);
+    for (QCheckBox* check : {HydroCheck, LocalityCheck, RoadCheck, StructureCheck, TerrFeat1Check,
+                             TerrFeat2Check, VegetationCheck})
+        groupLayout->addWidget(check);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 4, 8);
+    layout->addLayout(ui::MakeHeading(TitleLabel, FeaturePanelHideBt));
+    layout->addWidget(CapitalCheck);
+    layout->addWidget(PopulationCheck);
+    layout->addWidget(PopulationTrack);
+    layout->addWidget(GroupBox1);
+    adjustSize();
 
     connect(FeaturePanelHideBt, &QToolButton::clicked, this, [this] {
         if (ToggleFeaturePanel)

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include "app/frame_stats.h"
+#include "engine/render_scale.h"
 
 class QTimer;
 
@@ -50,9 +51,9 @@ public:
     void Tick();
     // GL context current: scene state and the light.
     void InitGL();
-    // Viewport and projection for a panel of this size in device pixels;
-    // GL context current.
-    void SetViewport(int width, int height);
+    // Viewport and projection for a panel of this size in device pixels,
+    // and text scaled by the panel's device pixel ratio; GL context current.
+    void SetViewport(int width, int height, double pixelRatio);
     // One frame; GL context current.
     void Draw();
 
@@ -62,7 +63,16 @@ public:
     GLuint LogoTexture = 0;
     // Start-screen fade counter: raised by one per start-screen tick.
     int FadeCounter;
-    // The frame-time line (F3): frames per second and the median frame.
+    // Dynamic resolution: while frames take too long, the terrain and the
+    // sky are drawn at a lower resolution and scaled up to the window. On by
+    // default; off draws every frame at full resolution.
+    void SetDynamicResolution(bool on);
+    bool DynamicResolution() const { return dynamicResolution_; }
+    // The share of the window's size the scene is drawn at.
+    double RenderScale() const { return renderScale_.Scale(); }
+
+    // The frame-time line (F3): frames per second, the median frame and the
+    // render scale.
     bool ShowFrameTime = false;
     app::FrameStats FrameStats;
 
@@ -77,6 +87,8 @@ private:
     // Light 0 follows the eye; set each frame before the view is loaded.
     std::array<GLfloat, 4> lightPosition_{};
     double tickMs_ = 0;  // the last tick's own work, counted into its frame
+    bool dynamicResolution_ = true;
+    engine::RenderScale renderScale_;
 };
 
 }  // namespace app

@@ -43,10 +43,11 @@ double FrameStats::MedianMs(Clock::time_point now)
     return (lower + upper) / 2;
 }
 
-std::string FrameStats::Line(Clock::time_point now)
+std::string FrameStats::Line(Clock::time_point now, double renderScale)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d fps, median frame %.1f ms", FramesPerSecond(now), MedianMs(now));
+    char text[80];
+    std::snprintf(text, sizeof text, "%d fps, median frame %.1f ms, scale %.2f", FramesPerSecond(now),
+                  MedianMs(now), renderScale);
     return text;
 }
 

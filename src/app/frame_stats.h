@@ -1,7 +1,7 @@
 #pragma once
 // Frame-time statistics for the optional frame-time line (F3): how many
 // frames the last second drew and the median cost (tick plus drawing) of
-// those frames.
+// those frames, and the scale the 3D scene is drawn at.
 #include <chrono>
 #include <deque>
 #include <string>
@@ -18,8 +18,9 @@ public:
     int FramesPerSecond(Clock::time_point now);
     // Median cost of those frames; 0 without any.
     double MedianMs(Clock::time_point now);
-    // "25 fps, median frame 12.3 ms".
-    std::string Line(Clock::time_point now);
+    // "25 fps, median frame 12.3 ms, scale 0.75" for the scene drawn at
+    // 0.75 of the window's size.
+    std::string Line(Clock::time_point now, double renderScale);
 
 private:
     void Forget(Clock::time_point now);

@@ -13,10 +13,10 @@
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/texture_loader.h"
-#include "engine/tile_reading.h"
 #include "online/notice_check.h"
 #include "places/place_names.h"
 #include "places/place_tables.h"
+#include "tiles/tile_reading.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "util/coord_text.h"
@@ -73,7 +73,7 @@ void OpenGLPanel::initializeGL()
 void OpenGLPanel::resizeGL(int width, int height)
 {
     const qreal ratio = devicePixelRatioF();
-    form_->Loop->SetViewport(qRound(width * ratio), qRound(height * ratio));
+    form_->Loop->SetViewport(qRound(width * ratio), qRound(height * ratio), ratio);
 }
 
 void OpenGLPanel::paintGL()
@@ -144,6 +144,9 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     SaveTrackingBt = PopupMenu->addAction(QStringLiteral("Track log recorder (KML)"));
     SaveTrackingBt->setCheckable(true);
     SaveViewBt = PopupMenu->addAction(QStringLiteral("Save current view to JPG"));
+    DynamicResolutionBt = PopupMenu->addAction(QStringLiteral("Lower resolution when drawing is slow"));
+    DynamicResolutionBt->setCheckable(true);
+    DynamicResolutionBt->setChecked(true);
     PopupMenu->addSeparator();
     QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
     AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
@@ -152,6 +155,8 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     connect(JoystickBt, &QAction::triggered, this, &MainForm::ToggleJoystick);
     connect(SaveTrackingBt, &QAction::triggered, this, &MainForm::ToggleTrackRecording);
     connect(SaveViewBt, &QAction::triggered, this, &MainForm::SaveView);
+    connect(DynamicResolutionBt, &QAction::toggled, this,
+            [this](bool on) { Loop->SetDynamicResolution(on); });
     connect(LoadFilesBt, &QToolButton::clicked, this, [this] { Tools.ShowLoadForm(); });
     connect(UserWaypointsBt, &QToolButton::clicked, this, [this] { Tools.ShowUserWpForm(); });
     connect(WorldMapBt, &QToolButton::clicked, this, [this] { Tools.ShowMapForm(); });
@@ -254,16 +259,16 @@ void MainForm::StartEngine()
         return;
     }
     // The start screen shows until the engine is placed at a position.
-    TileSourceWarmUp = std::jthread(engine::PrepareTileSources);
+    TileSourceWarmUp = std::jthread(tiles::PrepareTileSources);
     OpenGLPanel->makeCurrent();
     engine::LandHost host;
     host.MakeCurrent = [this] { OpenGLPanel->makeCurrent(); };
     host.ShowPosition = [this](double lat, double lon) { PositionPanel->ShowPosition(lat, lon); };
     host.SetCurrentCell = [this](double lon, double lat) { Tools.SetCurrentCell(lon, lat); };
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
-    Land = std::make_unique<engine::Land>(*CameraView, std::move(host));
+    Land = std::make_unique<engine::Land>(*CameraView, std::move(host), tiles::DefaultTileChain());
     windows::LoadUserWaypoints(Land->Shown());
-    PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions);
+    PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions, tiles::DefaultTileChain());
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
 }
 

@@ -105,6 +105,8 @@ public:
     QAction* JoystickBt;
     QAction* SaveTrackingBt;
     QAction* SaveViewBt;
+    // Dynamic resolution on (checked, the default) or off.
+    QAction* DynamicResolutionBt;
     QAction* QuickHelpBt;
     QAction* AboutBt;
     // Reads the joystick every 10 ms while it is open.

@@ -1,5 +1,6 @@
 #pragma once
-// The two panels are never open together: opening one closes the other.
+// The two panels are never open together: opening one closes the other. A
+// panel opens inside its window.
 namespace app {
 
 class PositionPanel;

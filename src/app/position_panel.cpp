@@ -1,5 +1,7 @@
 #include "app/position_panel.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,7 @@ namespace app {
 PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PositionPanel"));
-    ui::SetPanelLook(*this, 162, 120);
+    ui::SetPanelLook(*this);
 
     TitleLabel = ui::MakeTitle(*this, "Specify desired location");
     PositionPanelHideBt = ui::MakeHideButton(*this);
@@ -25,14 +27,30 @@ PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent)
     LatEdit = ui::MakeField(*this, "LatEdit", 66, 28);
     LongitudeLabel = ui::MakeLabel(*this, "Longitude", 8, 58);
     LonEdit = ui::MakeField(*this, "LonEdit", 66, 54);
+    // Room for the widest position the panel shows.
+    const int fieldWidth =
+        LatEdit->fontMetrics().horizontalAdvance(QStringLiteral("000\u00B0 00.000' W")) + 12;
+    LatEdit->setMinimumWidth(fieldWidth);
+    LonEdit->setMinimumWidth(fieldWidth);
 
     SelectBt = new QPushButton(QStringLiteral("Select"), this);
-    SelectBt->setGeometry(8, 86, 70, 25);
     SelectBt->setEnabled(false);
     ResetBt = new QPushButton(QStringLiteral("Reset"), this);
-    ResetBt->setGeometry(84, 86, 70, 25);
     ResetBt->setToolTip(QStringLiteral("Reset user position"));
     ResetBt->setEnabled(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 4, 4, 8);
+    layout->addLayout(ui::MakeHeading(TitleLabel, PositionPanelHideBt), 0, 0, 1, 2);
+    layout->addWidget(LatitudeLabel, 1, 0);
+    layout->addWidget(LatEdit, 1, 1);
+    layout->addWidget(LongitudeLabel, 2, 0);
+    layout->addWidget(LonEdit, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SelectBt);
+    buttons->addWidget(ResetBt);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+    adjustSize();
 
     connect(PositionPanelHideBt, &QToolButton::clicked, this, [this] {
         if (TogglePositionPanel)

@@ -16,16 +16,19 @@ void DrawSplash(int width, int height, int fadeCounter, GLuint logoTexture)
     glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
 
+    // Laid out in logical pixels, so that the logo and the text grow with
+    // the window's pixel ratio.
+    const double scale = engine::TextScale();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
+    glOrtho(0, width / scale, 0, height / scale, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
 
-    const int cx = width / 2;
-    const int cy = height / 2;
+    const int cx = static_cast<int>(width / scale / 2);
+    const int cy = static_cast<int>(height / scale / 2);
     const GLfloat c = static_cast<GLfloat>(std::max(fadeCounter, 0)) / SplashFadeFrames;
     glColor3f(c, c, c);
     if (logoTexture != 0) {

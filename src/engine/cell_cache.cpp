@@ -4,21 +4,21 @@
 
 namespace engine {
 
-CellCache::CellCache() : cells_(static_cast<std::size_t>(GridRows) * GridCols) {}
+CellCache::CellCache() : cells_(static_cast<std::size_t>(tiles::GridRows) * tiles::GridCols) {}
 
 WorldUnit* CellCache::At(int row, int col) const
 {
-    return cells_[static_cast<std::size_t>(row) * GridCols + col].get();
+    return cells_[static_cast<std::size_t>(row) * tiles::GridCols + col].get();
 }
 
 std::unique_ptr<WorldUnit>& CellCache::Slot(int row, int col)
 {
-    return cells_[static_cast<std::size_t>(row) * GridCols + col];
+    return cells_[static_cast<std::size_t>(row) * tiles::GridCols + col];
 }
 
 bool CellCache::Has(int row, int col) const
 {
-    if (!IsCellInGrid(row, col))
+    if (!tiles::IsCellInGrid(row, col))
         return false;
     std::lock_guard lock(lock_);
     return At(row, col) != nullptr;
@@ -26,7 +26,7 @@ bool CellCache::Has(int row, int col) const
 
 void CellCache::Ensure(int row, int col, const LandFrame& frame)
 {
-    if (!IsCellInGrid(row, col) || Has(row, col))
+    if (!tiles::IsCellInGrid(row, col) || Has(row, col))
         return;
     // Made outside the lock; only the tile loader creates records, so the
     // entry is still empty when it is stored.
@@ -39,7 +39,7 @@ void CellCache::Ensure(int row, int col, const LandFrame& frame)
 
 WorldUnit* CellCache::Claim(int row, int col, CellStage WorldUnit::*stage)
 {
-    if (!IsCellInGrid(row, col))
+    if (!tiles::IsCellInGrid(row, col))
         return nullptr;
     std::lock_guard lock(lock_);
     WorldUnit* cell = At(row, col);
@@ -73,7 +73,7 @@ void CellCache::SetImageStage(WorldUnit& cell, CellStage stage)
 
 WorldUnit* CellCache::ClaimPlaces(int row, int col, PlaceStage from, PlaceStage claimed)
 {
-    if (!IsCellInGrid(row, col))
+    if (!tiles::IsCellInGrid(row, col))
         return nullptr;
     std::lock_guard lock(lock_);
     WorldUnit* cell = At(row, col);
@@ -92,7 +92,7 @@ void CellCache::ReleasePlaces(WorldUnit& cell, PlaceStage claimed, PlaceStage do
 
 bool CellCache::Request(int row, int col)
 {
-    const std::int32_t key = CellKey(row, col);
+    const std::int32_t key = tiles::CellKey(row, col);
     if (std::find(requests_.begin(), requests_.end(), key) != requests_.end())
         return false;
     requests_.push_back(key);

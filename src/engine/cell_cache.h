@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/tile_grid.h"
+#include "engine/scene_frame.h"
 #include "engine/tile_world_unit.h"
 
 namespace engine {

@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,19 @@ constexpr int FontLists = 255;
 constexpr int FirstCode = 32;
 constexpr int LastCode = 253;
 
+// What the built font measures; advances by font code.
+struct FontMeasures {
+    std::array<int, 256> Advance{};
+    int Ascent = 0;
+    int Descent = 0;
+};
+FontMeasures measures;
+double textScale = 1;
+
 QFont BitmapFont()
 {
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(10);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(FontPixels * textScale))));
     font.setWeight(QFont::Medium);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -93,6 +104,9 @@ void BuildFont()
     FontListBase = glGenLists(FontLists);
     const QFont font = BitmapFont();
     const QFontMetrics metrics(font);
+    measures = {};
+    measures.Ascent = metrics.ascent();
+    measures.Descent = metrics.descent();
     // Glyph rows are byte-aligned; the pixel store is read while compiling.
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -105,8 +119,9 @@ void BuildFont()
         // Undefined codes (and DEL) keep an empty list: they draw nothing.
         if (cp == 0 || cp == 0x7F)
             continue;
-        CompileGlyph(FontListBase + static_cast<GLuint>(code - FirstCode), font, metrics,
-                     QChar(static_cast<char16_t>(cp)));
+        const QChar ch(static_cast<char16_t>(cp));
+        CompileGlyph(FontListBase + static_cast<GLuint>(code - FirstCode), font, metrics, ch);
+        measures.Advance[static_cast<std::size_t>(code)] = metrics.horizontalAdvance(ch);
     }
     glPopClientAttrib();
 }
@@ -116,6 +131,40 @@ void KillFont()
     if (FontListBase != 0)
         glDeleteLists(FontListBase, FontLists);
     FontListBase = 0;
+}
+
+void SetTextScale(double scale)
+{
+    if (scale == textScale)
+        return;
+    textScale = scale;
+    if (FontListBase != 0) {
+        KillFont();
+        BuildFont();
+    }
+}
+
+double TextScale()
+{
+    return textScale;
+}
+
+int TextWidth(std::string_view text)
+{
+    int width = 0;
+    for (const char c : FontCodes(text))
+        width += measures.Advance[static_cast<unsigned char>(c)];
+    return width;
+}
+
+int TextAscent()
+{
+    return measures.Ascent;
+}
+
+int TextDescent()
+{
+    return measures.Descent;
 }
 
 void TextOut2D(int x, int y, std::string_view text)

@@ -10,11 +10,26 @@ namespace engine {
 // (32..253) is FontListBase + c - 32. 0 while there is no font.
 inline GLuint FontListBase = 0;
 
-// Builds the font's lists in the current GL context: 10 px Liberation Sans
-// (the metrics of Arial), not antialiased. Codes 254 and 255 and the codes
-// Windows-1252 leaves undefined get empty lists.
+// The font's height in pixels at a text scale of 1.
+inline constexpr int FontPixels = 10;
+
+// Builds the font's lists in the current GL context: Liberation Sans (the
+// metrics of Arial) FontPixels high times the text scale, not antialiased.
+// Codes 254 and 255 and the codes Windows-1252 leaves undefined get empty
+// lists.
 void BuildFont();
 void KillFont();
+
+// The window's device pixel ratio: text is drawn this many times larger.
+// A change rebuilds a built font in the current GL context.
+void SetTextScale(double scale);
+double TextScale();
+
+// How far the text moves the pen, and how far the font reaches above and
+// below the baseline, in pixels of the built font.
+int TextWidth(std::string_view text);
+int TextAscent();
+int TextDescent();
 
 // Draws UTF-8 text from the raster position (x, y) in window pixels from the
 // lower left corner (under the caller's orthographic set-up). The colour is

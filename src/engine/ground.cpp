@@ -33,7 +33,7 @@ int SampleRowOfX(double x)
     const double whole = std::trunc(x / degree);
     const int row = x >= 0 ? -TruncToInt((x - (whole + 1) * degree) / UnitsPerSample)
                            : -TruncToInt((x - whole * degree) / UnitsPerSample);
-    return row > CellPixels - 1 ? 0 : row;
+    return row > tiles::CellPixels - 1 ? 0 : row;
 }
 
 int SampleColOfZ(double z)
@@ -42,7 +42,7 @@ int SampleColOfZ(double z)
     const double whole = std::trunc(z / degree);
     const int col = z >= 0 ? TruncToInt((z - whole * degree) / UnitsPerSample)
                            : -TruncToInt(((whole - 1) * degree - z) / UnitsPerSample);
-    return col > CellPixels - 1 ? 0 : col;
+    return col > tiles::CellPixels - 1 ? 0 : col;
 }
 
 double GroundHeight(const WorldUnit& cell, int r, int c, double x, double z)

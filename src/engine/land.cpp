@@ -40,7 +40,7 @@ void FreeVector(std::vector<T>& v)
 
 }  // namespace
 
-Land::Land(ViewCamera& camera, LandHost host, const TileChain& tiles)
+Land::Land(ViewCamera& camera, LandHost host, const tiles::TileChain& tiles)
     : camera_(camera),
       host_(std::move(host)),
       tiles_(tiles),
@@ -64,6 +64,7 @@ Land::~Land()
     MakeCurrent();
     MarkerLists lists{markerList_, iconLists_};
     DeleteMarkerLists(lists);
+    scene_.Free();
     // Nothing is placed any more.
     terrainReady_ = false;
 }
@@ -112,7 +113,7 @@ bool Land::TrackEye(const ViewPose& pose)
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
                 const int row = currentRow_ + dr, col = currentCol_ + dc;
-                if (!IsCellInGrid(row, col))
+                if (!tiles::IsCellInGrid(row, col))
                     continue;
                 std::lock_guard lock(cells_.Lock());
                 WorldUnit* cell = cells_.At(row, col);
@@ -120,7 +121,7 @@ bool Land::TrackEye(const ViewPose& pose)
                     SetCellCoarse(*cell);
             }
         }
-        if (IsCellInGrid(eyeCell.Row, eyeCell.Col)) {
+        if (tiles::IsCellInGrid(eyeCell.Row, eyeCell.Col)) {
             bool missing;
             {
                 std::lock_guard lock(cells_.Lock());
@@ -150,10 +151,12 @@ void Land::Update()
     const double eyeZ = pose.EyeZ;
     const std::int32_t nearLimit = NearLimitOf(readout_.LabelLift);
     const ViewPoints view{eyeX, eyeZ, pose.TargetX, pose.TargetZ, pose.MidViewX, pose.MidViewZ};
+    // The error on screen counts in the pixels the terrain is drawn at.
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(viewHeight_ * sceneScale_)));
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
-            if (!IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             WorldUnit* cell;
             bool ready;
@@ -163,7 +166,7 @@ void Land::Update()
                 ready = cell && Ready(*cell);
             }
             if (ready)
-                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit);
+                AssignPatchLevels(*cell, readout_.Agl, view, nearLimit, sceneHeight);
             else if (cell || !currentRequested)
                 cells_.Request(row, col);
             // A missing neighbour of a cell requested in this call waits for
@@ -183,7 +186,7 @@ void Land::Update()
 
 void Land::UpdateReadout(double eyeX, double eyeZ, double eyeY)
 {
-    if (!IsCellInGrid(currentRow_, currentCol_))
+    if (!tiles::IsCellInGrid(currentRow_, currentCol_))
         return;
     WorldUnit* cell;
     bool meshReady;
@@ -197,7 +200,7 @@ void Land::UpdateReadout(double eyeX, double eyeZ, double eyeY)
     engine::TerrainReadout& r = readout_;
     r.EyeLat = eyeX / frame_.UnitsPerDegree + frame_.OriginLatInt;
     r.EyeLon = eyeZ / frame_.UnitsPerDegree + frame_.OriginLonInt;
-    const int last = CellPixels - 1;
+    const int last = tiles::CellPixels - 1;
     r.SampleRow = std::clamp(util::TruncToInt((cell->NorthX - eyeX) / frame_.UnitsPerSample), 0, last);
     r.SampleCol = std::clamp(util::TruncToInt((eyeZ - cell->WestZ) / frame_.UnitsPerSample), 0, last);
     if (meshReady) {
@@ -297,8 +300,8 @@ void Land::EvictCells()
     if (currentRow_ == NoCell || currentCol_ == NoCell)
         return;
     MakeCurrent();
-    for (int row = 0; row < GridRows; ++row) {
-        for (int col = 0; col < GridCols; ++col) {
+    for (int row = 0; row < tiles::GridRows; ++row) {
+        for (int col = 0; col < tiles::GridCols; ++col) {
             std::lock_guard lock(cells_.Lock());
             WorldUnit* cell = cells_.At(row, col);
             if (!cell)
@@ -317,8 +320,8 @@ void Land::FreeAllCells()
 {
     MakeCurrent();
     std::lock_guard lock(cells_.Lock());
-    for (int row = 0; row < GridRows; ++row) {
-        for (int col = 0; col < GridCols; ++col) {
+    for (int row = 0; row < tiles::GridRows; ++row) {
+        for (int col = 0; col < tiles::GridCols; ++col) {
             WorldUnit* cell = cells_.At(row, col);
             if (!cell)
                 continue;
@@ -345,8 +348,8 @@ bool Land::BuildCells(int budgetMs)
     std::vector<Candidate> candidates;
     {
         std::lock_guard lock(cells_.Lock());
-        for (int row = 0; row < GridRows; ++row) {
-            for (int col = 0; col < GridCols; ++col) {
+        for (int row = 0; row < tiles::GridRows; ++row) {
+            for (int col = 0; col < tiles::GridCols; ++col) {
                 WorldUnit* cell = cells_.At(row, col);
                 if (!cell ||
                     (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
@@ -377,7 +380,7 @@ bool Land::BuildCells(int budgetMs)
         WorldUnit& cell = *c.Cell;
         bool imageReady = c.TextureState == CellStage::Ready;
         if (c.TextureState == CellStage::Loaded) {
-            cell.Texture = CreateTexture(CellPixels, CellPixels, GL_RGB, cell.Pixels.data());
+            cell.Texture = CreateTexture(tiles::CellPixels, tiles::CellPixels, GL_RGB, cell.Pixels.data());
             imageReady = true;
         }
         // A mesh whose image is still loading waits for a later call.

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,11 +19,13 @@
 #include "engine/cell_cache.h"
 #include "engine/ground.h"
 #include "engine/loader_runs.h"
+#include "engine/scaled_scene.h"
+#include "engine/screen_labels.h"
 #include "engine/shown_layer.h"
-#include "engine/tile_reading.h"
 #include "engine/tile_world_unit.h"
 #include "engine/view_camera.h"
 #include "engine/way_point.h"
+#include "tiles/tile_source.h"
 
 namespace engine {
 
@@ -60,6 +63,11 @@ public:
     virtual void StartPlaceLoader() = 0;  // after each tile loader run
     virtual void StopPlaceLoader() = 0;   // waits until the loader has ended
     virtual bool PlaceLoaderBusy() const = 0;
+    // Each frame, for every cell of the block around the eye with its mesh
+    // and image built: first the cell's labels are offered to the frame's
+    // labels (Land::Labels), then, once those are placed, the chosen ones
+    // are drawn.
+    virtual void OfferPlaceLabels(WorldUnit& cell) = 0;
     virtual void DrawPlaceLabels(WorldUnit& cell) = 0;
     virtual void UpdateNearestRegions() = 0;
     // Forgets the regions counted so far (after a move).
@@ -89,7 +97,7 @@ class Land {
 public:
     // Create: needs the GL context current; builds the marker and icon
     // lists.
-    Land(ViewCamera& camera, LandHost host, const TileChain& tiles = DefaultTileChain());
+    Land(ViewCamera& camera, LandHost host, const tiles::TileChain& tiles);
     // Destroy: stops the loaders and frees every cell, point and GL object.
     ~Land();
     Land(const Land&) = delete;
@@ -128,6 +136,22 @@ public:
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
+    // Height of the picture in pixels, which the levels of detail follow
+    // at the scene's scale (480 until set).
+    void SetViewHeight(int height) { viewHeight_ = std::max(height, 1); }
+    // The share of the picture's width and height the terrain and the sky
+    // are drawn at before they are scaled up to it (dynamic resolution);
+    // markers, labels, points and the overlay are drawn at full size. 1, the
+    // default, draws everything at full size.
+    void SetSceneScale(double scale) { sceneScale_ = scale; }
+    double SceneScale() const { return sceneScale_; }
+    // True when Draw paints the colour and depth of every pixel of the view
+    // itself (the scene drawn scaled and written over all of it): the caller
+    // then need not clear the view, a whole pass over its pixels.
+    bool DrawCoversView() const
+    {
+        return sceneScale_ < 1 && terrainReady_ && currentRow_ != NoCell && currentCol_ != NoCell;
+    }
     // The markers spin with the quiet frames counted; this starts them over
     // (pictures compared across runs).
     void RestartMarkerSpin() { frameCount_ = 0; }
@@ -150,6 +174,11 @@ public:
     void StartTileLoader();
     void StopTileLoader();
     bool LoaderBusy() const { return tileLoader_.Busy(); }  // a tile loader run is on
+
+    // The labels of the frame being drawn (place names, names of points),
+    // and which of them are written.
+    ScreenLabels& Labels() { return labels_; }
+    const ScreenLabels& Labels() const { return labels_; }
 
     // Points and lines on the terrain.
     ShownLayer& Shown() { return shown_; }
@@ -186,16 +215,25 @@ private:
     void DrawGroundMarker(const ViewPose& pose);
     void DrawLoadingOutlines();
     void DrawOverlay(const ViewPose& pose);
+    // The 3 x 3 cells around the eye whose mesh and image are built.
+    std::vector<WorldUnit*> LabelledCells();
+    // The names of shown points and of the shown ends (or all points) of
+    // lines, as the frame's labels.
+    void OfferPointLabels();
     void DrawPoints();
     void DrawItemGroups();
     void DrawPointSymbol(const WayPoint& point);
     bool PointNearEye(const WayPoint& point) const;
+    // The points drawn with their name and symbol once placed and set on
+    // the ground.
+    bool PointNamed(const WayPoint& point) const;
 
     ViewCamera& camera_;
     LandHost host_;
-    const TileChain& tiles_;
+    const tiles::TileChain& tiles_;
     CellCache cells_;
     ShownLayer shown_;
+    ScreenLabels labels_;
     std::int32_t frameCount_ = 0;  // quiet updates; also the markers' spin angle
     std::int32_t phase_ = 0;       // housekeeping task to run next
     GLuint markerList_ = 0;
@@ -207,6 +245,9 @@ private:
     engine::TerrainReadout readout_;
     bool recording_ = false;
     DrawCounts drawCounts_;
+    int viewHeight_ = 480;
+    double sceneScale_ = 1;
+    ScaledScene scene_;
     PlaceNames* places_ = nullptr;
     // Receives the loader's hand-over on the main thread; pending calls die
     // with it.

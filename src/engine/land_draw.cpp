@@ -1,5 +1,5 @@
 // The engine's part of each frame: terrain by level of detail in its haze,
-// the sky where no terrain is, corner markers, place labels, the ground
+// the sky where no terrain is (both at the scene's scale), corner markers, place labels, the ground
 // marker, points and lines, loading outlines, then the overlay.
 #include <GL/gl.h>
 
@@ -97,31 +97,42 @@ void Land::Draw()
     if (!terrainReady_ || currentRow_ == NoCell || currentCol_ == NoCell)
         return;
     const ViewPose pose = camera_.Pose();
+    // Lines (stems, marker spokes, outlines) as wide as text is scaled.
+    glLineWidth(static_cast<float>(TextScale()));
     DrawTerrain(pose);
-    if (places_) {
-        for (int dr = -1; dr <= 1; ++dr) {
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int row = currentRow_ + dr, col = currentCol_ + dc;
-                if (!IsCellInGrid(row, col))
-                    continue;
-                WorldUnit* cell;
-                {
-                    std::lock_guard lock(cells_.Lock());
-                    cell = cells_.At(row, col);
-                    if (cell &&
-                        !(cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready))
-                        cell = nullptr;
-                }
-                if (cell)
-                    places_->DrawPlaceLabels(*cell);
-            }
-        }
-    }
+    const std::vector<WorldUnit*> labelled = LabelledCells();
+    labels_.Begin();
+    if (places_)
+        for (WorldUnit* cell : labelled)
+            places_->OfferPlaceLabels(*cell);
+    OfferPointLabels();
+    labels_.Place();
+    if (places_)
+        for (WorldUnit* cell : labelled)
+            places_->DrawPlaceLabels(*cell);
     DrawGroundMarker(pose);
     DrawPoints();
     DrawItemGroups();
     DrawLoadingOutlines();
     DrawOverlay(pose);
+    glLineWidth(1);
+}
+
+std::vector<WorldUnit*> Land::LabelledCells()
+{
+    std::vector<WorldUnit*> cells;
+    std::lock_guard lock(cells_.Lock());
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int row = currentRow_ + dr, col = currentCol_ + dc;
+            if (!tiles::IsCellInGrid(row, col))
+                continue;
+            WorldUnit* cell = cells_.At(row, col);
+            if (cell && cell->MeshState == CellStage::Ready && cell->TextureState == CellStage::Ready)
+                cells.push_back(cell);
+        }
+    }
+    return cells;
 }
 
 void Land::DrawTerrain(const ViewPose& pose)
@@ -138,7 +149,7 @@ void Land::DrawTerrain(const ViewPose& pose)
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
-            if (!IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(cells_.Lock());
             WorldUnit* cell = cells_.At(row, col);
@@ -158,6 +169,10 @@ void Land::DrawTerrain(const ViewPose& pose)
                      [](const Block* a, const Block* b) { return a->Distance < b->Distance; });
     const Frustum view = Frustum::FromGL();
     drawCounts_ = {};
+    const bool scaled = sceneScale_ < 1 && scene_.Begin(sceneScale_);
+    // The caller left the view as it was (DrawCoversView).
+    if (sceneScale_ < 1 && !scaled)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // A cell's image replaces the vertex colour; a cell without one binds no
     // texture, and its lists' height colours show.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -174,10 +189,12 @@ void Land::DrawTerrain(const ViewPose& pose)
     // Only where the terrain left the far depth: cheaper than painting the
     // whole window first.
     DrawSky(pose);
+    if (scaled)
+        scene_.End();
 
     // The markers blend into what lies behind them, so they come after all
     // of the terrain.
-    const int last = CellSamples - 1;
+    const int last = tiles::CellSamples - 1;
     for (const Block& block : blocks) {
         const WorldUnit* cell = block.Cell;
         if (cell->Grid.empty())
@@ -222,7 +239,7 @@ void Land::DrawLoadingOutlines()
     for (int dr = -OutlineRadius; dr <= OutlineRadius; ++dr) {
         for (int dc = -OutlineRadius; dc <= OutlineRadius; ++dc) {
             const int row = currentRow_ + dr, col = currentCol_ + dc;
-            if (!IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             float north, west;
             {

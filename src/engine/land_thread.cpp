@@ -8,9 +8,9 @@
 #include "engine/land.h"
 #include "engine/land_hand_over.h"
 #include "engine/thread_marks.h"
-#include "engine/tile_elevation.h"
-#include "engine/tile_imagery.h"
-#include "engine/tile_names.h"
+#include "tiles/tile_elevation.h"
+#include "tiles/tile_imagery.h"
+#include "tiles/tile_names.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ constexpr int BuildPauseMs = 10;
 
 }  // namespace
 
-LandThread::LandThread(Land& land, const TileChain& tiles, int centreRow, int centreCol,
+LandThread::LandThread(Land& land, const tiles::TileChain& tiles, int centreRow, int centreCol,
                        const LandFrame& frame, std::vector<std::int32_t> requests)
     : land_(land),
       cells_(land.Cells()),
@@ -34,8 +34,8 @@ LandThread::LandThread(Land& land, const TileChain& tiles, int centreRow, int ce
       centreRow_(centreRow),
       frame_(frame),
       requests_(std::move(requests)),
-      imageryPattern_(TileNamePatterns[static_cast<std::size_t>(TileKind::Imagery)]),
-      elevationPattern_(TileNamePatterns[static_cast<std::size_t>(TileKind::Elevation)])
+      imageryPattern_(tiles::TileNamePatterns[static_cast<std::size_t>(tiles::TileKind::Imagery)]),
+      elevationPattern_(tiles::TileNamePatterns[static_cast<std::size_t>(tiles::TileKind::Elevation)])
 {
 }
 
@@ -77,7 +77,7 @@ void LandThread::HandOver()
 void LandThread::LoadElevation()
 {
     for (const std::int32_t key : requests_)
-        cells_.Ensure(CellKeyRow(key), CellKeyCol(key), frame_);
+        cells_.Ensure(tiles::CellKeyRow(key), tiles::CellKeyCol(key), frame_);
 
     for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
         for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
@@ -92,14 +92,14 @@ void LandThread::LoadElevation()
             // A missing tile reads as empty and decodes to void words: a
             // flat, inaccurate mesh at sea level. A damaged one keeps what
             // could be read.
-            tiles_.Read(TileName(elevationPattern_, k + 1, c + 1), data);
-            const std::vector<std::int16_t> words = DecodeElevationTile(data);
+            tiles_.Read(tiles::TileName(elevationPattern_, k + 1, c + 1), data);
+            const std::vector<std::int16_t> words = tiles::DecodeElevationTile(data);
             data.clear();
             for (int l = 0; l <= 1; ++l) {
                 for (int m = 0; m <= 1; ++m) {
                     const int subRow = 2 * k + l;
                     const int subCol = 2 * c + m;
-                    if (!IsCellInGrid(subRow, subCol))
+                    if (!tiles::IsCellInGrid(subRow, subCol))
                         continue;
                     cells_.Ensure(subRow, subCol, frame_);
                     WorldUnit* cell = cells_.ClaimMesh(subRow, subCol);
@@ -124,14 +124,17 @@ void LandThread::LoadImagery()
             const int tr = util::TruncToInt(row / 3.0);
             const int tc = util::TruncToInt(col / 3.0);
             QByteArray data;
-            tiles_.Read(TileName(imageryPattern_, tr + 1, tc + 1), data);
+            const tiles::TileReadStatus status =
+                tiles_.Read(tiles::TileName(imageryPattern_, tr + 1, tc + 1), data);
+            if (data.isEmpty() && status == tiles::TileReadStatus::Pending)
+                continue;  // left claimed: a later run asks again
             if (data.isEmpty()) {
                 // No image for this tile: its cells are drawn in height
                 // colours instead of being asked for again and again.
                 std::lock_guard lock(cells_.Lock());
                 for (int k = 0; k < 3; ++k) {
                     for (int l = 0; l < 3; ++l) {
-                        if (!IsCellInGrid(3 * tr + k, 3 * tc + l))
+                        if (!tiles::IsCellInGrid(3 * tr + k, 3 * tc + l))
                             continue;
                         WorldUnit* cell = cells_.At(3 * tr + k, 3 * tc + l);
                         if (cell && cell->TextureState < CellStage::Loaded)
@@ -140,14 +143,14 @@ void LandThread::LoadImagery()
                 }
                 continue;
             }
-            const std::vector<std::uint8_t> tile = DecodeImageryTile(data);
+            const std::vector<std::uint8_t> tile = tiles::DecodeImageryTile(data);
             data.clear();
             for (int k = 0; k < 3; ++k) {
                 for (int l = 0; l < 3; ++l) {
                     WorldUnit* cell = cells_.ClaimImage(3 * tr + k, 3 * tc + l);
                     if (!cell)
                         continue;
-                    cell->Pixels = SubCellPixels(tile, k, l);
+                    cell->Pixels = tiles::SubCellPixels(tile, k, l);
                     for (std::uint8_t& byte : cell->Pixels)
                         byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
                     cells_.SetImageStage(*cell, CellStage::Loaded);

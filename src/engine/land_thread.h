@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/tile_grid.h"
-#include "engine/tile_source.h"
+#include "engine/scene_frame.h"
+#include "tiles/tile_source.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ class Land;
 class LandThread : public QThread {
 public:
     // The frame, centre and requests are copies taken when the run starts.
-    LandThread(Land& land, const TileChain& tiles, int centreRow, int centreCol, const LandFrame& frame,
-               std::vector<std::int32_t> requests);
+    LandThread(Land& land, const tiles::TileChain& tiles, int centreRow, int centreCol,
+               const LandFrame& frame, std::vector<std::int32_t> requests);
 
 protected:
     void run() override;  // Execute
@@ -31,7 +31,7 @@ private:
 
     Land& land_;
     CellCache& cells_;
-    const TileChain& tiles_;
+    const tiles::TileChain& tiles_;
     const int centreCol_;
     const int centreRow_;
     const LandFrame frame_;

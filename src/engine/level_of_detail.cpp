@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/mesh.h"
+#include "engine/scene_frame.h"
+#include "engine/scene_setup.h"
 #include "util/coord_text.h"
 
 namespace engine {
@@ -45,6 +48,19 @@ std::int32_t NearLimitOf(double labelLift)
     return std::max(util::TruncToInt(labelLift * 20), 500);
 }
 
+double ProjectedPixels(double size, double distance, int viewHeight)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const double halfAngle = ViewAngle / 2 * pi / 180;
+    return size * (viewHeight / 2.0) / std::tan(halfAngle) / std::max(distance, 1e-9);
+}
+
+bool FineAt(double aglUnits, double distance, int viewHeight)
+{
+    constexpr double mediumQuad = MediumStep * UnitsPerSample;
+    return ProjectedPixels(mediumQuad, std::hypot(distance, aglUnits), viewHeight) >= MediumQuadPixels;
+}
+
 bool SkirtNeeded(const PatchLevels& levels, int patch)
 {
     const int row = patch / PatchesPerSide, col = patch % PatchesPerSide;
@@ -68,8 +84,10 @@ void SetCellCoarse(WorldUnit& cell)
     }
 }
 
-void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit)
+void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit,
+                       int viewHeight)
 {
+    const double aglUnits = std::max(aglMetres, 0.0) / MetresPerUnit;
     if (aglMetres >= CoarseOnlyAgl) {
         SetCellCoarse(cell);
         return;
@@ -84,12 +102,14 @@ void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view
         patch.TargetDist = Distance2D(patch.CentreX, patch.CentreZ, view.TargetX, view.TargetZ);
         patch.MidDist = Distance2D(patch.CentreX, patch.CentreZ, view.MidX, view.MidZ);
         patch.EyeDist = Distance2D(patch.CentreX, patch.CentreZ, view.EyeX, view.EyeZ);
-        const bool fine = patch.TargetDist <= FineDistance && patch.EyeDist <= FineDistance;
-        patch.Fine = fine ? 1 : 0;
-        patch.Near =
-            (fine && patch.EyeDist < nearLimit && patch.MidDist < NearMidViewDistance && patch.EyeDist >= 0)
-                ? 1
-                : 0;
+        patch.Fine = FineAt(aglUnits, patch.EyeDist, viewHeight) ? 1 : 0;
+        // Labels keep to the patches around the target, whatever the
+        // picture's size.
+        const bool labelled = patch.TargetDist <= LabelDistance && patch.EyeDist <= LabelDistance;
+        patch.Near = (labelled && patch.EyeDist < nearLimit && patch.MidDist < NearMidViewDistance &&
+                      patch.EyeDist >= 0)
+                         ? 1
+                         : 0;
     }
 }
 

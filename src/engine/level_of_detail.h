@@ -1,6 +1,7 @@
 #pragma once
 // Which level of detail each patch of a cell is drawn at, and how high place
-// labels stand, from the eye's height above the ground and the view.
+// labels stand, from the eye's height above the ground, the view and the
+// height of the picture in pixels.
 #include <array>
 #include <cstdint>
 
@@ -16,9 +17,26 @@ inline constexpr std::int32_t PatchDistMedium = -1;
 // the next the whole cell is coarse.
 inline constexpr double MediumOnlyAgl = 100000;
 inline constexpr double CoarseOnlyAgl = 250000;
-// Patches within this distance of both the target and the eye are fine.
-inline constexpr std::int32_t FineDistance = 1150;
+// Patches within this distance of both the target and the eye may carry
+// labels.
+inline constexpr std::int32_t LabelDistance = 1150;
 inline constexpr std::int32_t NearMidViewDistance = 650;
+
+// A patch is drawn fine while the quads of its medium list (60 units
+// across) would look larger than this many pixels: the detail the medium
+// list leaves out would show. At full HD that keeps fine patches within
+// 1150 units of an eye near the ground, as far as they reached before the
+// level followed the picture's size; a smaller picture needs them less far.
+inline constexpr double MediumQuadPixels = 68;
+
+// Pixels that `size` scene units take at `distance` units from the eye, in
+// a picture `viewHeight` pixels high.
+double ProjectedPixels(double size, double distance, int viewHeight);
+
+// Whether a patch whose centre lies `distance` units away horizontally,
+// seen from `aglUnits` units above the ground, is drawn fine in a picture
+// `viewHeight` pixels high.
+bool FineAt(double aglUnits, double distance, int viewHeight);
 
 // Horizontal (X, Z) and full distances, rounded to whole scene units.
 std::int32_t Distance2D(double ax, double az, double bx, double bz);
@@ -55,7 +73,9 @@ bool SkirtNeeded(const PatchLevels& levels, int patch);
 // or the eye is too high).
 void SetCellCoarse(WorldUnit& cell);
 
-// Levels and label nearness of all patches of a ready cell.
-void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit);
+// Levels and label nearness of all patches of a ready cell, for a picture
+// `viewHeight` pixels high.
+void AssignPatchLevels(WorldUnit& cell, double aglMetres, const ViewPoints& view, std::int32_t nearLimit,
+                       int viewHeight);
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/tile_grid.h"
+#include "engine/scene_frame.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double Pi = 3.141592653;
 constexpr double TwoPi = 6.2831853072;
-constexpr int LastSample = CellSamples - 1;
+constexpr int LastSample = tiles::CellSamples - 1;
 // Skirts reach this far below the lowest ground within the coarse step of
 // their patch, in scene units.
 constexpr float SkirtMargin = 1;
@@ -133,7 +133,7 @@ private:
 
     void Emit(int row, int col) const
     {
-        const std::size_t i = static_cast<std::size_t>(row) * CellSamples + col;
+        const std::size_t i = static_cast<std::size_t>(row) * tiles::CellSamples + col;
         const GridVertex& v = cell_.Grid[i];
         if (cell_.Texture != 0) {
             // S runs from 0 at the west edge to 1 at the east edge, T from

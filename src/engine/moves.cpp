@@ -45,6 +45,7 @@ void Land::MoveTo(double lon, double lat)
         places_->StopPlaceLoader();
     FreeAllCells();
     cells_.ClearRequests();
+    labels_.Clear();
     if (places_)
         places_->ClearNearestRegions();
     frame_ = MakeLandFrame(lat, lon);
@@ -57,7 +58,7 @@ void Land::MoveTo(double lon, double lat)
 
 void Land::MoveNear(double lon, double lat)
 {
-    const CellIndex target{CellRowOf(lat), CellColOf(lon)};
+    const CellIndex target{tiles::CellRowOf(lat), tiles::CellColOf(lon)};
     if (currentRow_ != NoCell && currentCol_ != NoCell && std::abs(target.Row - currentRow_) <= 1 &&
         std::abs(target.Col - currentCol_) <= 1) {
         if (places_)

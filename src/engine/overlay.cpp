@@ -2,6 +2,7 @@
 // position, ground elevation, notices and the nearest regions.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -47,7 +48,11 @@ void Land::DrawOverlay(const ViewPose& pose)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int w = viewport[2], h = viewport[3];
+    // Laid out in the window's logical pixels: the font and the lines are
+    // scaled with them.
+    const double scale = TextScale();
+    const int w = static_cast<int>(std::lround(viewport[2] / scale));
+    const int h = static_cast<int>(std::lround(viewport[3] / scale));
     auto out = [](int x, int y, const std::string& s) { engine::TextOut2D(x, y, s); };
 
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
@@ -57,7 +62,7 @@ void Land::DrawOverlay(const ViewPose& pose)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
+    glOrtho(0, viewport[2] / scale, 0, viewport[3] / scale, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

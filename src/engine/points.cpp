@@ -34,6 +34,12 @@ double SizeScale(const WayPoint& p, double least)
     return DistanceScale(p.DisplaySize, least);
 }
 
+// Where a point's stem ends and its name starts.
+double LabelTop(const WayPoint& p)
+{
+    return p.Y + StemHeight * SizeScale(p, 0.02);
+}
+
 }  // namespace
 
 void Land::PlacePoint(WayPoint& p) const
@@ -53,7 +59,7 @@ void Land::PlacePoint(WayPoint& p) const
 
 void Land::ClampPoint(WayPoint& p)
 {
-    if (!p.Placed || p.Clamped || !IsCellInGrid(p.Row, p.Col))
+    if (!p.Placed || p.Clamped || !tiles::IsCellInGrid(p.Row, p.Col))
         return;
     const WorldUnit* cell;
     {
@@ -62,7 +68,7 @@ void Land::ClampPoint(WayPoint& p)
         if (!cell || cell->MeshState != CellStage::Ready)
             return;
     }
-    const int last = CellPixels - 1;
+    const int last = tiles::CellPixels - 1;
     if (p.SampleRow < 0 || p.SampleRow > last || p.SampleCol < 0 || p.SampleCol > last || cell->Grid.empty())
         return;
     const double h = GroundHeight(*cell, p.SampleRow, p.SampleCol, p.X, p.Z);
@@ -90,17 +96,40 @@ bool Land::PointNearEye(const WayPoint& p) const
     return std::abs(p.Row - currentRow_) < PointCellRange && std::abs(p.Col - currentCol_) < PointCellRange;
 }
 
+bool Land::PointNamed(const WayPoint& p) const
+{
+    return p.Visible && p.Placed && p.Clamped && PointNearEye(p);
+}
+
+void Land::OfferPointLabels()
+{
+    for (const auto& point : shown_.points_)
+        if (PointNamed(*point))
+            labels_.Offer(point.get(), point->Name, point->X, LabelTop(*point), point->Z, LabelRank::Item);
+    for (const auto& group : shown_.lines_) {
+        const std::size_t n = group->Points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const WayPoint& r = *group->Points[i];
+            if (PointNamed(r) && (i == 0 || i == n - 1 || group->ShowAllNames))
+                labels_.Offer(&r, r.Name, r.X, LabelTop(r), r.Z, LabelRank::Item);
+        }
+    }
+}
+
 void Land::DrawPointSymbol(const WayPoint& p)
 {
     const double s = SizeScale(p, 0.02);
     const float x = static_cast<float>(p.X), y = static_cast<float>(p.Y), z = static_cast<float>(p.Z);
-    const float top = static_cast<float>(p.Y + StemHeight * s);
-    glColor3f(p.Red, p.Green, p.Blue);
-    glBegin(GL_LINE_STRIP);
-    glVertex3f(x, top, z);
-    glVertex3f(x, y, z);
-    glEnd();
-    engine::TextOut3D(p.Name, x, top, z);
+    // A name that would cover another is left out with its stem; the symbol stays.
+    if (labels_.Shows(&p)) {
+        const auto top = static_cast<float>(LabelTop(p));
+        glColor3f(p.Red, p.Green, p.Blue);
+        glBegin(GL_LINE_STRIP);
+        glVertex3f(x, top, z);
+        glVertex3f(x, y, z);
+        glEnd();
+        engine::TextOut3D(p.Name, x, top, z);
+    }
     // Codes beyond the five shapes have no list of their own.
     if (p.Icon >= IconCount)
         return;

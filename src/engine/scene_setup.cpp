@@ -38,7 +38,7 @@ void SetSceneViewport(int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45, static_cast<double>(width) / height, 0.5, 10000);
+    gluPerspective(ViewAngle, static_cast<double>(width) / height, 0.5, 10000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/tile_grid.h"
+#include "engine/scene_frame.h"
 
 namespace engine {
 namespace {

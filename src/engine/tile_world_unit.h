@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "engine/scene_box.h"
-#include "engine/tile_grid.h"
+#include "engine/scene_frame.h"
+#include "tiles/tile_grid.h"
 
 namespace engine {
 
-inline constexpr int CellSamples = 241;  // samples per cell side, edges shared
-inline constexpr int CellPixels = 240;   // image pixels per cell side
-inline constexpr int CellPixelBytes = CellPixels * CellPixels * 3;
 inline constexpr int PatchesPerSide = 10;
 
 // One elevation sample as a scene vertex.
@@ -94,11 +92,19 @@ struct WorldUnit {
     double NorthX = 0;
     double WestZ = 0;
 
-    GridVertex& Vertex(int sampleRow, int sampleCol) { return Grid[sampleRow * CellSamples + sampleCol]; }
+    GridVertex& Vertex(int sampleRow, int sampleCol)
+    {
+        return Grid[sampleRow * tiles::CellSamples + sampleCol];
+    }
     const GridVertex& Vertex(int sampleRow, int sampleCol) const
     {
-        return Grid[sampleRow * CellSamples + sampleCol];
+        return Grid[sampleRow * tiles::CellSamples + sampleCol];
     }
 };
+
+// Fills the vertex grid of sub-cell (l, m) of a tile (l = 0 north, m = 0
+// west) from the tile's words, in the cell's scene position.
+void FillCellGrid(WorldUnit& cell, const std::vector<std::int16_t>& words, int l, int m,
+                  const LandFrame& frame);
 
 }  // namespace engine

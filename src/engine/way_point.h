@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/tile_city_data.h"
+#include "tiles/tile_city_data.h"
 
 namespace geodoc {
 struct GeoItem;
@@ -53,7 +53,7 @@ struct WayPoint {
     // feature; the geo-document item of a loaded waypoint or group point
     // (shared with the open-file window, which may detach it); the mark of a
     // built-in sample waypoint, which keeps it out of the user's store.
-    std::unique_ptr<CityData> City;
+    std::unique_ptr<tiles::CityData> City;
     std::shared_ptr<geodoc::GeoItem> Item;
     bool BuiltIn = false;
     std::uint8_t Patch = 0;  // patch of the cell holding a place name

@@ -23,7 +23,7 @@ void CountNearestRegions(const std::vector<const engine::WorldUnit*>& cells, Reg
             const engine::WayPoint& p = *place;
             if (p.PointKind != engine::PointKind::City || !p.City || !cell->Patches[p.Patch].Near)
                 continue;
-            const engine::CityData& c = *p.City;
+            const tiles::CityData& c = *p.City;
             if (!KnownCode(c.Country) || !KnownCode(c.Region))
                 continue;
             const std::string key = c.Country + "." + c.Region;
@@ -57,7 +57,7 @@ void UpdateNearestRegions(engine::Land& land, RegionList& regions, NearestRegion
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             const int row = land.CurrentCell().Row + dr, col = land.CurrentCell().Col + dc;
-            if (!engine::IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             std::lock_guard lock(land.Cells().Lock());
             const engine::WorldUnit* cell = land.Cells().At(row, col);

@@ -11,19 +11,30 @@
 namespace places {
 namespace {
 
+bool PlacesReady(engine::Land& land, const engine::WorldUnit& cell)
+{
+    // Until the loader is done with the cell its list may still grow.
+    std::lock_guard lock(land.Cells().Lock());
+    return cell.PlaceState == engine::PlaceStage::Ready;
+}
+
 }  // namespace
 
-void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell)
+engine::LabelRank PlaceRank(const engine::WayPoint& point)
 {
-    {
-        // Until the loader is done with the cell its list may still grow.
-        std::lock_guard lock(land.Cells().Lock());
-        if (cell.PlaceState != engine::PlaceStage::Ready)
-            return;
-    }
+    if (point.PointKind != engine::PointKind::City)
+        return engine::LabelRank::Other;
+    if (point.City && point.City->FeatureCode == "PPLC")
+        return engine::LabelRank::Capital;
+    return engine::LabelRank::City;
+}
+
+void OfferPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell)
+{
+    if (!PlacesReady(land, cell))
+        return;
     const double lift = land.Readout().LabelLift;
     const std::int32_t nearDistance = LabelNearDistance(lift);
-    glEnable(GL_BLEND);
     for (const auto& place : cell.Places) {
         engine::WayPoint& p = *place;
         if (!p.Visible)
@@ -32,6 +43,23 @@ void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::Wo
             land.ClampPoint(p);
             continue;
         }
+        if (!LabelAlpha(filter, p, cell.Patches[p.Patch], nearDistance))
+            continue;
+        land.Labels().Offer(&p, p.Name, p.X, p.Y + lift, p.Z, PlaceRank(p), p.City ? p.City->Population : 0);
+    }
+}
+
+void DrawPlaceLabels(engine::Land& land, const FeatureFilter& filter, engine::WorldUnit& cell)
+{
+    if (!PlacesReady(land, cell))
+        return;
+    const double lift = land.Readout().LabelLift;
+    const std::int32_t nearDistance = LabelNearDistance(lift);
+    glEnable(GL_BLEND);
+    for (const auto& place : cell.Places) {
+        const engine::WayPoint& p = *place;
+        if (!p.Visible || !p.Placed || !p.Clamped || !land.Labels().Shows(&p))
+            continue;
         const std::optional<float> alpha = LabelAlpha(filter, p, cell.Patches[p.Patch], nearDistance);
         if (!alpha)
             continue;

@@ -7,9 +7,9 @@
 #include "engine/ground.h"
 #include "engine/land.h"
 #include "engine/thread_marks.h"
-#include "engine/tile_names.h"
-#include "engine/tile_places.h"
 #include "places/place_points.h"
+#include "tiles/tile_names.h"
+#include "tiles/tile_places.h"
 
 namespace places {
 namespace {
@@ -21,14 +21,14 @@ constexpr int BlockRadius = 1;
 
 // A record whose coordinates are not a place on the Earth (damaged data)
 // belongs to no cell.
-bool OnTheEarth(const engine::CityData& record)
+bool OnTheEarth(const tiles::CityData& record)
 {
     return record.Lat >= -90 && record.Lat <= 90 && record.Lon >= -180 && record.Lon <= 180;
 }
 
 }  // namespace
 
-PlaceNameLoader::PlaceNameLoader(engine::Land& land, const engine::TileChain& tiles, int centreRow,
+PlaceNameLoader::PlaceNameLoader(engine::Land& land, const tiles::TileChain& tiles, int centreRow,
                                  int centreCol, const engine::LandFrame& frame, std::string cityPattern,
                                  std::string featurePattern)
     : land_(land),
@@ -76,7 +76,7 @@ bool PlaceNameLoader::LoadPass(const std::string& pattern, engine::PointKind kin
         for (int dc = -BlockRadius; dc <= BlockRadius; ++dc) {
             const int row = centreRow_ + dr;
             const int col = centreCol_ + dc;
-            if (!engine::IsCellInGrid(row, col))
+            if (!tiles::IsCellInGrid(row, col))
                 continue;
             // The first cell of a tile claims all of its cells that are
             // ready, so the tile is read once; the tile's other cells of the
@@ -111,15 +111,15 @@ PlaceNameLoader::TileCells PlaceNameLoader::ClaimTile(int tileRow, int tileCol, 
 bool PlaceNameLoader::ReadTileInto(const std::string& pattern, int tileRow, int tileCol,
                                    engine::PointKind kind, const TileCells& cells)
 {
-    const std::string name = engine::TileName(pattern, tileRow + 1, tileCol + 1);
+    const std::string name = tiles::TileName(pattern, tileRow + 1, tileCol + 1);
     QByteArray data;
-    const engine::TileReadStatus status = tiles_.Read(name, data);
-    if (status == engine::TileReadStatus::Damaged) {
+    const tiles::TileReadStatus status = tiles_.Read(name, data);
+    if (status == tiles::TileReadStatus::Damaged) {
         qWarning("Place-name tile %s is damaged; the place-name loader run ends.", name.c_str());
         return false;
     }
     // A missing tile adds nothing; its cells still move on.
-    for (const engine::CityData& record : engine::DecodePlaceTile(data)) {
+    for (const tiles::CityData& record : tiles::DecodePlaceTile(data)) {
         if (!OnTheEarth(record))
             continue;
         const engine::CellIndex cell = engine::PointCellOf(record.Lat, record.Lon);

@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/tile_grid.h"
-#include "engine/tile_source.h"
+#include "engine/scene_frame.h"
 #include "engine/tile_world_unit.h"
 #include "engine/way_point.h"
+#include "tiles/tile_source.h"
 
 namespace engine {
 class Land;
@@ -33,7 +33,7 @@ class PlaceNameLoader : public QThread {
 public:
     // The centre, frame and name patterns are copies taken when the run
     // starts; the cells are reached through the engine's table.
-    PlaceNameLoader(engine::Land& land, const engine::TileChain& tiles, int centreRow, int centreCol,
+    PlaceNameLoader(engine::Land& land, const tiles::TileChain& tiles, int centreRow, int centreCol,
                     const engine::LandFrame& frame, std::string cityPattern, std::string featurePattern);
 
 protected:
@@ -61,7 +61,7 @@ private:
     void Release(const TileCells& cells, PlaceStage claimed, PlaceStage done);
 
     engine::Land& land_;
-    const engine::TileChain& tiles_;
+    const tiles::TileChain& tiles_;
     const int centreCol_;
     const int centreRow_;
     const engine::LandFrame frame_;

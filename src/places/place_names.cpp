@@ -3,22 +3,22 @@
 #include <QThread>
 
 #include "engine/thread_marks.h"
-#include "engine/tile_names.h"
 #include "places/nearest_regions.h"
 #include "places/place_labels.h"
 #include "places/place_name_loader.h"
+#include "tiles/tile_names.h"
 
 namespace places {
 namespace {
 
-std::string PatternOf(engine::TileKind kind)
+std::string PatternOf(tiles::TileKind kind)
 {
-    return std::string(engine::TileNamePatterns[static_cast<std::size_t>(kind)]);
+    return std::string(tiles::TileNamePatterns[static_cast<std::size_t>(kind)]);
 }
 
 }  // namespace
 
-PlaceNames::PlaceNames(engine::Land& land, RegionList& regions, const engine::TileChain& tiles)
+PlaceNames::PlaceNames(engine::Land& land, RegionList& regions, const tiles::TileChain& tiles)
     : land_(land), regions_(regions), tiles_(tiles), placeLoader_([this] { PlaceLoaderDone(); })
 {
     land_.SetPlaceNames(this);
@@ -45,7 +45,7 @@ void PlaceNames::StartPlaceLoader()
     startAgain_ = false;
     placeLoader_.Start(std::make_unique<PlaceNameLoader>(
         land_, tiles_, land_.CurrentCell().Row, land_.CurrentCell().Col, land_.Frame(),
-        PatternOf(engine::TileKind::Cities), PatternOf(engine::TileKind::Features)));
+        PatternOf(tiles::TileKind::Cities), PatternOf(tiles::TileKind::Features)));
 }
 
 void PlaceNames::PlaceLoaderDone()
@@ -58,6 +58,11 @@ void PlaceNames::StopPlaceLoader()
 {
     placeLoader_.Stop();
     startAgain_ = false;
+}
+
+void PlaceNames::OfferPlaceLabels(engine::WorldUnit& cell)
+{
+    places::OfferPlaceLabels(land_, Filter, cell);
 }
 
 void PlaceNames::DrawPlaceLabels(engine::WorldUnit& cell)

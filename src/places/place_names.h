@@ -9,10 +9,10 @@
 
 #include "engine/land.h"
 #include "engine/loader_runs.h"
-#include "engine/tile_reading.h"
 #include "places/country_tables.h"
 #include "places/feature_filter.h"
 #include "places/nearest_regions.h"
+#include "tiles/tile_reading.h"
 
 namespace places {
 
@@ -24,7 +24,7 @@ public:
     // outlives this object; `tiles` is where the city and feature tiles are
     // read (the engine's chain).
     PlaceNames(engine::Land& land, RegionList& regions,
-               const engine::TileChain& tiles = engine::DefaultTileChain());
+               const tiles::TileChain& tiles = tiles::DefaultTileChain());
     // Stops a running loader and detaches from the engine.
     ~PlaceNames() override;
     PlaceNames(const PlaceNames&) = delete;
@@ -36,6 +36,7 @@ public:
     // Waits until a running loader has ended; its end event is dropped.
     void StopPlaceLoader() override;
     bool PlaceLoaderBusy() const override { return placeLoader_.Busy(); }
+    void OfferPlaceLabels(engine::WorldUnit& cell) override;
     void DrawPlaceLabels(engine::WorldUnit& cell) override;
     void UpdateNearestRegions() override;
     void ClearNearestRegions() override { Nearest.clear(); }
@@ -53,7 +54,7 @@ private:
 
     engine::Land& land_;
     RegionList& regions_;
-    const engine::TileChain& tiles_;
+    const tiles::TileChain& tiles_;
     bool startAgain_ = false;  // a start was asked for while a loader ran
     engine::LoaderRuns placeLoader_;
 };

@@ -21,7 +21,7 @@ std::uint8_t PatchOf(int row, int col, double lat, double lon)
                                      std::clamp(patchCol, 0, last));
 }
 
-std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, engine::PointKind kind,
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const tiles::CityData& record, engine::PointKind kind,
                                                  const engine::LandFrame& frame)
 {
     auto point = std::make_shared<engine::WayPoint>();
@@ -40,7 +40,7 @@ std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record,
     p.AltKind = engine::AltAboveGround;
     p.OnGround = 1;
     p.Visible = 1;
-    p.City = std::make_unique<engine::CityData>(record);
+    p.City = std::make_unique<tiles::CityData>(record);
     const engine::ScenePoint scene = engine::GeoToScene(frame, record.Lat, record.Lon);
     p.X = scene.X;
     p.Y = 0;

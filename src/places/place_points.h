@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/tile_city_data.h"
-#include "engine/tile_grid.h"
+#include "engine/scene_frame.h"
 #include "engine/way_point.h"
+#include "tiles/tile_city_data.h"
 
 namespace places {
 
@@ -29,7 +29,7 @@ std::uint8_t PatchOf(int row, int col, double lat, double lon);
 // The place point of a record, with its scene position in `frame`. `kind`
 // is engine::PointKind::City or engine::PointKind::Feature. The point is placed but not
 // yet clamped: its height is found when its label is first drawn.
-std::shared_ptr<engine::WayPoint> MakePlacePoint(const engine::CityData& record, engine::PointKind kind,
+std::shared_ptr<engine::WayPoint> MakePlacePoint(const tiles::CityData& record, engine::PointKind kind,
                                                  const engine::LandFrame& frame);
 
 }  // namespace places

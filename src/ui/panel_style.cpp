@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -14,12 +15,22 @@ const QColor FieldColour(244, 248, 250);
 
 }  // namespace
 
-void SetPanelLook(QFrame& panel, int width, int height)
+void SetPanelLook(QFrame& panel)
 {
     panel.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel.setLineWidth(1);
     panel.setAutoFillBackground(true);
-    panel.setGeometry(470, 36, width, height);
+    panel.move(470, 36);
+}
+
+QHBoxLayout* MakeHeading(QLabel* title, QToolButton* hide)
+{
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(title);
+    heading->addStretch();
+    heading->addWidget(hide, 0, Qt::AlignTop);
+    return heading;
 }
 
 QLabel* MakeTitle(QFrame& panel, const char* text)
@@ -34,7 +45,6 @@ QLabel* MakeTitle(QFrame& panel, const char* text)
 QToolButton* MakeHideButton(QFrame& panel)
 {
     auto* button = new QToolButton(&panel);
-    button->setGeometry(panel.width() - 22, 2, 20, 20);
     button->setAutoRaise(true);
     button->setText(QStringLiteral("\u00D7"));
     button->setToolTip(QStringLiteral("Close panel"));

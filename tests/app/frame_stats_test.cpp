@@ -39,14 +39,14 @@ TEST(FrameStats, CountsTheLastSecondAndTakesTheMedianOfIt)
     }
 }
 
-TEST(FrameStats, LineGivesBothFigures)
+TEST(FrameStats, LineGivesTheFiguresAndTheRenderScale)
 {
     FrameStats stats;
     const auto start = FrameStats::Clock::now();
     for (int i = 0; i < 40; ++i)
         stats.AddFrame(start + milliseconds(25 * i), i % 2 ? 12.34 : 11.0);
-    EXPECT_EQ(stats.Line(start + milliseconds(1000)), "39 fps, median frame 12.3 ms");
-    EXPECT_EQ(FrameStats().Line(start), "0 fps, median frame 0.0 ms");
+    EXPECT_EQ(stats.Line(start + milliseconds(1000), 0.75), "39 fps, median frame 12.3 ms, scale 0.75");
+    EXPECT_EQ(FrameStats().Line(start, 1), "0 fps, median frame 0.0 ms, scale 1.00");
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ TEST_F(MainFormTest, WindowAtStart)
     std::vector<QString> items;
     for (const QAction* action : form->PopupMenu->actions())
         items.push_back(action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(items, (std::vector<QString>{"Enable Joystick support", "Track log recorder (KML)",
-                                           "Save current view to JPG", "-", "Quick help...", "About..."}));
+    EXPECT_EQ(items, (std::vector<QString>{
+                         "Enable Joystick support", "Track log recorder (KML)", "Save current view to JPG",
+                         "Lower resolution when drawing is slow", "-", "Quick help...", "About..."}));
     EXPECT_DOUBLE_EQ(form->Camera->Eye.X, -250);
     EXPECT_TRUE(form->Camera->MinAltitudeOn);
     EXPECT_TRUE(form->Camera->MaxAltitudeOn);
@@ -197,7 +198,7 @@ TEST_F(MainFormTest, LogoStaysCentredAndUnscaledAtEverySize)
 TEST_F(MainFormTest, ZeroHeightKeepsAViewportOfOne)
 {
     form->OpenGLPanel->makeCurrent();
-    form->Loop->SetViewport(640, 0);
+    form->Loop->SetViewport(640, 0, 1);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble projection[16] = {};
@@ -362,6 +363,17 @@ TEST_F(MainFormTest, F3TogglesTheFrameTimeLine)
     // The key moves nothing.
     form->Camera->Step();
     EXPECT_EQ(form->Camera->ForwardSpeed, 0);
+}
+
+TEST_F(MainFormTest, MenuItemTurnsDynamicResolutionOffAndOn)
+{
+    EXPECT_TRUE(form->DynamicResolutionBt->isChecked());
+    EXPECT_TRUE(form->Loop->DynamicResolution());
+    form->DynamicResolutionBt->trigger();
+    EXPECT_FALSE(form->Loop->DynamicResolution());
+    EXPECT_EQ(form->Loop->RenderScale(), 1.0);
+    form->DynamicResolutionBt->trigger();
+    EXPECT_TRUE(form->Loop->DynamicResolution());
 }
 
 TEST_F(MainFormTest, MouseAndWheelReachTheCamera)

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "app/feature_panel.h"
 #include "app/message_box_recorder.h"
@@ -64,12 +65,59 @@ TEST_F(Panels, StartHiddenWithSelectAndResetDisabled)
     EXPECT_FALSE(feature->isVisible());
     EXPECT_FALSE(position->SelectBt->isEnabled());
     EXPECT_FALSE(position->ResetBt->isEnabled());
-    EXPECT_EQ(position->size(), QSize(162, 120));
-    EXPECT_EQ(feature->size(), QSize(162, 290));
     EXPECT_TRUE(feature->CapitalCheck->isChecked());
     EXPECT_TRUE(feature->PopulationCheck->isChecked());
     EXPECT_FALSE(feature->HydroCheck->isChecked());
     EXPECT_EQ(feature->PopulationTrack->value(), 0);
+}
+
+// Every text of a panel gets the room its font asks for, inside the panel,
+// on no other control; the fields hold the widest position shown; the
+// panel opens inside the window.
+TEST_F(Panels, NoTextIsClippedOrCovered)
+{
+    position->ShowPosition(-16.999999, -179.999999);
+    for (QFrame* panel : {static_cast<QFrame*>(position), static_cast<QFrame*>(feature)}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        if (panel == position)
+            TogglePositionPanel(*position, *feature);
+        else
+            ToggleFeaturePanel(*position, *feature);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(window.rect().contains(panel->geometry()));
+        const QRect inside = panel->contentsRect();
+        std::vector<std::pair<QWidget*, QRect>> placed;
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            const bool text =
+                qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w);
+            if (!text)
+                continue;
+            const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+            const std::string name = w->objectName().toStdString() + " " + w->metaObject()->className();
+            EXPECT_TRUE(inside.contains(r)) << name;
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+            }
+            if (qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+            }
+            if (auto* field = qobject_cast<QLineEdit*>(w)) {
+                EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 4) << name;
+            }
+            for (const auto& [other, rect] : placed) {
+                if (!other->isAncestorOf(w) && !w->isAncestorOf(other)) {
+                    EXPECT_FALSE(rect.intersects(r))
+                        << name << " covers " << other->metaObject()->className();
+                }
+            }
+            placed.emplace_back(w, r);
+        }
+        EXPECT_GT(placed.size(), 4u);
+        panel->hide();
+    }
 }
 
 TEST_F(Panels, SelectNeedsBothFieldsAndEnterWalksThem)

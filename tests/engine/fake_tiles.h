@@ -10,9 +10,9 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/tile_elevation.h"
-#include "engine/tile_imagery.h"
-#include "engine/tile_source.h"
+#include "tiles/tile_elevation.h"
+#include "tiles/tile_imagery.h"
+#include "tiles/tile_source.h"
 
 namespace enginetest {
 
@@ -50,7 +50,7 @@ struct FakeTiles {
     // Height in metres and accuracy of elevation sample (r, c) of tile
     // (row, col), both 1-based tile numbers.
     std::function<std::int16_t(int tileRow, int tileCol, int r, int c)> Word = [](int, int, int, int) {
-        return static_cast<std::int16_t>(3000 + engine::DemHeightOffset);  // 3000 m, accurate
+        return static_cast<std::int16_t>(3000 + tiles::DemHeightOffset);  // 3000 m, accurate
     };
     bool HasElevation = true;
     bool HasImagery = true;
@@ -77,35 +77,35 @@ struct FakeTiles {
     }
 };
 
-class FakeSource final : public engine::TileSource {
+class FakeSource final : public tiles::TileSource {
 public:
     explicit FakeSource(const FakeTiles& tiles) : tiles_(tiles) {}
 
-    bool Exists(const engine::TileId& tile) const override
+    bool Exists(const tiles::TileId& tile) const override
     {
-        if (tile.Kind == engine::TileKind::Elevation)
+        if (tile.Kind == tiles::TileKind::Elevation)
             return tiles_.HasElevation;
-        if (tile.Kind == engine::TileKind::Imagery)
+        if (tile.Kind == tiles::TileKind::Imagery)
             return tiles_.HasImagery;
         return false;
     }
 
-    engine::TileReadStatus Read(const engine::TileId& tile, QByteArray& data) const override
+    tiles::TileReadStatus Read(const tiles::TileId& tile, QByteArray& data) const override
     {
         data.clear();
         if (!Exists(tile))
-            return engine::TileReadStatus::Missing;
+            return tiles::TileReadStatus::Missing;
         if (tiles_.ReadGate)
             tiles_.ReadGate->Pass();
-        if (tile.Kind == engine::TileKind::Elevation) {
+        if (tile.Kind == tiles::TileKind::Elevation) {
             {
                 std::lock_guard lock(tiles_.Mutex);
                 ++tiles_.ElevationReads[{tile.Row, tile.Col}];
             }
-            data.resize(engine::DemBytes);
+            data.resize(tiles::DemBytes);
             auto* out = reinterpret_cast<unsigned char*>(data.data());
-            for (int r = 0; r < engine::DemSide; ++r) {
-                for (int c = 0; c < engine::DemSide; ++c) {
+            for (int r = 0; r < tiles::DemSide; ++r) {
+                for (int c = 0; c < tiles::DemSide; ++c) {
                     const auto w = static_cast<std::uint16_t>(tiles_.Word(tile.Row, tile.Col, r, c));
                     *out++ = static_cast<unsigned char>(w & 0xFF);
                     *out++ = static_cast<unsigned char>(w >> 8);
@@ -116,24 +116,24 @@ public:
                 std::lock_guard lock(tiles_.Mutex);
                 ++tiles_.ImageryReads[{tile.Row, tile.Col}];
             }
-            data.resize(engine::SatBytes);
+            data.resize(tiles::SatBytes);
             auto* out = reinterpret_cast<unsigned char*>(data.data());
-            for (int i = 0; i < engine::SatSide * engine::SatSide; ++i) {
+            for (int i = 0; i < tiles::SatSide * tiles::SatSide; ++i) {
                 *out++ = tiles_.Red;
                 *out++ = tiles_.Green;
                 *out++ = tiles_.Blue;
             }
         }
-        return engine::TileReadStatus::Complete;
+        return tiles::TileReadStatus::Complete;
     }
 
 private:
     const FakeTiles& tiles_;
 };
 
-inline std::unique_ptr<engine::TileChain> MakeChain(const FakeTiles& tiles)
+inline std::unique_ptr<tiles::TileChain> MakeChain(const FakeTiles& tiles)
 {
-    auto chain = std::make_unique<engine::TileChain>();
+    auto chain = std::make_unique<tiles::TileChain>();
     chain->Append(std::make_unique<FakeSource>(tiles));
     return chain;
 }

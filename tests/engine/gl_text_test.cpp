@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -114,6 +115,49 @@ TEST_F(GlTextTest, PositionOutsideTheViewportDrawsNothing)
     EXPECT_EQ(LitPixels(), 0);
     engine::TextOut3D("HHHH", 10, 10, 0);
     EXPECT_GT(LitPixels(), 0);
+}
+
+// The pen's advance and the glyphs' lit rows and columns at text scales 1
+// and 2, with what TextWidth and the font's ascent and descent say.
+TEST_F(GlTextTest, ScaledTextIsTwiceAsTallAndWideAndMeasuresSo)
+{
+    struct Measure {
+        float Pen;
+        int Width, Rows, Columns, Ascent, Descent;
+    };
+    auto measure = [&] {
+        Measure m{PenAfter("Hgj"),      engine::TextWidth("Hgj"), 0, 0,
+                  engine::TextAscent(), engine::TextDescent()};
+        const QImage image = gl.Read();
+        int top = image.height(), bottom = -1, left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGreen(image.pixel(x, y)) > 127) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        m.Rows = bottom - top + 1;
+        m.Columns = right - left + 1;
+        return m;
+    };
+    const Measure single = measure();
+    engine::SetTextScale(2);
+    const Measure twice = measure();
+    engine::SetTextScale(1);
+    const Measure again = measure();
+    EXPECT_EQ(engine::TextScale(), 1);
+    for (const Measure& m : {single, twice}) {
+        EXPECT_EQ(m.Pen, static_cast<float>(m.Width));
+        EXPECT_LE(m.Rows, m.Ascent + m.Descent);
+    }
+    EXPECT_GT(single.Rows, 8);
+    EXPECT_NEAR(twice.Rows, 2 * single.Rows, 2);
+    EXPECT_NEAR(twice.Columns, 2 * single.Columns, 3);
+    EXPECT_NEAR(twice.Width, 2 * single.Width, 3);
+    EXPECT_EQ(again.Rows, single.Rows);
+    EXPECT_EQ(again.Width, single.Width);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class ItemGroups : public testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
     Items items;
 };
 

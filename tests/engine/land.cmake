@@ -6,7 +6,7 @@ veltrano_add_test(land_test
   GUI)
 
 veltrano_add_test(land_geometry_test
-  SOURCES land_geometry_test.cpp frustum_test.cpp
+  SOURCES land_geometry_test.cpp frustum_test.cpp render_scale_test.cpp world_unit_test.cpp
   LIBS veltrano_land)
 
 # The built-in world: needs the built-in resources.
@@ -18,3 +18,5 @@ if(TARGET veltrano_resources)
 endif()
 
 veltrano_add_test(gl_text_test SOURCES gl_text_test.cpp LIBS veltrano_gl_text Qt6::OpenGL GUI)
+
+veltrano_add_test(label_placer_test SOURCES label_placer_test.cpp LIBS veltrano_label_placer)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/gl_text.h"
 #include "engine/level_of_detail.h"
 #include "engine/mesh.h"
 #include "fake_tiles.h"
@@ -40,8 +41,8 @@ int RecordCount(Land& land)
 {
     int n = 0;
     std::lock_guard lock(land.Cells().Lock());
-    for (int r = 0; r < engine::GridRows; ++r)
-        for (int c = 0; c < engine::GridCols; ++c)
+    for (int r = 0; r < tiles::GridRows; ++r)
+        for (int c = 0; c < tiles::GridCols; ++c)
             n += land.Cells().At(r, c) != nullptr;
     return n;
 }
@@ -90,7 +91,7 @@ protected:
     {
         tiles.Word = [metres = std::move(metres)](int tileRow, int tileCol, int r, int c) {
             const double height = metres((tileRow - 1) * 480 + r, (tileCol - 1) * 480 + c);
-            return static_cast<std::int16_t>(std::lround(height) + engine::DemHeightOffset);
+            return static_cast<std::int16_t>(std::lround(height) + tiles::DemHeightOffset);
         };
     }
 
@@ -111,7 +112,7 @@ protected:
     }
 
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
 };
 
 TEST_F(LandFrames, MoveNearOneCellAwayOnlyMovesTheCamera)
@@ -209,8 +210,8 @@ TEST_F(LandFrames, FlyingKeepsMeshesWithinFiveAndImagesWithinSevenCells)
         Quiet(h);
         std::lock_guard lock(land.Cells().Lock());
         int records = 0;
-        for (int r = 0; r < engine::GridRows; ++r) {
-            for (int c = 0; c < engine::GridCols; ++c) {
+        for (int r = 0; r < tiles::GridRows; ++r) {
+            for (int c = 0; c < tiles::GridCols; ++c) {
                 const WorldUnit* cell = land.Cells().At(r, c);
                 if (!cell)
                     continue;
@@ -427,6 +428,68 @@ TEST_F(LandFrames, SteepReliefShowsNoBackgroundBetweenLevelsOfDetail)
     }
 }
 
+TEST_F(LandFrames, SceneDrawnSmallerIsScaledUpUnderASharpOverlay)
+{
+    // Height colours on ridges a few samples apart: detail in every part
+    // of the terrain.
+    tiles.HasImagery = false;
+    HeightsAt([](int row, int col) { return 3000 + 1500 * std::sin(row * 0.9) * std::cos(col * 0.7); });
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.Shown().ClearPoints();
+    land.MoveTo(-69.5, -18.5);
+    ASSERT_TRUE(h.Settle());
+    Aim(h, 300, -30, 20);  // about 14 km up, the whole frame on the ground
+    Quiet(h);
+    ASSERT_EQ(land.SceneScale(), 1.0);
+    h.Draw();
+    const QImage full = h.Image();
+    h.SaveShot("scene_at_full_scale");
+    land.SetSceneScale(0.5);
+    h.Draw();
+    const QImage half = h.Image();
+    // The depth came up with the colour: every pixel still holds terrain.
+    EXPECT_EQ(h.CountDrawn(0, 0, h.Width() - 1, h.Height() - 1), h.Width() * h.Height());
+
+    // The overlay's white text along the top: the same pixels, as sharp as
+    // at full scale.
+    int white = 0, differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool a = full.pixel(x, y) == qRgb(255, 255, 255);
+            const bool b = half.pixel(x, y) == qRgb(255, 255, 255);
+            white += a;
+            differing += a != b;
+        }
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(differing, 0);
+
+    // The terrain below it: scaled up from half the pixels, filtered, so
+    // that along a row the colour changes in straight runs between the
+    // scene's own pixels, and changes of its slope (second differences)
+    // add up to far less than at full scale.
+    const auto roughness = [&h](const QImage& image) {
+        double sum = 0;
+        for (int y = h.Height() / 3; y < h.Height(); ++y)
+            for (int x = 1; x + 1 < h.Width(); ++x) {
+                const QRgb a = image.pixel(x - 1, y), b = image.pixel(x, y), c = image.pixel(x + 1, y);
+                sum += std::abs(qRed(a) - 2 * qRed(b) + qRed(c)) +
+                       std::abs(qGreen(a) - 2 * qGreen(b) + qGreen(c)) +
+                       std::abs(qBlue(a) - 2 * qBlue(b) + qBlue(c));
+            }
+        return sum;
+    };
+    const double fullRoughness = roughness(full), halfRoughness = roughness(half);
+    std::printf("second differences: %.0f at full scale, %.0f at half\n", fullRoughness, halfRoughness);
+    EXPECT_LT(halfRoughness, 0.7 * fullRoughness);
+    h.SaveShot("scene_at_half_scale");
+
+    // Back at full scale, the picture is the full-scale one again.
+    land.SetSceneScale(1);
+    h.Draw();
+    EXPECT_EQ(h.Image(), full);
+}
+
 TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
 {
     // Patches 24 samples square whose edges all lie at 500 m: every other
@@ -447,6 +510,9 @@ TEST_F(LandFrames, LevelPatchesLookTheSameWithFewerFineLists)
     LandHarness h(*chain);
     Land& land = h.Land();
     land.Shown().ClearPoints();
+    // Levels of detail as for a full-HD picture: more fine patches on
+    // screen, more of them level.
+    land.SetViewHeight(1080);
     land.MoveTo(-69.5, -18.5);
     ASSERT_TRUE(h.Settle());
     // The level marks of the block's patches, read or replaced.
@@ -541,6 +607,47 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     EXPECT_GT(CountPixels(image, 50, hgt - 33, 60, hgt - 23, red), 20);
     // The recording box at the bottom right.
     EXPECT_GT(CountPixels(image, w - 129, 11, w - 11, 29, boxColour), 1000);
+}
+
+TEST_F(LandFrames, OverlayTextGrowsWithTheWindowsPixelRatio)
+{
+    LandHarness h(*chain);
+    h.Land().MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    // The cyan "no data" under "Nearest regions:" at the bottom left: the
+    // box of its pixels at each scale.
+    auto cyan = [](QRgb c) {
+        return std::abs(qRed(c) - 128) <= 1 && std::abs(qGreen(c) - 230) <= 1 && qBlue(c) == qGreen(c);
+    };
+    auto measure = [&](double scale) {
+        h.MakeCurrent();
+        engine::SetTextScale(scale);
+        h.Draw();
+        const QImage image = h.Image();
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = image.height() / 2; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() / 2; ++x) {
+                if (!cyan(image.pixel(x, y)))
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    const QRect single = measure(1);
+    const QRect twice = measure(2);
+    h.SaveShot("overlay_scale_2");
+    engine::SetTextScale(1);
+    ASSERT_GT(single.height(), 5);
+    ASSERT_GT(single.width(), 20);
+    EXPECT_NEAR(twice.height(), 2 * single.height(), 2);
+    EXPECT_NEAR(twice.width(), 2 * single.width(), 4);
+    // Placed in logical pixels: twice as far from the window's corner.
+    EXPECT_NEAR(twice.left(), 2 * single.left(), 2);
+    EXPECT_NEAR(h.Height() - twice.bottom(), 2 * (h.Height() - single.bottom()), 4);
 }
 
 }  // namespace

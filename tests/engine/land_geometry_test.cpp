@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+using namespace tiles;
+
 constexpr double Mpu = MetresPerUnit;
 
 TEST(EyeCell, ScenePointsToCells)
@@ -119,6 +121,28 @@ TEST(LabelLift, FifthOfTheHeightWithinTwoAndFifty)
     EXPECT_EQ(NearLimitOf(30), 600);
 }
 
+TEST(FineLevel, FollowsTheErrorOnScreen)
+{
+    // Fine while a medium quad (60 units) looks 68 pixels or larger: the
+    // reach grows with the picture's height and shrinks with the eye's
+    // height above the ground.
+    struct Case {
+        double AglUnits, Distance;
+        int ViewHeight;
+        bool Fine;
+    } cases[] = {
+        {0, 1150, 1080, true},   {0, 1151, 1080, false},    // full HD: the reach it always had
+        {0, 511, 480, true},     {0, 512, 480, false},      // 640 x 480
+        {0, 817, 768, true},     {0, 818, 768, false},      //
+        {0, 2300, 2160, true},   {0, 2302, 2160, false},    // twice the height, twice the reach
+        {500, 1000, 1080, true}, {600, 1000, 1080, false},  // the eye's height counts
+        {1150, 0, 1080, true},   {1151, 0, 1080, false},    // straight down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FineAt(c.AglUnits, c.Distance, c.ViewHeight), c.Fine)
+            << c.AglUnits << " up, " << c.Distance << " away, " << c.ViewHeight << " high";
+}
+
 class PatchLevels : public testing::Test {
 protected:
     WorldUnit cell{108, 110, MakeLandFrame(-18.25, -69.5)};
@@ -127,43 +151,56 @@ protected:
     double cz = cell.Patches[0].CentreZ;
 
     // Eye and target at the given distances due north of patch 0, the
-    // mid-view half-way between.
-    const PatchState& Patch0(double agl, double eyeDist, double targetDist)
+    // mid-view half-way between, in a picture `viewHeight` pixels high.
+    const PatchState& Patch0(double agl, double eyeDist, double targetDist, int viewHeight = 1080)
     {
         const ViewPoints view{cx + eyeDist, cz, cx + targetDist, cz, cx + (eyeDist + targetDist) / 2, cz};
-        AssignPatchLevels(cell, agl, view, 500);
+        AssignPatchLevels(cell, agl, view, 500, viewHeight);
         return cell.Patches[0];
     }
 };
 
-TEST_F(PatchLevels, FineWithinTheDistanceOfBothTargetAndEye)
+TEST_F(PatchLevels, FineByTheEyesDistanceAndHeightAndThePicturesSize)
 {
     struct Case {
+        double Agl;  // metres
         double Eye, Target;
+        int ViewHeight;
         int Fine;
     } cases[] = {
-        {1150, 1150, 1}, {1151, 1150, 0}, {1150, 1151, 0}, {300, 900, 1}, {-1150, 1150, 1},
+        {0, 1150, 1150, 1080, 1},    {0, 1151, 1150, 1080, 0},
+        {0, -1150, 1150, 1080, 1},   {0, 1150, 3000, 1080, 1},  // the target no longer matters
+        {0, 600, 600, 480, 0},                                  // fine at full HD, medium in a small picture
+        {0, 500, 500, 480, 1},                                  //
+        {5000, 1100, 1100, 1080, 1},                            // 108 units up
+        {30000, 1100, 1100, 1080, 0}                            // 650 units up
     };
     for (const Case& c : cases) {
-        const PatchState& p = Patch0(5000, c.Eye, c.Target);
-        EXPECT_EQ(p.Fine, c.Fine) << c.Eye << "/" << c.Target;
+        const PatchState& p = Patch0(c.Agl, c.Eye, c.Target, c.ViewHeight);
+        EXPECT_EQ(p.Fine, c.Fine) << c.Agl << " m up, " << c.Eye << "/" << c.Target << ", " << c.ViewHeight;
         EXPECT_EQ(p.EyeDist, static_cast<int>(std::abs(c.Eye)));
         EXPECT_EQ(p.TargetDist, static_cast<int>(c.Target));
     }
 }
 
-TEST_F(PatchLevels, NearNeedsFineCloseEyeAndCloseMidView)
+TEST_F(PatchLevels, NearNeedsCloseTargetEyeAndMidViewWhateverThePicturesSize)
 {
-    EXPECT_EQ(Patch0(5000, 400, 800).Near, 1);  // mid-view 600
-    EXPECT_EQ(Patch0(5000, 400, 900).Near, 0);  // mid-view 650
-    EXPECT_EQ(Patch0(5000, 500, 600).Near, 0);  // eye at the near limit
-    EXPECT_EQ(Patch0(5000, 499, 600).Near, 1);
+    for (const int viewHeight : {480, 1080}) {
+        SCOPED_TRACE(viewHeight);
+        EXPECT_EQ(Patch0(5000, 400, 800, viewHeight).Near, 1);  // mid-view 600
+        EXPECT_EQ(Patch0(5000, 400, 900, viewHeight).Near, 0);  // mid-view 650
+        EXPECT_EQ(Patch0(5000, 500, 600, viewHeight).Near, 0);  // eye at the near limit
+        EXPECT_EQ(Patch0(5000, 499, 600, viewHeight).Near, 1);
+        EXPECT_EQ(Patch0(5000, 400, 1151, viewHeight).Near, 0);  // target beyond the label distance
+    }
 }
 
 TEST_F(PatchLevels, HeightDecidesMediumAndCoarse)
 {
-    // 100,000 m and below: measured per patch.
-    EXPECT_EQ(Patch0(100000, 100, 100).Fine, 1);
+    // 100,000 m and below: measured per patch (too high up for any to be
+    // fine).
+    EXPECT_EQ(Patch0(100000, 100, 100).EyeDist, 100);
+    EXPECT_EQ(Patch0(100000, 100, 100).Fine, 0);
     // Above: every patch medium.
     const PatchState& medium = Patch0(100000.5, 100, 100);
     EXPECT_EQ(medium.Fine, 0);
@@ -232,6 +269,8 @@ TEST(HeightColour, BandsFromGreenBlueToRed)
 
 namespace engine {
 namespace {
+
+using namespace tiles;
 
 TEST(Markers, CornerLabelsAreSignedWholeDegrees)
 {

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "engine/level_of_detail.h"
-#include "engine/tile_elevation.h"
 #include "fake_tiles.h"
 #include "land_harness.h"
+#include "tiles/tile_elevation.h"
 
 namespace enginetest {
 namespace {
@@ -35,7 +35,7 @@ class LandLoad : public testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
 };
 
 TEST_F(LandLoad, MoveToSetsFrameCameraAndPanel)
@@ -154,7 +154,7 @@ TEST_F(LandLoad, ReadoutUnderTheEye)
     // Heights rise 1 m per sample row southwards and 2 m per column
     // eastwards, all accurate.
     tiles.Word = [](int, int, int r, int c) {
-        return static_cast<std::int16_t>(2000 + r + 2 * c + engine::DemHeightOffset);
+        return static_cast<std::int16_t>(2000 + r + 2 * c + tiles::DemHeightOffset);
     };
     LandHarness h(*chain);
     Land& land = h.Land();

@@ -18,6 +18,7 @@ public:
     void StartPlaceLoader() override { ++Starts; }
     void StopPlaceLoader() override { ++Stops; }
     bool PlaceLoaderBusy() const override { return false; }
+    void OfferPlaceLabels(engine::WorldUnit& cell) override { Offered.insert(&cell); }
     void DrawPlaceLabels(engine::WorldUnit& cell) override { Labelled.insert(&cell); }
     void UpdateNearestRegions() override { ++RegionUpdates; }
     void ClearNearestRegions() override { Lines.clear(); }
@@ -26,6 +27,7 @@ public:
     int Starts = 0;
     int Stops = 0;
     int RegionUpdates = 0;
+    std::set<const engine::WorldUnit*> Offered;
     std::set<const engine::WorldUnit*> Labelled;
     std::vector<std::string> Lines;
 };
@@ -34,7 +36,7 @@ class PlaceHooks : public testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
     FakePlaceNames places;
 };
 
@@ -68,10 +70,12 @@ TEST_F(PlaceHooks, LabelsOfReadyCellsAndRegionsInTheQuietTurn)
     land.SetPlaceNames(&places);
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
+    places.Offered.clear();
     places.Labelled.clear();
     for (int i = 0; i < 9; ++i)
         h.Frame();
-    EXPECT_EQ(places.Labelled.size(), 9u);
+    EXPECT_EQ(places.Offered.size(), 9u);
+    EXPECT_EQ(places.Labelled, places.Offered);
     // One quiet update in three runs a task; task 1 is the regions.
     EXPECT_GE(places.RegionUpdates, 1);
 }

@@ -70,7 +70,7 @@ protected:
     }
 
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = MakeChain(tiles);
 };
 
 TEST_F(SkyTest, SkyAboveTheHorizonFollowsPitchAndHeightAndDarkensTowardsTheZenith)

@@ -42,9 +42,9 @@ struct LabelCase {
 std::shared_ptr<engine::WayPoint> PointOf(const LabelCase& c)
 {
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::CityData record = c.kind == engine::PointKind::Feature
-                                        ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
-                                        : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
+    const tiles::CityData record = c.kind == engine::PointKind::Feature
+                                       ? placetest::Feature("f", -16.5, -68.15, c.codeOrClass)
+                                       : placetest::City("c", -16.5, -68.15, c.codeOrClass, c.population);
     auto point = MakePlacePoint(
         record, c.kind == engine::PointKind::Feature ? engine::PointKind::Feature : engine::PointKind::City,
         frame);

@@ -10,6 +10,7 @@ veltrano_add_test(places_names_test
 veltrano_add_test(places_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/place_name_loader_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/place_labels_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/label_crowd_test.cpp
   LIBS veltrano_place_names veltrano_gl_text Qt6::Gui Qt6::OpenGL OpenGL::GLU
   GUI)
 

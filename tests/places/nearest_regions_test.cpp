@@ -38,7 +38,7 @@ protected:
         const int row = cellIndex == 0 ? 106 : 107;
         const double lat = 90 - row - (patchRow + 0.5) / 10;
         const double lon = 111 - 180 + (patchCol + 0.5) / 10;
-        engine::CityData record = placetest::City("c", lat, lon, "PPL", 1000, region);
+        tiles::CityData record = placetest::City("c", lat, lon, "PPL", 1000, region);
         record.Country = country;
         auto point = MakePlacePoint(record, kind, frame_);
         ASSERT_EQ(point->Patch, patchRow * 10 + patchCol);

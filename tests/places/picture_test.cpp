@@ -67,8 +67,7 @@ protected:
     {
         tables_ = std::make_unique<places::PlaceTables>();
         places::LoadPlaceTables(*tables_);
-        harness_ =
-            std::make_unique<PlaceHarness>(engine::DefaultTileChain(), tables_->Regions, Width, Height);
+        harness_ = std::make_unique<PlaceHarness>(tiles::DefaultTileChain(), tables_->Regions, Width, Height);
     }
 
     static void TearDownTestSuite()

@@ -13,7 +13,7 @@ namespace placetest {
 
 class PlaceHarness : public testsupport::SceneHarness {
 public:
-    PlaceHarness(const engine::TileChain& tiles, places::RegionList& regions, int width = 640,
+    PlaceHarness(const tiles::TileChain& tiles, places::RegionList& regions, int width = 640,
                  int height = 480)
         : SceneHarness(tiles, width, height),
           names_(std::make_unique<places::PlaceNames>(*land_, regions, tiles))

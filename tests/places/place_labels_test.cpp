@@ -77,7 +77,7 @@ protected:
         chain_.reset();
     }
 
-    void Place(const engine::CityData& record)
+    void Place(const tiles::CityData& record)
     {
         world_.Add(record.FeatureClass == "P" ? "CIT054056" : "POI054056", record);
     }
@@ -140,7 +140,7 @@ protected:
     PlaceWorld world_;
     places::CountryList countries_;
     places::RegionList regions_;
-    std::unique_ptr<engine::TileChain> chain_;
+    std::unique_ptr<tiles::TileChain> chain_;
     std::unique_ptr<PlaceHarness> harness_;
 };
 

@@ -94,7 +94,7 @@ protected:
     }
 
     PlaceWorld world_;
-    std::unique_ptr<engine::TileChain> chain_;
+    std::unique_ptr<tiles::TileChain> chain_;
     places::RegionList regions_;
     std::unique_ptr<PlaceHarness> harness_;
 };

@@ -85,7 +85,7 @@ TEST(PlacePoint, ColourAndImportanceFollowTheFeatureCode)
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
     for (const Look& l : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(l.kind) << " code " << l.code);
-        engine::CityData record = placetest::City("x", -16.5, -68.15, l.code);
+        tiles::CityData record = placetest::City("x", -16.5, -68.15, l.code);
         const auto point = MakePlacePoint(record, l.kind, frame);
         EXPECT_EQ(point->PointKind, l.kind);
         EXPECT_EQ(point->Colour, l.colour);
@@ -116,7 +116,7 @@ TEST(PlacePoint, UnnamedRecordIsNamedByItsCoordinatesLatitudeFirst)
 TEST(PlacePoint, StartsPlacedOnTheGroundAndOwnsItsRecord)
 {
     const engine::LandFrame frame = engine::MakeLandFrame(-16.5, -68.15);
-    const engine::CityData record = placetest::City("La Paz", -16.5, -68.15, "PPLG", 812799);
+    const tiles::CityData record = placetest::City("La Paz", -16.5, -68.15, "PPLG", 812799);
     const auto point = MakePlacePoint(record, PointKind::City, frame);
     ASSERT_TRUE(point->City);
     EXPECT_EQ(*point->City, record);

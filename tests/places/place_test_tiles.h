@@ -14,18 +14,18 @@
 #include <set>
 #include <string>
 
-#include "engine/tile_city_data.h"
-#include "engine/tile_elevation.h"
-#include "engine/tile_imagery.h"
-#include "engine/tile_names.h"
-#include "engine/tile_source.h"
+#include "tiles/tile_city_data.h"
+#include "tiles/tile_elevation.h"
+#include "tiles/tile_imagery.h"
+#include "tiles/tile_names.h"
+#include "tiles/tile_source.h"
 #include "util/cp1252.h"
 
 namespace placetest {
 
 // Appends one record in the tile layout: texts in Windows-1252 with a
 // length byte (the country code without), numbers little-endian.
-inline void AppendRecord(QByteArray& tile, const engine::CityData& r)
+inline void AppendRecord(QByteArray& tile, const tiles::CityData& r)
 {
     auto text = [&tile](const std::string& utf8, bool counted) {
         const std::string bytes = util::Utf8ToCp1252(utf8);
@@ -50,14 +50,14 @@ inline void AppendRecord(QByteArray& tile, const engine::CityData& r)
 }
 
 // A populated place of Bolivia.
-inline engine::CityData City(const std::string& name, double lat, double lon, const std::string& code = "PPL",
-                             std::int32_t population = 5000, const std::string& region = "04")
+inline tiles::CityData City(const std::string& name, double lat, double lon, const std::string& code = "PPL",
+                            std::int32_t population = 5000, const std::string& region = "04")
 {
     return {"BO", region, name, lat, lon, "P", code, population, 3600, -4};
 }
 
-inline engine::CityData Feature(const std::string& name, double lat, double lon,
-                                const std::string& featureClass, const std::string& code = "MT")
+inline tiles::CityData Feature(const std::string& name, double lat, double lon,
+                               const std::string& featureClass, const std::string& code = "MT")
 {
     return {"BO", "04", name, lat, lon, featureClass, code, 0, 4000, -4};
 }
@@ -100,7 +100,7 @@ struct PlaceWorld {
     std::shared_ptr<Gate> PlaceGate;               // holds place-tile reads when set...
     std::string GatedPrefix;                       // ...of names with this prefix ("" all)
 
-    void Add(const std::string& tileName, const engine::CityData& record)
+    void Add(const std::string& tileName, const tiles::CityData& record)
     {
         AppendRecord(PlaceTiles[tileName], record);
     }
@@ -116,38 +116,38 @@ struct PlaceWorld {
     mutable std::map<std::string, int> reads;
 };
 
-class PlaceWorldSource final : public engine::TileSource {
+class PlaceWorldSource final : public tiles::TileSource {
 public:
     explicit PlaceWorldSource(const PlaceWorld& world) : world_(world) {}
 
-    bool Exists(const engine::TileId& tile) const override
+    bool Exists(const tiles::TileId& tile) const override
     {
-        if (tile.Kind == engine::TileKind::Elevation || tile.Kind == engine::TileKind::Imagery)
+        if (tile.Kind == tiles::TileKind::Elevation || tile.Kind == tiles::TileKind::Imagery)
             return true;
         const std::string name = NameOf(tile);
         return world_.PlaceTiles.count(name) > 0 || world_.Damaged.count(name) > 0;
     }
 
-    engine::TileReadStatus Read(const engine::TileId& tile, QByteArray& data) const override
+    tiles::TileReadStatus Read(const tiles::TileId& tile, QByteArray& data) const override
     {
         data.clear();
-        if (tile.Kind == engine::TileKind::Elevation) {
-            const auto word = static_cast<std::uint16_t>(world_.GroundMetres + engine::DemHeightOffset);
-            data.resize(engine::DemBytes);
-            for (int i = 0; i < engine::DemWords; ++i) {
+        if (tile.Kind == tiles::TileKind::Elevation) {
+            const auto word = static_cast<std::uint16_t>(world_.GroundMetres + tiles::DemHeightOffset);
+            data.resize(tiles::DemBytes);
+            for (int i = 0; i < tiles::DemWords; ++i) {
                 data[2 * i] = static_cast<char>(word & 0xFF);
                 data[2 * i + 1] = static_cast<char>(word >> 8);
             }
-            return engine::TileReadStatus::Complete;
+            return tiles::TileReadStatus::Complete;
         }
-        if (tile.Kind == engine::TileKind::Imagery) {
-            data.resize(engine::SatBytes);
-            for (int i = 0; i < engine::SatSide * engine::SatSide; ++i) {
+        if (tile.Kind == tiles::TileKind::Imagery) {
+            data.resize(tiles::SatBytes);
+            for (int i = 0; i < tiles::SatSide * tiles::SatSide; ++i) {
                 data[3 * i] = static_cast<char>(world_.Red);
                 data[3 * i + 1] = static_cast<char>(world_.Green);
                 data[3 * i + 2] = static_cast<char>(world_.Blue);
             }
-            return engine::TileReadStatus::Complete;
+            return tiles::TileReadStatus::Complete;
         }
         const std::string name = NameOf(tile);
         {
@@ -157,26 +157,26 @@ public:
         if (world_.PlaceGate && name.starts_with(world_.GatedPrefix))
             world_.PlaceGate->Pass();
         if (world_.Damaged.count(name))
-            return engine::TileReadStatus::Damaged;
+            return tiles::TileReadStatus::Damaged;
         const auto it = world_.PlaceTiles.find(name);
         if (it == world_.PlaceTiles.end())
-            return engine::TileReadStatus::Missing;
+            return tiles::TileReadStatus::Missing;
         data = it->second;
-        return engine::TileReadStatus::Complete;
+        return tiles::TileReadStatus::Complete;
     }
 
 private:
-    static std::string NameOf(const engine::TileId& tile)
+    static std::string NameOf(const tiles::TileId& tile)
     {
-        return engine::TileName(tile.Kind, tile.Row, tile.Col);
+        return tiles::TileName(tile.Kind, tile.Row, tile.Col);
     }
 
     const PlaceWorld& world_;
 };
 
-inline std::unique_ptr<engine::TileChain> MakeChain(const PlaceWorld& world)
+inline std::unique_ptr<tiles::TileChain> MakeChain(const PlaceWorld& world)
 {
-    auto chain = std::make_unique<engine::TileChain>();
+    auto chain = std::make_unique<tiles::TileChain>();
     chain->Append(std::make_unique<PlaceWorldSource>(world));
     return chain;
 }

@@ -28,7 +28,7 @@ protected:
     {
         tables_ = std::make_unique<places::PlaceTables>();
         places::LoadPlaceTables(*tables_);
-        harness_ = std::make_unique<PlaceHarness>(engine::DefaultTileChain(), tables_->Regions);
+        harness_ = std::make_unique<PlaceHarness>(tiles::DefaultTileChain(), tables_->Regions);
     }
 
     static void TearDownTestSuite()

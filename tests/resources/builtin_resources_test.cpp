@@ -1,10 +1,10 @@
 // The resources compiled into the program, read back through the lookup the
 // program uses.
-#include "engine/tile_grid.h"
-#include "engine/tile_names.h"
-#include "engine/tile_places.h"
-#include "engine/tile_reading.h"
 #include "resources/resource_lookup.h"
+#include "tiles/tile_grid.h"
+#include "tiles/tile_names.h"
+#include "tiles/tile_places.h"
+#include "tiles/tile_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -178,19 +178,19 @@ TEST(BuiltinKmlSample, IsAZipWithOneDeflatedDocKml)
     EXPECT_EQ(text.count("<LineString>"), 2);
 }
 
-std::vector<engine::CityData> ReadPlaceTile(const std::string& name)
+std::vector<tiles::CityData> ReadPlaceTile(const std::string& name)
 {
     QByteArray data;
-    EXPECT_EQ(engine::ReadTile(name, data), engine::TileReadStatus::Complete) << name;
-    return engine::DecodePlaceTile(data);
+    EXPECT_EQ(tiles::ReadTile(name, data), tiles::TileReadStatus::Complete) << name;
+    return tiles::DecodePlaceTile(data);
 }
 
 TEST(BuiltinPlaceTiles, CityTileOfLaPazHoldsLaPaz)
 {
     // Cell row 106, column 111.
-    const auto records = ReadPlaceTile(engine::TileName(engine::TileKind::Cities, 54, 56));
+    const auto records = ReadPlaceTile(tiles::TileName(tiles::TileKind::Cities, 54, 56));
     const auto laPaz = std::find_if(records.begin(), records.end(),
-                                    [](const engine::CityData& r) { return r.Name == "La Paz"; });
+                                    [](const tiles::CityData& r) { return r.Name == "La Paz"; });
     ASSERT_NE(laPaz, records.end());
     EXPECT_EQ(laPaz->Country, "BO");
     EXPECT_EQ(laPaz->Region, "04");
@@ -205,9 +205,9 @@ TEST(BuiltinPlaceTiles, CityTileOfLaPazHoldsLaPaz)
 TEST(BuiltinPlaceTiles, FeatureTilesHoldVolcanoesAndAustralianFeatures)
 {
     // Parinacota, on the Chilean-Bolivian border, cell row 108, column 110.
-    const auto andes = ReadPlaceTile(engine::TileName(engine::TileKind::Features, 55, 56));
+    const auto andes = ReadPlaceTile(tiles::TileName(tiles::TileKind::Features, 55, 56));
     const auto volcano = std::find_if(andes.begin(), andes.end(),
-                                      [](const engine::CityData& r) { return r.Name == "Parinacota"; });
+                                      [](const tiles::CityData& r) { return r.Name == "Parinacota"; });
     ASSERT_NE(volcano, andes.end());
     EXPECT_EQ(volcano->FeatureClass, "T");
     EXPECT_EQ(volcano->FeatureCode, "VLC");
@@ -216,8 +216,8 @@ TEST(BuiltinPlaceTiles, FeatureTilesHoldVolcanoesAndAustralianFeatures)
     EXPECT_DOUBLE_EQ(volcano->TimeZone, -4.0);
 
     // Uluru (-25.34, 131.03): cell row 115, column 311.
-    const auto centre = ReadPlaceTile(engine::TileName(engine::TileKind::Features, 58, 156));
-    EXPECT_TRUE(std::any_of(centre.begin(), centre.end(), [](const engine::CityData& r) {
+    const auto centre = ReadPlaceTile(tiles::TileName(tiles::TileKind::Features, 58, 156));
+    EXPECT_TRUE(std::any_of(centre.begin(), centre.end(), [](const tiles::CityData& r) {
         return r.Country == "AU" && r.FeatureClass == "T" && r.Name.find("Uluru") != std::string::npos;
     }));
 }
@@ -231,20 +231,20 @@ TEST(BuiltinPlaceTiles, EveryRecordLiesInItsOwnTile)
     QDirIterator it(":/veltrano");
     while (it.hasNext()) {
         const std::string name = it.next().mid(11).toStdString();
-        const auto id = engine::ParseTileName(name);
-        if (!id || (id->Kind != engine::TileKind::Cities && id->Kind != engine::TileKind::Features))
+        const auto id = tiles::ParseTileName(name);
+        if (!id || (id->Kind != tiles::TileKind::Cities && id->Kind != tiles::TileKind::Features))
             continue;
         ++tiles;
         const auto records = ReadPlaceTile(name);
         EXPECT_FALSE(records.empty()) << name;
         for (const auto& r : records) {
-            const int row = engine::CellRowOf(r.Lat);
-            const int col = engine::CellColOf(r.Lon);
-            ASSERT_TRUE(engine::IsCellInGrid(row, col)) << name << " " << r.Name;
-            ASSERT_EQ(engine::TileRowOfCell(id->Kind, row), id->Row) << name << " " << r.Name;
-            ASSERT_EQ(engine::TileColOfCell(id->Kind, col), id->Col) << name << " " << r.Name;
+            const int row = tiles::CellRowOf(r.Lat);
+            const int col = tiles::CellColOf(r.Lon);
+            ASSERT_TRUE(tiles::IsCellInGrid(row, col)) << name << " " << r.Name;
+            ASSERT_EQ(tiles::TileRowOfCell(id->Kind, row), id->Row) << name << " " << r.Name;
+            ASSERT_EQ(tiles::TileColOfCell(id->Kind, col), id->Col) << name << " " << r.Name;
             ASSERT_EQ(r.Country.size(), 2u) << name << " " << r.Name;
-            if (id->Kind == engine::TileKind::Cities) {
+            if (id->Kind == tiles::TileKind::Cities) {
                 ASSERT_EQ(r.FeatureClass, "P") << name << " " << r.Name;
                 ++cityRecords;
             } else {

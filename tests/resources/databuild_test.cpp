@@ -7,7 +7,7 @@
 #include "place_records.h"
 #include "place_tiles.h"
 
-#include "engine/tile_places.h"
+#include "tiles/tile_places.h"
 
 #include <gtest/gtest.h>
 
@@ -105,24 +105,24 @@ TEST(PlaceNames, KeepNamesThatFitWindows1252ElseUseAnAsciiForm)
 
 TEST(PlaceRecords, RoundTripThroughTheTileReader)
 {
-    engine::CityData laPaz{"BO", "04", "La Paz", -16.5, -68.15, "P", "PPLG", 2004652, 3782, -4.0};
-    engine::CityData potosi{"BO", "07",   "Potos\xC3\xAD", -19.58361, -65.75306,
-                            "P",  "PPLA", 174168,          3967,      -4.0};
-    engine::CityData trench{"GU", "", "Challenger Deep", 11.35, 142.2, "U", "DEPU", 0, -10920, 10.0};
-    engine::CityData kathmandu{"NP", "00", "", 27.70169, 85.3206, "P", "PPLC", 0, -9999, 5.75};
+    tiles::CityData laPaz{"BO", "04", "La Paz", -16.5, -68.15, "P", "PPLG", 2004652, 3782, -4.0};
+    tiles::CityData potosi{"BO", "07",   "Potos\xC3\xAD", -19.58361, -65.75306,
+                           "P",  "PPLA", 174168,          3967,      -4.0};
+    tiles::CityData trench{"GU", "", "Challenger Deep", 11.35, 142.2, "U", "DEPU", 0, -10920, 10.0};
+    tiles::CityData kathmandu{"NP", "00", "", 27.70169, 85.3206, "P", "PPLC", 0, -9999, 5.75};
     std::string tile;
     for (const auto* r : {&laPaz, &potosi, &trench, &kathmandu})
         AppendPlaceRecord(tile, *r);
-    const auto decoded = engine::DecodePlaceTile(QByteArray::fromStdString(tile));
+    const auto decoded = tiles::DecodePlaceTile(QByteArray::fromStdString(tile));
     ASSERT_EQ(decoded.size(), 4u);
-    const engine::CityData* originals[] = {&laPaz, &potosi, &trench, &kathmandu};
+    const tiles::CityData* originals[] = {&laPaz, &potosi, &trench, &kathmandu};
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         // Coordinates come back as the float32 they were stored as; the rest
         // exactly. (Compared as floats: GCC 12 at -O2 can drop a
         // double-float-double round trip of two neighbouring fields.)
         EXPECT_EQ(static_cast<float>(decoded[i].Lat), static_cast<float>(originals[i]->Lat));
         EXPECT_EQ(static_cast<float>(decoded[i].Lon), static_cast<float>(originals[i]->Lon));
-        engine::CityData expected = *originals[i];
+        tiles::CityData expected = *originals[i];
         expected.Lat = decoded[i].Lat;
         expected.Lon = decoded[i].Lon;
         EXPECT_EQ(decoded[i], expected) << expected.Name;
@@ -137,16 +137,16 @@ TEST(PlaceRecords, RoundTripThroughTheTileReader)
 
 TEST(PlaceRecords, CutsLongTextsAndRefusesBadCountryCodes)
 {
-    engine::CityData longName{"AU", "02", std::string(300, 'x'), -33.0, 151.0, "T", "MT", 0, 100, 10.0};
+    tiles::CityData longName{"AU", "02", std::string(300, 'x'), -33.0, 151.0, "T", "MT", 0, 100, 10.0};
     std::string tile;
     AppendPlaceRecord(tile, longName);
-    const auto decoded = engine::DecodePlaceTile(QByteArray::fromStdString(tile));
+    const auto decoded = tiles::DecodePlaceTile(QByteArray::fromStdString(tile));
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].Name, std::string(255, 'x'));
     EXPECT_EQ(decoded[0].FeatureCode, "MT");
 
     for (const char* country : {"", "B", "BOL"}) {
-        engine::CityData bad = longName;
+        tiles::CityData bad = longName;
         bad.Country = country;
         std::string out;
         EXPECT_THROW(AppendPlaceRecord(out, bad), std::runtime_error) << country;
@@ -170,23 +170,23 @@ TEST(PlaceRecords, TileFollowsTheCellOfTheStoredCoordinates)
         {0.5, 179.999999999, std::nullopt},  // 180.0 as float
     };
     for (const auto& c : cases) {
-        engine::CityData r{"XX", "", "", c.lat, c.lon, "P", "PPL", 0, 0, 0};
-        EXPECT_EQ(TileNameOfRecord(engine::TileKind::Cities, r), c.tile) << c.lat << " " << c.lon;
+        tiles::CityData r{"XX", "", "", c.lat, c.lon, "P", "PPL", 0, 0, 0};
+        EXPECT_EQ(TileNameOfRecord(tiles::TileKind::Cities, r), c.tile) << c.lat << " " << c.lon;
     }
 }
 
 TEST(PlaceTiles, GroupRecordsByTileAndSkipThoseOutsideTheGrid)
 {
-    PlaceTileSet set(engine::TileKind::Features);
-    engine::CityData a{"BO", "04", "A", -16.2, -68.9, "T", "MT", 0, 5000, -4.0};
-    engine::CityData b{"BO", "04", "B", -17.9, -69.9, "T", "MT", 0, 5000, -4.0};
-    engine::CityData pole{"AQ", "", "South Pole", -90.0, 0.0, "S", "STNB", 0, 2835, 12.0};
+    PlaceTileSet set(tiles::TileKind::Features);
+    tiles::CityData a{"BO", "04", "A", -16.2, -68.9, "T", "MT", 0, 5000, -4.0};
+    tiles::CityData b{"BO", "04", "B", -17.9, -69.9, "T", "MT", 0, 5000, -4.0};
+    tiles::CityData pole{"AQ", "", "South Pole", -90.0, 0.0, "S", "STNB", 0, 2835, 12.0};
     EXPECT_TRUE(set.Add(a));
     EXPECT_TRUE(set.Add(b));
     EXPECT_FALSE(set.Add(pole));
     EXPECT_EQ(set.Records(), 2);
     ASSERT_EQ(set.Tiles().size(), 1u);
-    const auto decoded = engine::DecodePlaceTile(QByteArray::fromStdString(set.Tiles().at("POI054056")));
+    const auto decoded = tiles::DecodePlaceTile(QByteArray::fromStdString(set.Tiles().at("POI054056")));
     ASSERT_EQ(decoded.size(), 2u);
     EXPECT_EQ(decoded[0].Name, "A");
     EXPECT_EQ(decoded[1].Name, "B");
@@ -226,7 +226,7 @@ TEST(Volcanoes, TakeCountryFromTheNameOrTheNearestPlace)
     const NearestPlaces nearest(places);
     TimeZoneOffsets zones;
 
-    const engine::CityData border =
+    const tiles::CityData border =
         RecordOfVolcano({"Parinacota", "Chile/Bolivia", -18.17, -69.15, 6348}, countries, nearest, zones);
     EXPECT_EQ(border.Country, "BO");  // the nearest sample place is La Paz
     EXPECT_EQ(border.Region, "00");
@@ -238,7 +238,7 @@ TEST(Volcanoes, TakeCountryFromTheNameOrTheNearestPlace)
 
     // Named country: its own nearest place gives the zone, even when a
     // place of another country is nearer.
-    const engine::CityData named =
+    const tiles::CityData named =
         RecordOfVolcano({"Somewhere", "USA", 50.0, -5.0, 100}, countries, nearest, zones);
     EXPECT_EQ(named.Country, "US");
     EXPECT_DOUBLE_EQ(named.TimeZone, -5.0);

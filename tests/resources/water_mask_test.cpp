@@ -4,9 +4,9 @@
 #include "water_mask.h"
 #include "file_io.h"
 
-#include "engine/tile_imagery.h"
-#include "engine/tile_imagery_generator.h"
-#include "engine/water_mask.h"
+#include "tiles/tile_imagery.h"
+#include "tiles/tile_imagery_generator.h"
+#include "tiles/water_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ namespace {
 
 const std::string Fixtures = std::string(VELTRANO_FIXTURES) + "/water/";
 
-std::shared_ptr<const engine::WaterMask> MaskOf(const WaterRuns& runs)
+std::shared_ptr<const tiles::WaterMask> MaskOf(const WaterRuns& runs)
 {
     const std::string bytes = WaterMaskBytes(runs);
-    return engine::WaterMask::FromBytes(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return tiles::WaterMask::FromBytes(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::uint32_t ClassAt(const engine::WaterMask& mask, double lat, double lon)
+std::uint32_t ClassAt(const tiles::WaterMask& mask, double lat, double lon)
 {
     std::uint32_t cls = 99;
     const int row = static_cast<int>(std::floor((90 - lat) * MaskPixelsPerDegree));
@@ -124,7 +124,7 @@ TEST(WaterMaskData, RowsWrapAcrossTheDateLineAndDamageIsRefused)
 
     std::string bytes = WaterMaskBytes(runs);
     const auto parse = [](const std::string& b) {
-        return engine::WaterMask::FromBytes(QByteArrayView(b.data(), static_cast<qsizetype>(b.size())));
+        return tiles::WaterMask::FromBytes(QByteArrayView(b.data(), static_cast<qsizetype>(b.size())));
     };
     EXPECT_NE(parse(bytes), nullptr);
     EXPECT_EQ(parse(bytes.substr(0, bytes.size() - 1)), nullptr);
@@ -132,10 +132,10 @@ TEST(WaterMaskData, RowsWrapAcrossTheDateLineAndDamageIsRefused)
     std::string longRun = bytes;
     longRun[longRun.size() - 2] = 0x7F;  // the last row's last run length
     EXPECT_EQ(parse(longRun), nullptr);
-    EXPECT_EQ(engine::WaterMask::FromZlib(QByteArray("not zlib")), nullptr);
+    EXPECT_EQ(tiles::WaterMask::FromZlib(QByteArray("not zlib")), nullptr);
     const std::string packed = ZlibCompress(bytes);
     EXPECT_NE(
-        engine::WaterMask::FromZlib(QByteArrayView(packed.data(), static_cast<qsizetype>(packed.size()))),
+        tiles::WaterMask::FromZlib(QByteArrayView(packed.data(), static_cast<qsizetype>(packed.size()))),
         nullptr);
 }
 
@@ -149,15 +149,15 @@ struct LakeCase {
 
 // The imagery of the tile painted with pure green land and pure blue water,
 // so each pixel's class is the nearer colour.
-QByteArray PaintedTile(std::shared_ptr<const engine::WaterMask> mask, int row, int col)
+QByteArray PaintedTile(std::shared_ptr<const tiles::WaterMask> mask, int row, int col)
 {
-    engine::ImageryInputs inputs;
+    tiles::ImageryInputs inputs;
     inputs.LandColours = QImage(360, 180, QImage::Format_RGB888);
     inputs.LandColours.fill(QColor(0, 200, 0));
     inputs.WaterColours = QImage(360, 180, QImage::Format_RGB888);
     inputs.WaterColours.fill(QColor(0, 0, 200));
     inputs.Mask = std::move(mask);
-    return engine::GenerateImageryTile(inputs, row, col, engine::ElevationTileReader());
+    return tiles::GenerateImageryTile(inputs, row, col, tiles::ElevationTileReader());
 }
 
 TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
@@ -189,7 +189,7 @@ TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
                 path.closeSubpath();
             }
         }
-        QImage reference(engine::SatSide, engine::SatSide, QImage::Format_Grayscale8);
+        QImage reference(tiles::SatSide, tiles::SatSide, QImage::Format_Grayscale8);
         reference.fill(0);
         {
             QPainter painter(&reference);
@@ -200,9 +200,9 @@ TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
 
         int compared = 0, agreed = 0, waterSeen = 0;
         const int x0 = std::max(1, static_cast<int>((lake.West - tileWest) * 240));
-        const int x1 = std::min(engine::SatSide - 1, static_cast<int>((lake.East - tileWest) * 240));
+        const int x1 = std::min(tiles::SatSide - 1, static_cast<int>((lake.East - tileWest) * 240));
         const int y0 = std::max(1, static_cast<int>((tileNorth - lake.North) * 240));
-        const int y1 = std::min(engine::SatSide - 1, static_cast<int>((tileNorth - lake.South) * 240));
+        const int y1 = std::min(tiles::SatSide - 1, static_cast<int>((tileNorth - lake.South) * 240));
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 // Only pixels more than a pixel from a shore: the 3 x 3
@@ -217,7 +217,7 @@ TEST(WaterImagery, LakesHaveTheirOutlinesAtPixelPrecision)
                     continue;
                 const auto* pixel =
                     reinterpret_cast<const std::uint8_t*>(tile.constData()) +
-                    (static_cast<std::size_t>(engine::SatSide - 1 - y) * engine::SatSide + x) * 3;
+                    (static_cast<std::size_t>(tiles::SatSide - 1 - y) * tiles::SatSide + x) * 3;
                 const bool painted = pixel[2] > pixel[1];
                 ++compared;
                 agreed += painted == water;

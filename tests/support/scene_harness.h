@@ -24,12 +24,13 @@
 #include "engine/gl_text.h"
 #include "engine/land.h"
 #include "engine/scene_setup.h"
+#include "tiles/tile_reading.h"
 
 namespace testsupport {
 
 class SceneHarness {
 public:
-    explicit SceneHarness(const engine::TileChain& tiles = engine::DefaultTileChain(), int width = 640,
+    explicit SceneHarness(const tiles::TileChain& tiles = tiles::DefaultTileChain(), int width = 640,
                           int height = 480)
         : width_(width), height_(height)
     {
@@ -58,6 +59,7 @@ public:
         };
         view_ = std::make_unique<engine::CameraLink>(*camera_);
         land_ = std::make_unique<engine::Land>(*view_, std::move(host), tiles);
+        land_->SetViewHeight(height_);
     }
 
     virtual ~SceneHarness()
@@ -101,8 +103,10 @@ public:
         const GLfloat light[4] = {static_cast<GLfloat>(camera_->Eye.X), static_cast<GLfloat>(camera_->Eye.Y),
                                   static_cast<GLfloat>(camera_->Eye.Z), 1};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
-        // As the window clears (the stencil too, the fast way on llvmpipe).
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // As the window clears (the stencil too, the fast way on llvmpipe),
+        // unless the engine paints every pixel itself.
+        if (!land_->DrawCoversView())
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         if (land_->TerrainReady()) {
@@ -113,7 +117,9 @@ public:
     }
 
     // Runs frames until `done` holds or `ms` have passed; true when it held.
-    bool RunUntil(const std::function<bool()>& done, int ms = 20000)
+    // The limit only stops a test that would hang: on a loaded machine a
+    // block of cells can take well over 20 s under a software renderer.
+    bool RunUntil(const std::function<bool()>& done, int ms = 60000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -180,7 +180,7 @@ protected:
 
     QTemporaryDir dataHome;
     FakeTiles tiles;
-    std::unique_ptr<engine::TileChain> chain = enginetest::MakeChain(tiles);
+    std::unique_ptr<tiles::TileChain> chain = enginetest::MakeChain(tiles);
     std::unique_ptr<LandHarness> harness;
     ui::ProgramFlags flags;
     QPointer<UserWpForm> form;

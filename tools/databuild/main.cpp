@@ -150,11 +150,11 @@ void MakePlaceTiles(const Args& args)
     databuild::TimeZoneOffsets zones;
     int outside = 0;
 
-    databuild::PlaceTileSet cityTiles(engine::TileKind::Cities);
+    databuild::PlaceTileSet cityTiles(tiles::TileKind::Cities);
     for (const auto& row : cities)
         outside += !cityTiles.Add(databuild::RecordOfRow(row, zones));
 
-    databuild::PlaceTileSet featureTiles(engine::TileKind::Features);
+    databuild::PlaceTileSet featureTiles(tiles::TileKind::Features);
     for (std::size_t i = 4; i < args.size(); ++i) {
         for (auto row : databuild::ReadGazetteer(args[i])) {
             if (!databuild::IsFeatureClass(row.FeatureClass))

@@ -1,6 +1,6 @@
 #include "place_records.h"
 
-#include "engine/tile_grid.h"
+#include "tiles/tile_grid.h"
 #include "util/cp1252.h"
 
 #include <QList>
@@ -98,7 +98,7 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName)
     return FoldToCp1252(name);
 }
 
-void AppendPlaceRecord(std::string& tile, const engine::CityData& record)
+void AppendPlaceRecord(std::string& tile, const tiles::CityData& record)
 {
     if (record.Country.size() != 2)
         throw std::runtime_error("country code \"" + record.Country + "\" of " + record.Name +
@@ -115,15 +115,15 @@ void AppendPlaceRecord(std::string& tile, const engine::CityData& record)
     AppendFloat(tile, record.TimeZone);
 }
 
-std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::CityData& record)
+std::optional<std::string> TileNameOfRecord(tiles::TileKind kind, const tiles::CityData& record)
 {
     // The reader finds the cell from the stored float, which may round onto a
     // whole degree; the tile must be the one that cell belongs to.
-    const int row = engine::CellRowOf(static_cast<float>(record.Lat));
-    const int col = engine::CellColOf(static_cast<float>(record.Lon));
-    if (!engine::IsCellInGrid(row, col))
+    const int row = tiles::CellRowOf(static_cast<float>(record.Lat));
+    const int col = tiles::CellColOf(static_cast<float>(record.Lon));
+    if (!tiles::IsCellInGrid(row, col))
         return std::nullopt;
-    return engine::TileName(kind, engine::TileRowOfCell(kind, row), engine::TileColOfCell(kind, col));
+    return tiles::TileName(kind, tiles::TileRowOfCell(kind, row), tiles::TileColOfCell(kind, col));
 }
 
 }  // namespace databuild

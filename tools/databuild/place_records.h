@@ -4,8 +4,8 @@
 // longitude (float32), feature class, feature code (each text with one length
 // byte before it, Windows-1252), population, elevation (int32) and time-zone
 // offset (float32 hours), all numbers little-endian.
-#include "engine/tile_city_data.h"
-#include "engine/tile_names.h"
+#include "tiles/tile_city_data.h"
+#include "tiles/tile_names.h"
 
 #include <optional>
 #include <string>
@@ -23,11 +23,11 @@ std::string PlaceNameFor(std::string_view name, std::string_view asciiName = {})
 
 // Appends one record to a tile's bytes. Texts longer than 255 bytes are cut.
 // Throws when the country code is not two characters.
-void AppendPlaceRecord(std::string& tile, const engine::CityData& record);
+void AppendPlaceRecord(std::string& tile, const tiles::CityData& record);
 
 // The name of the tile of a kind holding a record, by the cell of the
 // coordinates as the tile stores them (float32), or none when that cell lies
 // outside the grid (latitude -90, longitude 180).
-std::optional<std::string> TileNameOfRecord(engine::TileKind kind, const engine::CityData& record);
+std::optional<std::string> TileNameOfRecord(tiles::TileKind kind, const tiles::CityData& record);
 
 }  // namespace databuild

@@ -111,9 +111,9 @@ std::vector<Volcano> ReadVolcanoes(const std::filesystem::path& file)
     return volcanoes;
 }
 
-engine::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones)
+tiles::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones)
 {
-    engine::CityData record;
+    tiles::CityData record;
     record.Country = row.Country;
     record.Region = row.Admin1;
     record.Name = PlaceNameFor(row.Name, row.AsciiName);
@@ -128,10 +128,10 @@ engine::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones)
     return record;
 }
 
-engine::CityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
-                                 const NearestPlaces& nearest, TimeZoneOffsets& zones)
+tiles::CityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
+                                const NearestPlaces& nearest, TimeZoneOffsets& zones)
 {
-    engine::CityData record;
+    tiles::CityData record;
     record.Country = CountryCodeOfName(countries, volcano.Country);
     const GazetteerRow* place = nearest.Nearest(volcano.Lat, volcano.Lon, record.Country);
     if (!place)
@@ -155,7 +155,7 @@ bool IsFeatureClass(const std::string& featureClass)
            std::string_view("HLRSTUV").find(featureClass[0]) != std::string_view::npos;
 }
 
-bool PlaceTileSet::Add(const engine::CityData& record)
+bool PlaceTileSet::Add(const tiles::CityData& record)
 {
     const auto name = TileNameOfRecord(kind_, record);
     if (!name)

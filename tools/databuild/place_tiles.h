@@ -1,10 +1,10 @@
 #pragma once
 // Building the city ("CIT") and feature ("POI") tiles from the gazetteer:
 // every place becomes a record in the 2-degree tile of its cell.
-#include "engine/tile_city_data.h"
-#include "engine/tile_names.h"
 #include "gazetteer_rows.h"
 #include "gazetteer_tables.h"
+#include "tiles/tile_city_data.h"
+#include "tiles/tile_names.h"
 
 #include <filesystem>
 #include <map>
@@ -57,14 +57,14 @@ std::vector<Volcano> ReadVolcanoes(const std::filesystem::path& file);
 
 // A gazetteer row as a tile record: name fitted to Windows-1252, elevation
 // from "elevation" else "dem" else -9999, time zone as standard offset.
-engine::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones);
+tiles::CityData RecordOfRow(const GazetteerRow& row, TimeZoneOffsets& zones);
 
 // A volcano as a terrain feature (class T, code VLC) of the whole country
 // (region "00"): the country from its name, or for volcanoes on borders or at
 // sea the country of the nearest place; the time zone of the nearest place of
 // its country.
-engine::CityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
-                                 const NearestPlaces& nearest, TimeZoneOffsets& zones);
+tiles::CityData RecordOfVolcano(const Volcano& volcano, const std::vector<CountryInfo>& countries,
+                                const NearestPlaces& nearest, TimeZoneOffsets& zones);
 
 // Whether a feature class belongs in the feature tiles (H, L, R, S, T, U, V).
 bool IsFeatureClass(const std::string& featureClass);
@@ -72,14 +72,14 @@ bool IsFeatureClass(const std::string& featureClass);
 // Tiles by name, each the concatenated records in the order they were added.
 class PlaceTileSet {
 public:
-    explicit PlaceTileSet(engine::TileKind kind) : kind_(kind) {}
+    explicit PlaceTileSet(tiles::TileKind kind) : kind_(kind) {}
     // False (and nothing added) when the record's cell is outside the grid.
-    bool Add(const engine::CityData& record);
+    bool Add(const tiles::CityData& record);
     const std::map<std::string, std::string>& Tiles() const { return tiles_; }
     int Records() const { return records_; }
 
 private:
-    engine::TileKind kind_;
+    tiles::TileKind kind_;
     std::map<std::string, std::string> tiles_;
     int records_ = 0;
 };
