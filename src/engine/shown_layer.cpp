@@ -64,9 +64,9 @@ std::unique_ptr<WayPoint> MakeItemPoint(const geodoc::ItemRef& item, bool first,
     auto point = std::make_unique<WayPoint>();
     // A position that does not read puts the point at 0, 0, 0 m.
     if (geodoc::HasPosition(*item) && geodoc::AltRead(*item)) {
-        point->Lat = item->Numbers.Lat;
-        point->Lon = item->Numbers.Lon;
-        point->Alt = item->Numbers.Alt;
+        point->Lat = geodoc::LatitudeOf(*item);
+        point->Lon = geodoc::LongitudeOf(*item);
+        point->Alt = geodoc::DrawnAltitudeOf(*item);
     }
     point->Name = PointName(item->Name.view(), point->Lat, point->Lon);
     point->AltKind = AltAboveSea;

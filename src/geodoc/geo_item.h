@@ -22,11 +22,14 @@ struct Coord {
 // A point's position as numbers, made from its Coord texts once when the
 // read closes (MakePointNumbers in point_numbers.h), so that drawing, the
 // item commands and the statistics do not parse the texts again. The texts
-// stay for display, dumps and writers, as read.
+// stay for display, dumps and writers, as read. Twelve bytes a point: the
+// degrees in units of 1e-7 (1.1 cm at most, far below a GPS fix's error)
+// and the elevation as a float (a millimetre at the highest summits); read
+// them through point_numbers.h.
 struct PointNumbers {
-    double Lat = 0;  // degrees, when the flags say the position read
-    double Lon = 0;
-    double Alt = 0;  // metres, when the flags say Coord.Alt read
+    std::int32_t LatE7 = 0;  // when the flags say the position read
+    std::int32_t LonE7 = 0;
+    float Alt = 0;  // metres, when the flags say Coord.Alt read
 };
 
 // A time stamp in the clock of the file, not converted to UTC.
@@ -79,12 +82,12 @@ struct GeoItem {
     std::uint8_t AltGiven = 1;
     // Which of Numbers were read (point_numbers.h); 0 until they are made.
     std::uint8_t NumberFlags = 0;
+    PointNumbers Numbers;
     geodoc::Coord Coord;  // meaningful for points only
     // The points of a route, the segments of a track, the points of a
     // segment; none for most other items. The list does not own the items:
     // every item belongs to the store of the read that made it.
     std::unique_ptr<std::vector<GeoItem*>> Children;
-    PointNumbers Numbers;
 
     std::size_t ChildCount() const { return Children ? Children->size() : 0; }
     // Creates the (empty) Children list when there is none.

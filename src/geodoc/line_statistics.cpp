@@ -130,8 +130,8 @@ public:
         if (!HasPosition(point))
             return;
         ++stats_.Points;
-        const double lat = point.Numbers.Lat;
-        const double lon = point.Numbers.Lon;
+        const double lat = LatitudeOf(point);
+        const double lon = LongitudeOf(point);
         const util::EllipsoidPoint here = util::MakeEllipsoidPoint(lat, lon);
         if (havePosition_)
             path_ += util::EllipsoidDistance(previous_, here);

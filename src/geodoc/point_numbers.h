@@ -31,12 +31,29 @@ inline bool AltRead(const GeoItem& item)
     return (item.NumberFlags & AltReadFlag) != 0;
 }
 
+// The position in degrees; meaningful when HasPosition.
+inline double LatitudeOf(const GeoItem& item)
+{
+    return item.Numbers.LatE7 * 1e-7;
+}
+inline double LongitudeOf(const GeoItem& item)
+{
+    return item.Numbers.LonE7 * 1e-7;
+}
+
 // The elevation in metres; none when the file gives none for the point or
 // its text is no number.
 inline std::optional<double> ElevationOf(const GeoItem& item)
 {
     if (!item.AltGiven || !AltRead(item))
         return std::nullopt;
+    return item.Numbers.Alt;
+}
+
+// Coord.Alt as a number whether or not the file gave it (0 when it does not
+// read), as drawing places the point.
+inline double DrawnAltitudeOf(const GeoItem& item)
+{
     return item.Numbers.Alt;
 }
 

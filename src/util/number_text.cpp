@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace util {
 
@@ -186,6 +187,41 @@ std::optional<double> ParseInRange(std::string_view text, double limit)
     return value;
 }
 
+// The value of a plain decimal ("-47.1234567", "8.5", ".5", "12.") with at
+// most 15 digits, without from_chars: the digits make an integer below 2^53
+// and the power of ten is at most 10^15, both exact as doubles, so their one
+// rounded quotient is the correctly rounded value, as from_chars gives it.
+// Nearly every coordinate and elevation a reader stores is one; anything
+// else gives std::nullopt and takes the full reading.
+std::optional<double> PlainDecimalValue(std::string_view text)
+{
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+'))
+        ++at;
+    // Digits beyond 19 wrap the integer; such texts are refused below.
+    std::uint64_t digits = 0;
+    const char* const whole = at;
+    for (; at < end && IsDigit(*at); ++at)
+        digits = digits * 10 + static_cast<unsigned>(*at - '0');
+    std::ptrdiff_t count = at - whole;
+    std::ptrdiff_t fraction = 0;
+    if (at < end && *at == '.') {
+        const char* const first = ++at;
+        for (; at < end && IsDigit(*at); ++at)
+            digits = digits * 10 + static_cast<unsigned>(*at - '0');
+        fraction = at - first;
+        count += fraction;
+    }
+    if (at != end || count == 0 || count > 15)
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / PowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<double> ParseDouble(std::string_view text)
@@ -194,6 +230,8 @@ std::optional<double> ParseDouble(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && IsXmlBlank(text.back()))
         text.remove_suffix(1);
+    if (const std::optional<double> plain = PlainDecimalValue(text))
+        return plain;
     if (!IsNumberSyntax(text))
         return std::nullopt;
     // from_chars takes no "+", and the syntax is checked already.

@@ -71,7 +71,7 @@ std::optional<Position> PositionOf(const GeoItem& point)
 {
     if (!geodoc::HasPosition(point))
         return std::nullopt;
-    return Position{point.Numbers.Lat, point.Numbers.Lon};
+    return Position{geodoc::LatitudeOf(point), geodoc::LongitudeOf(point)};
 }
 
 }  // namespace

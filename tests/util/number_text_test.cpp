@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +208,40 @@ TEST(ParseDouble, XmlSchemaDoubleSyntax)
             EXPECT_DOUBLE_EQ(*value, *c.value);
         }
     }
+}
+
+// Plain decimals of up to 15 digits take a shorter path than the library's
+// reading; its value must be the library's to the last bit, and "-0" keeps
+// its sign. Long and exponent forms go the library's way and agree too.
+TEST(ParseDouble, PlainDecimalsReadToTheLibrarysBits)
+{
+    std::mt19937_64 random(20261217);
+    std::uniform_int_distribution<int> digitCount(1, 17);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text = (n % 3 == 0) ? "-" : "";
+        const int count = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, count)(random);
+        for (int d = 0; d < count; ++d) {
+            if (d == point && d > 0)
+                text += '.';
+            text += static_cast<char>('0' + digit(random));
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        SCOPED_TRACE(text);
+        const std::optional<double> value = util::ParseDouble(text);
+        ASSERT_TRUE(value);
+        std::uint64_t got = 0;
+        std::uint64_t want = 0;
+        std::memcpy(&got, &*value, sizeof got);
+        std::memcpy(&want, &expected, sizeof want);
+        ASSERT_EQ(got, want);
+    }
+    EXPECT_TRUE(std::signbit(*util::ParseDouble("-0")));
+    EXPECT_TRUE(std::signbit(*util::ParseDouble("-0.000")));
+    EXPECT_EQ(*util::ParseDouble("-47.1234567"), -47.1234567);
+    EXPECT_EQ(*util::ParseDouble("179.999999999999"), 179.999999999999);
 }
 
 TEST(ParseLatitudeLongitude, RangesIncludeTheirEnds)
