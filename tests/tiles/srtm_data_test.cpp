@@ -18,6 +18,7 @@
 #include "tiles/tile_elevation.h"
 #include "tiles/tile_elevation_generator.h"
 #include "tiles/tile_generated_sources.h"
+#include "tiles_tool_run.h"
 
 namespace tiles {
 namespace {
@@ -277,29 +278,12 @@ TEST_F(GenuineSquare, AnSrtm1FileOfTheSameSquareAgreesWithinTheAveraging)
 
 // ---- the tool ----
 
-struct ToolRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 ToolRun Tiles(const QStringList& args, const QString& folder, const QString& cache)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELTRANO_ELEVATION_DIR"), folder);
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VELTRANO_TILES_TOOL), args);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "veltrano-tiles did not finish";
-        return run;
-    }
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunTilesTool(args, env);
 }
 
 TEST_F(GenuineSquare, TheToolListsTheFolderAndCountsSamplesFromSrtm)

@@ -5,20 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "tile_fixture.h"
 #include "tiles/tile_elevation.h"
 #include "tiles/tile_imagery.h"
 #include "tiles/tile_places.h"
 
 namespace tiles {
 namespace {
-
-QByteArray Fixture(const char* name)
-{
-    QFile file(QStringLiteral(VELTRANO_FIXTURES "/tiles/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name;
-    return file.readAll();
-}
 
 QByteArray LittleEndianWords(const std::vector<std::int16_t>& words)
 {

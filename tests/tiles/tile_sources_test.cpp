@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "tile_fixture.h"
 #include "tiles/tile_elevation.h"
 #include "tiles/tile_elevation_generator.h"
 #include "tiles/tile_generated_sources.h"
@@ -18,14 +19,6 @@
 
 namespace tiles {
 namespace {
-
-QByteArray Fixture(const char* name)
-{
-    QFile file(QStringLiteral(VELTRANO_FIXTURES "/tiles/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name;
-    return file.readAll();
-}
 
 QByteArray Compress(const QByteArray& data)
 {

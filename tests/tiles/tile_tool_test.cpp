@@ -7,34 +7,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tiles_tool_run.h"
+
 namespace {
 
-struct ToolRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-ToolRun Tiles(const QStringList& args,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VELTRANO_TILES_TOOL), args);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "veltrano-tiles did not finish";
-        return run;
-    }
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using tiles::ToolRun;
 
 TEST(TilesTool, InfoCountsTheSampleKinds)
 {
-    const ToolRun run = Tiles({"info", "DEM054056"});
+    const ToolRun run = tiles::RunTilesTool({"info", "DEM054056"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains("bytes: 462722"));
@@ -59,14 +40,14 @@ TEST(TilesTool, SourcesInTheOrderAsked)
     environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
     environment.remove("VELTRANO_IMAGERY_URL");
     environment.remove("VELTRANO_ELEVATION_URL");
-    const ToolRun none = Tiles({"sources"}, environment);
+    const ToolRun none = tiles::RunTilesTool({"sources"}, environment);
     ASSERT_EQ(none.ExitCode, 0) << none.Err.toStdString();
     EXPECT_TRUE(none.Out.contains("no online source is configured")) << none.Out.toStdString();
     EXPECT_TRUE(none.Out.startsWith("1. SRTM height files: ")) << none.Out.toStdString();
 
     // Listing asks no service: the address is one nobody answers at.
     environment.insert("VELTRANO_IMAGERY_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
-    const ToolRun one = Tiles({"sources"}, environment);
+    const ToolRun one = tiles::RunTilesTool({"sources"}, environment);
     ASSERT_EQ(one.ExitCode, 0) << one.Err.toStdString();
     const QStringList lines = one.Out.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 7) << one.Out.toStdString();
@@ -82,7 +63,7 @@ TEST(TilesTool, SourcesInTheOrderAsked)
 
 TEST(TilesTool, PlacesListEveryField)
 {
-    const ToolRun run = Tiles({"places", "cit054056"});
+    const ToolRun run = tiles::RunTilesTool({"places", "cit054056"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -106,7 +87,7 @@ TEST(TilesTool, PngIsNorthUp)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath("sat.png");
-    const ToolRun run = Tiles({"png", "SAT036037", out});
+    const ToolRun run = tiles::RunTilesTool({"png", "SAT036037", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QImage image(out);
     ASSERT_EQ(image.size(), QSize(720, 720));
@@ -133,7 +114,7 @@ TEST(TilesTool, ErrorsHaveTheirOwnExitCodes)
         {{"frobnicate", "DEM054056"}, 2},   {{}, 2},
     };
     for (const auto& c : cases) {
-        const ToolRun run = Tiles(c.Args);
+        const ToolRun run = tiles::RunTilesTool(c.Args);
         EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Args.join(' ').toStdString();
         EXPECT_FALSE(run.Err.isEmpty()) << c.Args.join(' ').toStdString();
     }
