@@ -232,8 +232,8 @@ bool LoadForm::ShowPointItem(ItemTree::NodeId node)
         return false;
     // The point keeps the item (and the read it belongs to) alive while it
     // is shown, whatever the tree does meanwhile.
-    const geodoc::PointNumbers& at = item->Numbers;
-    return land->Shown().ShowPoint(item, ShownWaypointColour, at.Alt, at.Lon, at.Lat) != nullptr;
+    return land->Shown().ShowPoint(item, ShownWaypointColour, geodoc::DrawnAltitudeOf(*item),
+                                   geodoc::LongitudeOf(*item), geodoc::LatitudeOf(*item)) != nullptr;
 }
 
 bool LoadForm::ShowLineItem(ItemTree::NodeId node)
