@@ -145,7 +145,7 @@ public:
             maxEle_ = std::max(maxEle_, *ele);
         }
         if (seconds)
-            AddTime(*seconds, lat, lon);
+            AddTime(*seconds, lat, lon, here.CosPhi);
     }
 
     LineStatistics Finish()
@@ -175,7 +175,7 @@ public:
     }
 
 private:
-    void AddTime(double t, double lat, double lon)
+    void AddTime(double t, double lat, double lon, double cosLat)
     {
         if (haveTime_) {
             const double dt = t - lastTime_;
@@ -197,7 +197,7 @@ private:
         }
         CloseStop();
         haveAnchor_ = true;
-        anchor_ = {lat, lon, std::cos(lat * RadiansPerDegree), t};
+        anchor_ = {lat, lon, cosLat, t};
         lastNearTime_ = t;
     }
 

@@ -22,6 +22,14 @@ constexpr int MostRounds = 100;
 // left out is below 1e-20 of the result. Track points are mostly that close,
 // and the library functions are the dearest part of a distance.
 constexpr double SeriesBelow = 1e-3;
+// Lines spanning less than this many radians of latitude and of longitude
+// (about 640 m) are measured on the tangent plane at their middle, with the
+// ellipsoid's radii of curvature there: the plane differs from the surface
+// by a part in 10^8 of the length (a few micrometres), and the measure
+// costs one square root where the iteration costs several sines and arc
+// tangents.
+constexpr double PlaneBelow = 1e-4;
+constexpr double EccentricitySq = Flattening * (2 - Flattening);
 
 // Longitude difference into [-pi, pi].
 double WrapRadians(double angle)
@@ -63,17 +71,36 @@ double SphereDistance(const EllipsoidPoint& a, const EllipsoidPoint& b)
     return MeanRadius * std::acos(std::clamp(c, -1.0, 1.0));
 }
 
+double PlaneDistance(const EllipsoidPoint& a, const EllipsoidPoint& b, double dLat, double dLon)
+{
+    // Sine and cosine of the middle latitude from the ends' own: the sum of
+    // the two unit vectors points at the middle.
+    const double s = a.SinPhi + b.SinPhi;
+    const double c = a.CosPhi + b.CosPhi;
+    const double r = std::sqrt(s * s + c * c);
+    const double sinMid = s / r;
+    const double cosMid = c / r;
+    const double w = 1 - EccentricitySq * sinMid * sinMid;
+    const double primeVertical = SemiMajor / std::sqrt(w);
+    const double meridional = primeVertical * (1 - EccentricitySq) / w;
+    const double north = meridional * dLat;
+    const double east = primeVertical * cosMid * dLon;
+    return std::sqrt(north * north + east * east);
+}
+
 }  // namespace
 
 EllipsoidPoint MakeEllipsoidPoint(double lat, double lon)
 {
     EllipsoidPoint p;
+    p.Lat = lat * RadiansPerDegree;
     p.Lon = lon * RadiansPerDegree;
+    p.SinPhi = std::sin(p.Lat);
+    p.CosPhi = std::cos(p.Lat);
     // tan U = (1 - f) tan(lat), written without the tangent so that the
     // poles need no special case.
-    const double phi = lat * RadiansPerDegree;
-    const double y = (1 - Flattening) * std::sin(phi);
-    const double x = std::cos(phi);
+    const double y = (1 - Flattening) * p.SinPhi;
+    const double x = p.CosPhi;
     const double r = std::sqrt(x * x + y * y);  // never near overflow; hypot is slow
     p.SinU = y / r;
     p.CosU = x / r;
@@ -83,6 +110,9 @@ EllipsoidPoint MakeEllipsoidPoint(double lat, double lon)
 double EllipsoidDistance(const EllipsoidPoint& a, const EllipsoidPoint& b)
 {
     const double L = WrapRadians(b.Lon - a.Lon);
+    const double dLat = b.Lat - a.Lat;
+    if (std::fabs(dLat) < PlaneBelow && std::fabs(L) < PlaneBelow)
+        return PlaneDistance(a, b, dLat, L);
     const double sinU1sinU2 = a.SinU * b.SinU;
     const double cosU1cosU2 = a.CosU * b.CosU;
     const double cosU1sinU2 = a.CosU * b.SinU;

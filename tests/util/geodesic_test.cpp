@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -51,6 +52,33 @@ TEST(EllipsoidDistance, NearlyAntipodalPointsStillGetADistance)
         EXPECT_TRUE(std::isfinite(d)) << lat << " " << lon;
         EXPECT_NEAR(d, 20003931.0, 0.006 * 20003931.0) << lat << " " << lon;
     }
+}
+
+TEST(EllipsoidDistance, ShortLinesAgreeWithTheLongWay)
+{
+    // Lines of about a kilometre are measured by the iteration; their halves
+    // are short enough for the tangent plane. The halves must add up to the
+    // whole: the middle in degrees lies within centimetres of the geodesic,
+    // which lengthens the two halves by far less than a micrometre.
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> latitude(-85, 85);
+    std::uniform_real_distribution<double> longitude(-180, 180);
+    std::uniform_real_distribution<double> step(-0.007, 0.007);
+    for (int i = 0; i < 2000; ++i) {
+        const double lat1 = latitude(random);
+        const double lon1 = longitude(random);
+        const double lat2 = lat1 + step(random);
+        const double lon2 = lon1 + step(random);
+        const double whole = util::EllipsoidDistance(lat1, lon1, lat2, lon2);
+        const double midLat = (lat1 + lat2) / 2;
+        const double midLon = (lon1 + lon2) / 2;
+        const double halves = util::EllipsoidDistance(lat1, lon1, midLat, midLon) +
+                              util::EllipsoidDistance(midLat, midLon, lat2, lon2);
+        ASSERT_NEAR(halves, whole, 1e-4) << lat1 << " " << lon1 << " to " << lat2 << " " << lon2;
+    }
+    // Across the 180th meridian the plane takes the short way round.
+    EXPECT_NEAR(util::EllipsoidDistance(0, 179.9999, 0, -179.9999),
+                6378137.0 * 0.0002 * 3.14159265358979323846 / 180, 1e-4);
 }
 
 }  // namespace
