@@ -49,6 +49,45 @@ WorldUnit* CellCache::Claim(int row, int col, CellStage WorldUnit::*stage)
     return cell;
 }
 
+WorldUnit* CellCache::ClaimImageRenewal(int row, int col)
+{
+    if (!tiles::IsCellInGrid(row, col))
+        return nullptr;
+    std::lock_guard lock(lock_);
+    WorldUnit* cell = At(row, col);
+    if (!cell || cell->TextureState != CellStage::Ready || !cell->ImagePending || cell->ImageRenewed)
+        return nullptr;
+    cell->ImagePending = false;
+    return cell;
+}
+
+void CellCache::EndImageRenewal(WorldUnit& cell, std::vector<std::uint8_t> pixels, bool stillPending)
+{
+    std::lock_guard lock(lock_);
+    if (cell.TextureState != CellStage::Ready)
+        return;  // freed while the tile was read
+    cell.ImagePending = stillPending;
+    if (pixels.size() == cell.Pixels.size() && pixels != cell.Pixels) {
+        cell.Pixels = std::move(pixels);
+        cell.ImageRenewed = true;
+    }
+}
+
+bool CellCache::AnyImagePending(int row, int col, int radius) const
+{
+    std::lock_guard lock(lock_);
+    for (int r = row - radius; r <= row + radius; ++r) {
+        for (int c = col - radius; c <= col + radius; ++c) {
+            if (!tiles::IsCellInGrid(r, c))
+                continue;
+            const WorldUnit* cell = At(r, c);
+            if (cell && cell->TextureState == CellStage::Ready && cell->ImagePending)
+                return true;
+        }
+    }
+    return false;
+}
+
 WorldUnit* CellCache::ClaimMesh(int row, int col)
 {
     return Claim(row, col, &WorldUnit::MeshState);

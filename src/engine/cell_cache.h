@@ -40,6 +40,19 @@ public:
     // for a cell outside the grid, without a record, or loaded already.
     WorldUnit* ClaimMesh(int row, int col);
     WorldUnit* ClaimImage(int row, int col);
+    // Takes the lock. The tile loader's claim on renewing the built image of
+    // a cell that was made while tiles were pending: it stops being pending
+    // (so nobody else claims it) and the record is returned; null when the
+    // cell has no such image or a renewal waits to be uploaded.
+    WorldUnit* ClaimImageRenewal(int row, int col);
+    // Takes the lock. Ends that claim: `pixels`, when they differ from the
+    // image's, become its new pixels for the main thread to upload; the
+    // image stays pending when `stillPending`. Nothing is changed when the
+    // image was freed meanwhile.
+    void EndImageRenewal(WorldUnit& cell, std::vector<std::uint8_t> pixels, bool stillPending);
+    // Takes the lock. Whether a built image around (row, col), within
+    // `radius` cells, was made while tiles were pending.
+    bool AnyImagePending(int row, int col, int radius) const;
     // Takes the lock. Moves a cell's mesh or image on to `stage`.
     void SetMeshStage(WorldUnit& cell, CellStage stage);
     void SetImageStage(WorldUnit& cell, CellStage stage);

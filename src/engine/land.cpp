@@ -174,6 +174,16 @@ void Land::Update()
         }
     }
 
+    // Images made while a source's tiles were pending are asked for again
+    // now and then, until the tiles have come.
+    constexpr auto RenewalPause = std::chrono::seconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    if (cells_.Requests().empty() && !LoaderBusy() && now - lastRenewal_ >= RenewalPause) {
+        lastRenewal_ = now;
+        if (cells_.AnyImagePending(currentRow_, currentCol_, LandThread::LoadRadius))
+            cells_.Request(currentRow_, currentCol_);
+    }
+
     if (!cells_.Requests().empty()) {
         StartTileLoader();
     } else {
@@ -344,6 +354,7 @@ bool Land::BuildCells(int budgetMs)
         int Distance;  // rows or columns from the cell under the eye
         CellStage MeshState;
         CellStage TextureState;
+        bool ImageRenewed;
     };
     std::vector<Candidate> candidates;
     {
@@ -351,11 +362,12 @@ bool Land::BuildCells(int budgetMs)
         for (int row = 0; row < tiles::GridRows; ++row) {
             for (int col = 0; col < tiles::GridCols; ++col) {
                 WorldUnit* cell = cells_.At(row, col);
-                if (!cell ||
-                    (cell->MeshState != CellStage::Loaded && cell->TextureState != CellStage::Loaded))
+                if (!cell || (cell->MeshState != CellStage::Loaded &&
+                              cell->TextureState != CellStage::Loaded && !cell->ImageRenewed))
                     continue;
                 const int distance = std::max(std::abs(row - currentRow_), std::abs(col - currentCol_));
-                candidates.push_back({cell, distance, cell->MeshState, cell->TextureState});
+                candidates.push_back(
+                    {cell, distance, cell->MeshState, cell->TextureState, cell->ImageRenewed});
             }
         }
     }
@@ -382,6 +394,10 @@ bool Land::BuildCells(int budgetMs)
         if (c.TextureState == CellStage::Loaded) {
             cell.Texture = CreateTexture(tiles::CellPixels, tiles::CellPixels, GL_RGB, cell.Pixels.data());
             imageReady = true;
+        } else if (c.ImageRenewed) {
+            // Replaced in place: the cell's lists keep drawing with the
+            // same texture name.
+            ReplaceTexture(cell.Texture, tiles::CellPixels, tiles::CellPixels, GL_RGB, cell.Pixels.data());
         }
         // A mesh whose image is still loading waits for a later call.
         const bool built = c.MeshState == CellStage::Loaded && imageReady;
@@ -393,10 +409,12 @@ bool Land::BuildCells(int budgetMs)
             cell.MeshState = CellStage::Ready;
         if (imageReady)
             cell.TextureState = CellStage::Ready;
+        cell.ImageRenewed = false;
     }
     // Cells whose mesh waits for its image are no work for now.
     for (std::size_t i = done; i < candidates.size(); ++i)
-        if (candidates[i].TextureState == CellStage::Loaded || candidates[i].TextureState == CellStage::Ready)
+        if (candidates[i].TextureState == CellStage::Loaded ||
+            candidates[i].TextureState == CellStage::Ready || candidates[i].ImageRenewed)
             return true;
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -235,7 +236,9 @@ private:
     ShownLayer shown_;
     ScreenLabels labels_;
     std::int32_t frameCount_ = 0;  // quiet updates; also the markers' spin angle
-    std::int32_t phase_ = 0;       // housekeeping task to run next
+    // When images made while tiles were pending were last asked for again.
+    std::chrono::steady_clock::time_point lastRenewal_;
+    std::int32_t phase_ = 0;  // housekeeping task to run next
     GLuint markerList_ = 0;
     GLuint iconLists_ = 0;  // first of IconCount lists
     LandFrame frame_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/land.h"
 #include "engine/land_hand_over.h"
@@ -16,12 +18,20 @@
 namespace engine {
 namespace {
 
-// The block of cells a run loads: two cells in every direction.
-constexpr int LoadRadius = 2;
 // Brightens the imagery a little, saturating at white.
 constexpr int ImageLift = 25;
 // Time the main thread gets to draw a frame between two build slices.
 constexpr int BuildPauseMs = 10;
+
+// The pixels of cell (k, l) of a decoded imagery tile as the engine draws
+// them.
+std::vector<std::uint8_t> CellImage(const std::vector<std::uint8_t>& tile, int k, int l)
+{
+    std::vector<std::uint8_t> pixels = tiles::SubCellPixels(tile, k, l);
+    for (std::uint8_t& byte : pixels)
+        byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
+    return pixels;
+}
 
 }  // namespace
 
@@ -46,6 +56,7 @@ void LandThread::run()
     try {
         LoadElevation();
         LoadImagery();
+        RenewPendingImagery();
     } catch (const std::exception& error) {
         // The cells filled so far are still built; cells left claimed are
         // claimed again by a later run.
@@ -145,17 +156,58 @@ void LandThread::LoadImagery()
             }
             const std::vector<std::uint8_t> tile = tiles::DecodeImageryTile(data);
             data.clear();
+            const bool pending = status == tiles::TileReadStatus::Pending;
             for (int k = 0; k < 3; ++k) {
                 for (int l = 0; l < 3; ++l) {
                     WorldUnit* cell = cells_.ClaimImage(3 * tr + k, 3 * tc + l);
                     if (!cell)
                         continue;
-                    cell->Pixels = tiles::SubCellPixels(tile, k, l);
-                    for (std::uint8_t& byte : cell->Pixels)
-                        byte = static_cast<std::uint8_t>(std::min(byte + ImageLift, 255));
+                    cell->Pixels = CellImage(tile, k, l);
+                    cell->ImagePending = pending;
                     cells_.SetImageStage(*cell, CellStage::Loaded);
                 }
             }
+        }
+    }
+}
+
+void LandThread::RenewPendingImagery()
+{
+    // Cells drawn from what the sources beneath a pending one had take its
+    // image once its tiles have come; each imagery tile is read at most
+    // once a run.
+    std::vector<std::pair<int, int>> read;
+    for (int dr = -LoadRadius; dr <= LoadRadius; ++dr) {
+        for (int dc = -LoadRadius; dc <= LoadRadius; ++dc) {
+            if (isInterruptionRequested())
+                return;
+            const int row = centreRow_ + dr;
+            const int col = centreCol_ + dc;
+            const int tr = util::TruncToInt(row / 3.0);
+            const int tc = util::TruncToInt(col / 3.0);
+            if (std::find(read.begin(), read.end(), std::pair{tr, tc}) != read.end())
+                continue;
+            read.emplace_back(tr, tc);
+            struct Claimed {
+                WorldUnit* Cell;
+                int K, L;  // the cell's place in the tile
+            };
+            std::vector<Claimed> claimed;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    if (WorldUnit* cell = cells_.ClaimImageRenewal(3 * tr + k, 3 * tc + l))
+                        claimed.push_back({cell, k, l});
+            if (claimed.empty())
+                continue;
+            QByteArray data;
+            const tiles::TileReadStatus status =
+                tiles_.Read(tiles::TileName(imageryPattern_, tr + 1, tc + 1), data);
+            const bool pending = status == tiles::TileReadStatus::Pending;
+            const std::vector<std::uint8_t> tile =
+                data.isEmpty() ? std::vector<std::uint8_t>{} : tiles::DecodeImageryTile(data);
+            for (const Claimed& c : claimed)
+                cells_.EndImageRenewal(
+                    *c.Cell, tile.empty() ? std::vector<std::uint8_t>{} : CellImage(tile, c.K, c.L), pending);
         }
     }
 }

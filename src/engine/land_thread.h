@@ -17,6 +17,9 @@ class Land;
 
 class LandThread : public QThread {
 public:
+    // The block of cells a run loads: two cells in every direction.
+    static constexpr int LoadRadius = 2;
+
     // The frame, centre and requests are copies taken when the run starts.
     LandThread(Land& land, const tiles::TileChain& tiles, int centreRow, int centreCol,
                const LandFrame& frame, std::vector<std::int32_t> requests);
@@ -27,6 +30,7 @@ protected:
 private:
     void LoadElevation();
     void LoadImagery();
+    void RenewPendingImagery();
     void HandOver();
 
     Land& land_;

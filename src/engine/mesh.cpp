@@ -176,6 +176,27 @@ HeightRGB HeightColour(double x)
     return c;
 }
 
+namespace {
+
+// Loads the image and its smaller copies into the bound texture.
+void UploadTexture(int width, int height, GLenum format, const std::uint8_t* data)
+{
+    // RGB rows of 240 pixels are not 4-byte aligned.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Kept with an opaque alpha, so that the terrain, drawn in the replace
+    // mode, takes colour and alpha from the image alone.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, format, GL_UNSIGNED_BYTE, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+}  // namespace
+
+void ReplaceTexture(GLuint name, int width, int height, GLenum format, const std::uint8_t* data)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    UploadTexture(width, height, format, data);
+}
+
 GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data)
 {
     GLuint name = 0;
@@ -192,12 +213,7 @@ GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* d
     // along every cell edge.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // RGB rows of 240 pixels are not 4-byte aligned.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Kept with an opaque alpha, so that the terrain, drawn in the replace
-    // mode, takes colour and alpha from the image alone.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, format, GL_UNSIGNED_BYTE, data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadTexture(width, height, format, data);
     return name;
 }
 

@@ -28,6 +28,8 @@ HeightRGB HeightColour(double x);
 // as opaque RGBA, with linear filters from the mipmap of the nearest scale.
 // The terrain draws it in the replace mode: it replaces the vertex colour.
 GLuint CreateTexture(int width, int height, GLenum format, const std::uint8_t* data);
+// Loads a new image of the same size into a texture made by CreateTexture.
+void ReplaceTexture(GLuint name, int width, int height, GLenum format, const std::uint8_t* data);
 
 // Compiles the 100 fine lists, the 100 medium lists and their 100 skirts,
 // and the coarse list of a cell whose grid is loaded, and marks its level

@@ -81,6 +81,13 @@ struct WorldUnit {
     SceneBox CoarseBounds;          // what the coarse list draws
     CellStage TextureState = CellStage::Claimed;
     unsigned int Texture = 0;  // GL texture, 0 = none
+    // The image was made while a source's tiles were still on their way
+    // (what the sources beneath it had): later loader runs read it again.
+    // Changed under the cache's lock.
+    bool ImagePending = false;
+    // Pixels newer than the built texture, for the main thread to upload
+    // in its place; changed under the cache's lock.
+    bool ImageRenewed = false;
     // CellPixelBytes of RGB, rows from the south edge; empty when none.
     std::vector<std::uint8_t> Pixels;
     // Changed under CellLock; see the place loader for the protocol.

@@ -3,6 +3,7 @@
 // imagery of one colour, either kind switched off, reads counted, and a
 // gate that holds reads until the test opens it.
 #include <QByteArray>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -54,7 +55,10 @@ struct FakeTiles {
     };
     bool HasElevation = true;
     bool HasImagery = true;
-    std::uint8_t Red = 200, Green = 40, Blue = 40;
+    // Imagery reads say their source's tiles are still on their way (the
+    // colour standing for what the sources beneath it had).
+    std::atomic<bool> ImageryPending = false;
+    std::atomic<std::uint8_t> Red = 200, Green = 40, Blue = 40;
     std::shared_ptr<Gate> ReadGate;  // none: reads pass at once
 
     mutable std::mutex Mutex;
@@ -66,6 +70,12 @@ struct FakeTiles {
         std::lock_guard lock(Mutex);
         const auto it = ElevationReads.find({tileRow, tileCol});
         return it == ElevationReads.end() ? 0 : it->second;
+    }
+    int ImageryReadsOf(int tileRow, int tileCol) const
+    {
+        std::lock_guard lock(Mutex);
+        const auto it = ImageryReads.find({tileRow, tileCol});
+        return it == ImageryReads.end() ? 0 : it->second;
     }
     int TotalElevationReads() const
     {
@@ -118,11 +128,14 @@ public:
             }
             data.resize(tiles::SatBytes);
             auto* out = reinterpret_cast<unsigned char*>(data.data());
+            const std::uint8_t red = tiles_.Red, green = tiles_.Green, blue = tiles_.Blue;
             for (int i = 0; i < tiles::SatSide * tiles::SatSide; ++i) {
-                *out++ = tiles_.Red;
-                *out++ = tiles_.Green;
-                *out++ = tiles_.Blue;
+                *out++ = red;
+                *out++ = green;
+                *out++ = blue;
             }
+            if (tiles_.ImageryPending)
+                return tiles::TileReadStatus::Pending;
         }
         return tiles::TileReadStatus::Complete;
     }

@@ -2,6 +2,8 @@
 // the readout under the eye, stopping, and freeing.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QStandardPaths>
 #include <cmath>
 #include <thread>
@@ -147,6 +149,79 @@ TEST_F(LandLoad, MissingElevationTileGivesFlatVoidMesh)
         ASSERT_EQ(v.Y, 0);
         ASSERT_EQ(v.Accurate, 0);
     }
+}
+
+// Pixels of the lower half of the view, where the terrain is, whose blue
+// is well above their red, and the other way round.
+std::pair<int, int> BlueAndRedGround(const QImage& image)
+{
+    int blue = 0, red = 0;
+    for (int y = image.height() / 2; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            blue += qBlue(p) > qRed(p) + 60;
+            red += qRed(p) > qBlue(p) + 60;
+        }
+    }
+    return {blue, red};
+}
+
+TEST_F(LandLoad, ImagesMadeWhileTilesWerePendingAreRenewedWhenTheyCome)
+{
+    // Until the source's tiles come, the cells are drawn in the colour of
+    // what lies beneath it (red) and asked for again now and then.
+    tiles.ImageryPending = true;
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    {
+        std::lock_guard lock(land.Cells().Lock());
+        const WorldUnit* cell = land.Cells().At(108, 110);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->TextureState, engine::CellStage::Ready);
+        EXPECT_TRUE(cell->ImagePending);
+    }
+    h.Draw();
+    const auto [blueBefore, redBefore] = BlueAndRedGround(h.Image());
+    // A little blue is the haze towards the horizon.
+    EXPECT_LT(blueBefore, 500);
+    EXPECT_GT(redBefore, 10000);
+    const int readsBefore = tiles.ImageryReadsOf(37, 37);
+    ASSERT_TRUE(h.RunUntil([&] { return tiles.ImageryReadsOf(37, 37) > readsBefore; }, 20000))
+        << "a pending image is read again";
+
+    // The tiles come: blue. The same texture takes the new image.
+    unsigned int textureBefore;
+    {
+        std::lock_guard lock(land.Cells().Lock());
+        textureBefore = land.Cells().At(108, 110)->Texture;
+    }
+    tiles.Red = 40;
+    tiles.Blue = 200;
+    tiles.ImageryPending = false;
+    ASSERT_TRUE(h.RunUntil(
+        [&] {
+            std::lock_guard lock(land.Cells().Lock());
+            const WorldUnit* cell = land.Cells().At(108, 110);
+            return !cell->ImagePending && !cell->ImageRenewed && cell->Pixels[2] > cell->Pixels[0];
+        },
+        20000));
+    h.Settle();
+    {
+        std::lock_guard lock(land.Cells().Lock());
+        EXPECT_EQ(land.Cells().At(108, 110)->Texture, textureBefore);
+    }
+    h.Draw();
+    const auto [blueAfter, redAfter] = BlueAndRedGround(h.Image());
+    EXPECT_GT(blueAfter, 10000);
+    EXPECT_LT(redAfter, 500);
+
+    // Complete images are not asked for again.
+    const int readsAfter = tiles.ImageryReadsOf(37, 37);
+    const QDeadlineTimer quiet(2500);
+    h.RunUntil([&] { return quiet.hasExpired(); }, 5000);
+    EXPECT_EQ(tiles.ImageryReadsOf(37, 37), readsAfter);
 }
 
 TEST_F(LandLoad, ReadoutUnderTheEye)
