@@ -208,8 +208,12 @@ TileReadStatus OnlineTileSource::Read(const TileId& tile, QByteArray& data) cons
             for (int c = 0; c < SatSide; ++c) {
                 if (!mosaic.Mean(rows, k, cols, c, value))
                     continue;
+                // Rounded half up as lround would, for the non-negative
+                // values left after the clamp; the library call cost a
+                // twentieth of the tile.
                 for (int ch = 0; ch < 3; ++ch)
-                    line[3 * c + ch] = static_cast<uchar>(std::clamp(std::lround(value[ch]), 0L, 255L));
+                    line[3 * c + ch] =
+                        static_cast<uchar>(static_cast<double>(std::clamp(value[ch], 0.0f, 255.0f)) + 0.5);
                 covered = true;
             }
         }

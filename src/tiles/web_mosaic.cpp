@@ -3,6 +3,31 @@
 #include <algorithm>
 
 namespace tiles {
+namespace {
+
+// A read decodes dozens of web tiles of up to 768 KB of floats each. Given
+// back to the system after every read, their pages were faulted in anew by
+// the next one (a fifth of a read's time); the buffers of a mosaic are kept
+// for the next decodes on the same thread instead.
+constexpr std::size_t MostSpareBuffers = 40;
+thread_local std::vector<std::vector<float>> spareBuffers;
+
+// A buffer of `count` values, from the spares where one is large enough;
+// what it holds is to be overwritten.
+std::vector<float> TakeBuffer(std::size_t count)
+{
+    for (auto it = spareBuffers.begin(); it != spareBuffers.end(); ++it) {
+        if (it->capacity() >= count) {
+            std::vector<float> buffer = std::move(*it);
+            spareBuffers.erase(it);
+            buffer.resize(count);  // within the capacity: nothing allocated
+            return buffer;
+        }
+    }
+    return std::vector<float>(count);
+}
+
+}  // namespace
 
 bool DecodeWebTile(const QImage& image, int size, ServiceKind kind, HeightEncoding encoding,
                    std::vector<float>& values)
@@ -11,17 +36,19 @@ bool DecodeWebTile(const QImage& image, int size, ServiceKind kind, HeightEncodi
         return false;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int channels = kind == ServiceKind::Elevation ? 1 : 3;
-    // Filled as decoded rather than zeroed first: zeroing a few hundred
-    // kilobytes per tile cost as much as the rest of the decoding.
-    values.clear();
-    values.reserve(static_cast<std::size_t>(size) * size * channels);
+    const std::size_t count = static_cast<std::size_t>(size) * size * channels;
+    if (values.capacity() < count)
+        values = TakeBuffer(count);
+    values.resize(count);
+    float* out = values.data();
     for (int y = 0; y < size; ++y) {
         const uchar* line = rgb.constScanLine(y);
         if (kind == ServiceKind::Elevation) {
             for (int x = 0; x < size; ++x, line += 3)
-                values.push_back(static_cast<float>(DecodeHeight(encoding, line[0], line[1], line[2])));
+                *out++ = static_cast<float>(DecodeHeight(encoding, line[0], line[1], line[2]));
         } else {
-            values.insert(values.end(), line, line + 3 * size);
+            for (int x = 0; x < 3 * size; ++x)
+                *out++ = line[x];
         }
     }
     return true;
@@ -37,6 +64,13 @@ WebMosaic::WebMosaic(int zoom, int size, int channels, double x0, double x1, dou
     across_ = static_cast<int>(std::max(0LL, lastX - firstX_ + 1));
     down_ = static_cast<int>(std::max(0LL, lastY - firstY_ + 1));
     tiles_.resize(static_cast<std::size_t>(across_) * down_);
+}
+
+WebMosaic::~WebMosaic()
+{
+    for (std::vector<float>& values : tiles_)
+        if (!values.empty() && spareBuffers.size() < MostSpareBuffers)
+            spareBuffers.push_back(std::move(values));
 }
 
 std::vector<WebTile> WebMosaic::Tiles() const
@@ -60,7 +94,7 @@ void WebMosaic::SetFromCoarser(std::size_t n, const std::vector<float>& coarser,
     const int offsetX = (tile.X % parts) * part;
     const int offsetY = (tile.Y % parts) * part;
     std::vector<float>& values = tiles_[n];
-    values.resize(static_cast<std::size_t>(size_) * size_ * channels_);
+    values = TakeBuffer(static_cast<std::size_t>(size_) * size_ * channels_);
     float* out = values.data();
     for (int y = 0; y < size_; ++y) {
         const int cy = offsetY + y / parts;
@@ -104,31 +138,41 @@ WebMosaic::Axis WebMosaic::AxisOf(const std::vector<double>& edges, bool columns
 
 bool WebMosaic::Mean(const Axis& rows, int row, const Axis& cols, int col, float* out) const
 {
-    float sum[3] = {0, 0, 0};
+    return channels_ == 1 ? MeanOf<1>(rows, row, cols, col, out) : MeanOf<3>(rows, row, cols, col, out);
+}
+
+// The channel count as a constant lets the compiler keep the sums in
+// registers: the means are most of the time a tile takes.
+template <int Channels>
+bool WebMosaic::MeanOf(const Axis& rows, int row, const Axis& cols, int col, float* out) const
+{
+    float sum[Channels] = {};
     float total = 0;
+    const int firstCol = cols.First[col];
+    const int endCol = cols.First[col + 1];
     for (int i = rows.First[row]; i < rows.First[row + 1]; ++i) {
-        const int tileRow = rows.Tile[i];
+        const std::vector<float>* tileRow = &tiles_[static_cast<std::size_t>(rows.Tile[i]) * across_];
         const std::size_t lineStart = static_cast<std::size_t>(rows.Pixel[i]) * size_;
-        for (int j = cols.First[col]; j < cols.First[col + 1]; ++j) {
-            const std::vector<float>& tile =
-                tiles_[static_cast<std::size_t>(tileRow) * across_ + cols.Tile[j]];
+        const float rowWeight = rows.Weight[i];
+        for (int j = firstCol; j < endCol; ++j) {
+            const std::vector<float>& tile = tileRow[cols.Tile[j]];
             if (tile.empty())
                 continue;
-            const float* pixel = &tile[(lineStart + cols.Pixel[j]) * channels_];
+            const float* pixel = tile.data() + (lineStart + cols.Pixel[j]) * Channels;
             if (std::isnan(pixel[0]))
                 continue;
-            const float weight = rows.Weight[i] * cols.Weight[j];
-            for (int k = 0; k < channels_; ++k)
+            const float weight = rowWeight * cols.Weight[j];
+            for (int k = 0; k < Channels; ++k)
                 sum[k] += weight * pixel[k];
             total += weight;
         }
     }
     if (total <= 0) {
-        for (int k = 0; k < channels_; ++k)
+        for (int k = 0; k < Channels; ++k)
             out[k] = NoValue;
         return false;
     }
-    for (int k = 0; k < channels_; ++k)
+    for (int k = 0; k < Channels; ++k)
         out[k] = sum[k] / total;
     return true;
 }

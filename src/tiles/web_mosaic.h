@@ -29,6 +29,10 @@ public:
     // The tiles covering global pixel columns [x0, x1) and rows [y0, y1)
     // at `zoom`; columns may run past either end of the world (they wrap).
     WebMosaic(int zoom, int size, int channels, double x0, double x1, double y0, double y1);
+    // Keeps the tiles' buffers for the next mosaics on this thread.
+    ~WebMosaic();
+    WebMosaic(const WebMosaic&) = delete;
+    WebMosaic& operator=(const WebMosaic&) = delete;
 
     int Zoom() const { return zoom_; }
     int Size() const { return size_; }
@@ -61,6 +65,9 @@ public:
     bool Mean(const Axis& rows, int row, const Axis& cols, int col, float* out) const;
 
 private:
+    template <int Channels>
+    bool MeanOf(const Axis& rows, int row, const Axis& cols, int col, float* out) const;
+
     int zoom_;
     int size_;
     int channels_;
