@@ -17,6 +17,10 @@
 // program's frame loop does (dynamic resolution); --full-resolution draws
 // every frame at full size, --scale=S every frame at scale S (0 to 1), so
 // that builds compare on one machine whatever else keeps it busy.
+// --online=MS sees the world through an imagery and a Terrarium elevation
+// service that a server of this program's own on 127.0.0.1 answers, each
+// tile after MS milliseconds as a distant server would, into an empty disk
+// cache: the ticks while web tiles arrive and cells take them.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -26,8 +30,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -38,6 +44,8 @@
 
 #include "engine/render_scale.h"
 #include "land_harness.h"
+#include "support/tile_server.h"
+#include "tiles/tile_reading.h"
 
 namespace {
 
@@ -61,11 +69,63 @@ bool dynamicResolution = true;
 double fixedScale = 1;
 engine::RenderScale renderScale(TickMs);
 
+// The loopback services of --online, their answers made up front so that
+// serving them (on the main thread) costs the ticks next to nothing.
+struct OnlineWorld {
+    std::unique_ptr<testsupport::TileServer> Server;
+    QTemporaryDir Cache;
+    tiles::BuiltChain Built;
+};
+std::unique_ptr<OnlineWorld> online;
+
+void StartOnlineWorld(int delayMs)
+{
+    online = std::make_unique<OnlineWorld>();
+    std::vector<QByteArray> imagery, elevation;
+    for (int k = 0; k < 4; ++k) {
+        imagery.push_back(testsupport::PngTile(256, [k](int x, int y) {
+            return static_cast<unsigned>((x * (k + 1)) % 256) << 16 | static_cast<unsigned>(y % 256) << 8 |
+                   static_cast<unsigned>(60 * k);
+        }));
+        // Terrarium hills between 500 and 1,500 m.
+        elevation.push_back(testsupport::PngTile(256, [k](int x, int y) {
+            const int metres =
+                1000 + static_cast<int>(500 * std::sin((x + 64 * k) * 0.05) * std::cos(y * 0.04));
+            const int v = metres + 32768;
+            return static_cast<unsigned>(v / 256) << 16 | static_cast<unsigned>(v % 256) << 8;
+        }));
+    }
+    online->Server = std::make_unique<testsupport::TileServer>(
+        [imagery, elevation, delayMs](const QString& path, const QByteArray&) {
+            const int x = path.section(QLatin1Char('/'), 3, 3).toInt();
+            const int y = path.section(QLatin1Char('/'), 4, 4).section(QLatin1Char('.'), 0, 0).toInt();
+            const auto& bodies = path.startsWith(QLatin1String("/dem/")) ? elevation : imagery;
+            return testsupport::HttpAnswer(200, bodies[static_cast<std::size_t>((x + y) % 4)], {}, delayMs);
+        });
+    tiles::ChainSettings settings;
+    tiles::TileService image;
+    image.Name = QStringLiteral("bench-imagery");
+    image.UrlTemplate = online->Server->Base() + QStringLiteral("/img/{z}/{x}/{y}.png");
+    tiles::TileService dem;
+    dem.Name = QStringLiteral("bench-elevation");
+    dem.Kind = tiles::ServiceKind::Elevation;
+    dem.UrlTemplate = online->Server->Base() + QStringLiteral("/dem/{z}/{x}/{y}.png");
+    settings.Services = {image, dem};
+    settings.CacheFolder = online->Cache.path();
+    settings.Fetch.UserAgent = "Veltrano bench";
+    online->Built = tiles::BuildTileChain(settings);
+}
+
+const tiles::TileChain& Chain()
+{
+    return online ? *online->Built.Chain : tiles::DefaultTileChain();
+}
+
 LandHarness& Harness(WindowSize size)
 {
     if (!harness || harness->Width() != size.Width || harness->Height() != size.Height) {
         harness.reset();
-        harness = std::make_unique<LandHarness>(tiles::DefaultTileChain(), size.Width, size.Height);
+        harness = std::make_unique<LandHarness>(Chain(), size.Width, size.Height);
         glGenQueries(1, &fragmentQuery);
         renderScale.Reset();
         harness->Land().SetSceneScale(dynamicResolution ? renderScale.Scale() : fixedScale);
@@ -328,17 +388,22 @@ void RegisterAt(WindowSize size, int frames)
         ->Iterations(1);
 }
 
-// Takes --window=WxH, --frames=N, --full-resolution and --scale=S out of
-// the arguments; false when one is malformed.
-bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames)
+// Takes --window=WxH, --frames=N, --full-resolution, --scale=S and
+// --online=MS out of the arguments; false when one is malformed.
+bool TakeOptions(int& argc, char** argv, std::vector<WindowSize>& sizes, int& frames, int& onlineDelayMs)
 {
     constexpr const char* window = "--window=";
     constexpr const char* count = "--frames=";
+    constexpr const char* onlineOption = "--online=";
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         char tail = 0;
         constexpr const char* scale = "--scale=";
-        if (std::strcmp(argv[i], "--full-resolution") == 0) {
+        if (std::strncmp(argv[i], onlineOption, std::strlen(onlineOption)) == 0) {
+            if (std::sscanf(argv[i] + std::strlen(onlineOption), "%d%c", &onlineDelayMs, &tail) != 1 ||
+                onlineDelayMs < 0)
+                return false;
+        } else if (std::strcmp(argv[i], "--full-resolution") == 0) {
             dynamicResolution = false;
         } else if (std::strncmp(argv[i], scale, std::strlen(scale)) == 0) {
             if (std::sscanf(argv[i] + std::strlen(scale), "%lf%c", &fixedScale, &tail) != 1 ||
@@ -373,17 +438,21 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     std::vector<WindowSize> sizes{{640, 480}, {1920, 1080}};
     int frames = 4000;
-    if (!TakeOptions(argc, argv, sizes, frames)) {
+    int onlineDelayMs = -1;
+    if (!TakeOptions(argc, argv, sizes, frames, onlineDelayMs)) {
         std::fprintf(stderr,
                      "usage: bench_land [--window=WIDTHxHEIGHT] [--frames=N] [--full-resolution | "
-                     "--scale=S] [benchmark options]\n");
+                     "--scale=S] [--online=DELAY_MS] [benchmark options]\n");
         return 2;
     }
+    if (onlineDelayMs >= 0)
+        StartOnlineWorld(onlineDelayMs);
     for (const WindowSize& size : sizes)
         RegisterAt(size, frames);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     harness.reset();
+    online.reset();
     benchmark::Shutdown();
     return 0;
 }
