@@ -86,16 +86,18 @@ bool MakeImage(const QString& folder, const QString& tif)
     const QString png = folder + QStringLiteral("/noise.png");
     return image.save(png, "PNG") &&
            Run(QStringLiteral("gdal_translate"),
-               {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"), QStringLiteral("-a_ullr"),
-                QStringLiteral("5.95"), QStringLiteral("48.05"), QString::number(5.95 + side * step, 'f', 4),
-                QString::number(48.05 - side * step, 'f', 4), png, tif});
+               {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
+                QStringLiteral("-a_ullr"), QStringLiteral("5.95"), QStringLiteral("48.05"),
+                QString::number(5.95 + side * step, 'f', 4), QString::number(48.05 - side * step, 'f', 4),
+                png, tif});
 }
 
 bool ToUtm(const QString& from, const QString& to, const char* metres)
 {
     return Run(QStringLiteral("gdalwarp"),
-               {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"), QStringLiteral("-tr"),
-                QLatin1String(metres), QLatin1String(metres), QStringLiteral("-r"), QStringLiteral("bilinear"), from, to});
+               {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"),
+                QStringLiteral("-tr"), QLatin1String(metres), QLatin1String(metres), QStringLiteral("-r"),
+                QStringLiteral("bilinear"), from, to});
 }
 
 // The files, made once for all the benchmarks.
@@ -116,8 +118,8 @@ struct Files {
         QDir().mkpath(utm + QStringLiteral("/elevation"));
         ok = MakeHeights(work, latLon + QStringLiteral("/elevation/hills.tif")) &&
              MakeImage(work, latLon + QStringLiteral("/imagery/noise.tif")) &&
-             ToUtm(latLon + QStringLiteral("/elevation/hills.tif"), utm + QStringLiteral("/elevation/hills.tif"),
-                   "90") &&
+             ToUtm(latLon + QStringLiteral("/elevation/hills.tif"),
+                   utm + QStringLiteral("/elevation/hills.tif"), "90") &&
              ToUtm(latLon + QStringLiteral("/imagery/noise.tif"), utm + QStringLiteral("/imagery/noise.tif"),
                    "200");
     }

@@ -9,6 +9,7 @@
 #include <ogr_srs_api.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,10 +72,12 @@ std::unique_ptr<void, SrsDeleter> Wgs84()
     return srs;
 }
 
+// Opens a file for reading; the error GDAL raises tells why it cannot.
 Dataset Open(const QString& path)
 {
-    return Dataset(GDALOpenEx(path.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
-                              nullptr, nullptr));
+    return Dataset(GDALOpenEx(path.toUtf8().constData(),
+                              GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr,
+                              nullptr));
 }
 
 // The bands a file of a kind is read from, or why it has none fit.
@@ -87,7 +90,8 @@ QString CheckBands(GDALDatasetH dataset, RasterKind kind, RasterInfo& info)
     const bool palette = GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex;
     if (kind == RasterKind::Imagery) {
         if (palette)
-            return QStringLiteral("has a colour palette: only RGB or RGBA images of bytes are used as imagery");
+            return QStringLiteral(
+                "has a colour palette: only RGB or RGBA images of bytes are used as imagery");
         if (bands != 3 && bands != 4)
             return QStringLiteral("has %1 band(s): only RGB or RGBA images of bytes are used as imagery")
                 .arg(bands);
@@ -150,10 +154,16 @@ std::variant<RasterInfo, QString> ExamineRaster(const QString& path, RasterKind 
         return QStringLiteral("has no coordinate system");
     if (srs)
         info.CoordinateSystem = QString::fromUtf8(OSRGetName(srs));
+    const auto wgs84 = Wgs84();
+    if (placed && srs && OSRIsGeographic(srs) && OSRIsSameGeogCS(srs, wgs84.get()) && transform[2] == 0.0 &&
+        transform[4] == 0.0 && transform[1] > 0.0 && transform[5] < 0.0 &&
+        OSRGetAxisMappingStrategy(srs) == OAMS_TRADITIONAL_GIS_ORDER) {
+        info.NorthUpLatLon = true;
+        std::copy_n(transform, 6, info.Transform.begin());
+    }
 
     // Where the file lies in latitude and longitude, and the size of its
     // pixels there, as a warp to WGS 84 would make them.
-    const auto wgs84 = Wgs84();
     char* wkt = nullptr;
     OSRExportToWkt(wgs84.get(), &wkt);
     char** options = CSLSetNameValue(nullptr, "DST_SRS", wkt);
@@ -161,13 +171,14 @@ std::variant<RasterInfo, QString> ExamineRaster(const QString& path, RasterKind 
     void* transformer = GDALCreateGenImgProjTransformer2(dataset.get(), nullptr, options);
     CSLDestroy(options);
     if (!transformer)
-        return QuietGdal::Because(QStringLiteral("its coordinate system cannot be turned into latitude and longitude"));
+        return QuietGdal::Because(
+            QStringLiteral("its coordinate system cannot be turned into latitude and longitude"));
     double out[6];
     double extent[4];
     int cols = 0;
     int rows = 0;
-    const CPLErr suggested = GDALSuggestedWarpOutput2(dataset.get(), GDALGenImgProjTransform, transformer, out,
-                                                      &cols, &rows, extent, 0);
+    const CPLErr suggested = GDALSuggestedWarpOutput2(dataset.get(), GDALGenImgProjTransform, transformer,
+                                                      out, &cols, &rows, extent, 0);
     GDALDestroyGenImgProjTransformer(transformer);
     if (suggested != CE_None || cols <= 0 || rows <= 0)
         return QuietGdal::Because(QStringLiteral("its area cannot be found in latitude and longitude"));
@@ -226,14 +237,24 @@ bool RasterFile::Warp(const LatLonGrid& grid, RasterPatch& patch, QString& error
     }
     // The dataset goes back to the pool however this ends.
     const std::unique_ptr<void, std::function<void(void*)>> held(source, [this](void* d) { Release(d); });
+    // Files in latitude and longitude finer than the boxes are averaged
+    // straight from their pixels: the same result as the warp, for less.
+    const bool direct = info_.NorthUpLatLon && info_.DegreesPerPixel <= AverageBelow * grid.Step;
+    if (direct ? AverageNorthUp(source, grid, patch) : WarpWithGdal(source, grid, patch))
+        return true;
+    error = QuietGdal::Because(QStringLiteral("its data cannot be read"));
+    failed_ = true;
+    return false;
+}
 
+bool RasterFile::WarpWithGdal(void* source, const LatLonGrid& grid, RasterPatch& patch) const
+{
+    const std::size_t boxes = patch.Coverage.size();
     const int bands = info_.Channels + 1;  // the last one the coverage
-    const Dataset target(GDALCreate(GDALGetDriverByName("MEM"), "", grid.Cols, grid.Rows, bands, GDT_Float32,
-                                    nullptr));
-    if (!target) {
-        error = QuietGdal::Because(QStringLiteral("no memory for its data"));
+    const Dataset target(
+        GDALCreate(GDALGetDriverByName("MEM"), "", grid.Cols, grid.Rows, bands, GDT_Float32, nullptr));
+    if (!target)
         return false;
-    }
     double transform[6] = {grid.West, grid.Step, 0.0, grid.North, 0.0, -grid.Step};
     GDALSetGeoTransform(target.get(), transform);
     GDALSetSpatialRef(target.get(), Wgs84().get());
@@ -274,14 +295,148 @@ bool RasterFile::Warp(const LatLonGrid& grid, RasterPatch& patch, QString& error
     std::vector<float> read(boxes * bands);
     done = done && GDALDatasetRasterIO(target.get(), GF_Read, 0, 0, grid.Cols, grid.Rows, read.data(),
                                        grid.Cols, grid.Rows, GDT_Float32, bands, nullptr, 0, 0, 0) == CE_None;
-    if (!done) {
-        error = QuietGdal::Because(QStringLiteral("its data cannot be read"));
-        failed_ = true;
+    if (!done)
         return false;
-    }
     std::copy_n(read.begin(), boxes * info_.Channels, patch.Values.begin());
     std::transform(read.begin() + static_cast<std::ptrdiff_t>(boxes * info_.Channels), read.end(),
                    patch.Coverage.begin(), [](float share) { return std::clamp(share, 0.0f, 1.0f); });
+    return true;
+}
+
+namespace {
+
+// Which pixels of a window each box covers along one axis, and by how much.
+struct Axis {
+    std::vector<int> Pixel;     // in the window
+    std::vector<float> Weight;  // share of the pixel inside the box
+    std::vector<int> First;     // per box: first entry; entries up to First[n + 1]
+};
+
+// Boxes [edges[n], edges[n + 1]) in pixel positions of the window, whose
+// pixels run from 0 to `size`.
+Axis AxisOf(const std::vector<double>& edges, int size)
+{
+    Axis axis;
+    for (std::size_t n = 0; n + 1 < edges.size(); ++n) {
+        axis.First.push_back(static_cast<int>(axis.Pixel.size()));
+        const double from = std::max(edges[n], 0.0);
+        const double to = std::min(edges[n + 1], static_cast<double>(size));
+        for (auto p = static_cast<long long>(std::floor(from)); p < to; ++p) {
+            const double weight = std::min<double>(p + 1, to) - std::max<double>(p, from);
+            if (weight <= 0)
+                continue;
+            axis.Pixel.push_back(static_cast<int>(p));
+            axis.Weight.push_back(static_cast<float>(weight));
+        }
+    }
+    axis.First.push_back(static_cast<int>(axis.Pixel.size()));
+    return axis;
+}
+
+// Box edges in pixel positions: `first` at box edge 0, `step` pixels a box.
+std::vector<double> Edges(double first, double step, int boxes)
+{
+    std::vector<double> edges(static_cast<std::size_t>(boxes) + 1);
+    for (int k = 0; k <= boxes; ++k)
+        edges[static_cast<std::size_t>(k)] = first + k * step;
+    return edges;
+}
+
+// Source pixels read per box side at most: finer files are read reduced
+// (by GDAL, averaging) to about this many.
+constexpr double MostPixelsPerBox = 3.0;
+
+}  // namespace
+
+bool RasterFile::AverageNorthUp(void* source, const LatLonGrid& grid, RasterPatch& patch) const
+{
+    const std::array<double, 6>& t = info_.Transform;
+    // The boxes' edges in the file's pixel positions.
+    const double x0 = (grid.West - t[0]) / t[1];
+    const double dx = grid.Step / t[1];
+    const double y0 = (grid.North - t[3]) / t[5];
+    const double dy = grid.Step / -t[5];
+    const int left = static_cast<int>(std::max(0.0, std::floor(x0)));
+    const int right = static_cast<int>(std::min<double>(info_.Width, std::ceil(x0 + dx * grid.Cols)));
+    const int top = static_cast<int>(std::max(0.0, std::floor(y0)));
+    const int bottom = static_cast<int>(std::min<double>(info_.Height, std::ceil(y0 + dy * grid.Rows)));
+    if (left >= right || top >= bottom)
+        return true;  // the grid misses the file
+    // A reduced read of files much finer than the boxes.
+    const double reduce = std::max(1.0, std::floor(std::min(dx, dy) / MostPixelsPerBox));
+    const int cols = static_cast<int>(std::ceil((right - left) / reduce));
+    const int rows = static_cast<int>(std::ceil((bottom - top) / reduce));
+    const double scaleX = static_cast<double>(cols) / (right - left);
+    const double scaleY = static_cast<double>(rows) / (bottom - top);
+
+    const int bands = info_.Channels + (info_.AlphaBand ? 1 : 0);
+    std::vector<int> bandList(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b)
+        bandList[static_cast<std::size_t>(b)] = b + 1;
+    const std::size_t pixels = static_cast<std::size_t>(cols) * rows;
+    std::vector<float> values(pixels * bands);
+    GDALRasterIOExtraArg extra;
+    INIT_RASTERIO_EXTRA_ARG(extra);
+    extra.eResampleAlg = GRIORA_Average;
+    if (GDALDatasetRasterIOEx(source, GF_Read, left, top, right - left, bottom - top, values.data(), cols,
+                              rows, GDT_Float32, bands, bandList.data(), 0, 0, 0, &extra) != CE_None)
+        return false;
+
+    // Each pixel's weight: 0 without data, its opacity where it has some.
+    std::vector<float> weight(pixels, 1.0f);
+    if (info_.NoData) {
+        const auto noData = static_cast<float>(*info_.NoData);
+        for (std::size_t n = 0; n < pixels; ++n)
+            if (values[n] == noData || std::isnan(values[n]))
+                weight[n] = 0.0f;
+    }
+    if (info_.AlphaBand) {
+        const float* alpha = &values[pixels * info_.Channels];
+        for (std::size_t n = 0; n < pixels; ++n)
+            weight[n] *= std::clamp(alpha[n] / 255.0f, 0.0f, 1.0f);
+    }
+
+    const Axis across = AxisOf(Edges((x0 - left) * scaleX, dx * scaleX, grid.Cols), cols);
+    const Axis down = AxisOf(Edges((y0 - top) * scaleY, dy * scaleY, grid.Rows), rows);
+    const int channels = info_.Channels;
+    // Along the rows first: per window row and box column, the weighted sums.
+    std::vector<float> rowSums(static_cast<std::size_t>(rows) * grid.Cols * (channels + 1), 0.0f);
+    for (int y = 0; y < rows; ++y) {
+        float* sums = &rowSums[static_cast<std::size_t>(y) * grid.Cols * (channels + 1)];
+        const std::size_t line = static_cast<std::size_t>(y) * cols;
+        for (int c = 0; c < grid.Cols; ++c, sums += channels + 1) {
+            for (int i = across.First[c]; i < across.First[c + 1]; ++i) {
+                const std::size_t at = line + across.Pixel[i];
+                const float w = across.Weight[i] * weight[at];
+                if (w <= 0.0f)
+                    continue;
+                for (int ch = 0; ch < channels; ++ch)
+                    sums[ch] += w * values[ch * pixels + at];
+                sums[channels] += w;
+            }
+        }
+    }
+    // Then down the columns.
+    const double boxArea = dx * scaleX * dy * scaleY;
+    const std::size_t boxes = patch.Coverage.size();
+    std::vector<float> sum(static_cast<std::size_t>(channels) + 1);
+    for (int r = 0; r < grid.Rows; ++r) {
+        for (int c = 0; c < grid.Cols; ++c) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (int i = down.First[r]; i < down.First[r + 1]; ++i) {
+                const float* sums =
+                    &rowSums[(static_cast<std::size_t>(down.Pixel[i]) * grid.Cols + c) * (channels + 1)];
+                for (int ch = 0; ch <= channels; ++ch)
+                    sum[ch] += down.Weight[i] * sums[ch];
+            }
+            if (sum[channels] <= 0.0f)
+                continue;
+            const std::size_t box = static_cast<std::size_t>(r) * grid.Cols + c;
+            for (int ch = 0; ch < channels; ++ch)
+                patch.Values[ch * boxes + box] = sum[ch] / sum[channels];
+            patch.Coverage[box] = static_cast<float>(std::min(1.0, sum[channels] / boxArea));
+        }
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 // file keeps a small pool of open datasets, one per thread reading it at
 // the time.
 #include <QString>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,10 @@ struct RasterInfo {
     std::optional<double> NoData;
     QString Driver;            // GDAL's short name, such as "GTiff"
     QString CoordinateSystem;  // its name, such as "WGS 84 / UTM zone 32N"
+    // Rows run along parallels in WGS 84 latitude and longitude: the file is
+    // resampled straight from its pixels, by Transform, without a warp.
+    bool NorthUpLatLon = false;
+    std::array<double, 6> Transform{};  // GDAL's geotransform
 };
 
 // Boxes of latitude and longitude, row by row from the north-west one:
@@ -93,6 +98,8 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    bool WarpWithGdal(void* source, const LatLonGrid& grid, RasterPatch& patch) const;
+    bool AverageNorthUp(void* source, const LatLonGrid& grid, RasterPatch& patch) const;
     void* Acquire(QString& error) const;
     void Release(void* dataset) const;
 

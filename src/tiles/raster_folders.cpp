@@ -12,12 +12,13 @@
 namespace tiles {
 namespace {
 
-constexpr std::array<const char*, 16> CompanionSuffixes{
-    ".aux.xml", ".aux", ".ovr", ".rrd", ".msk", ".tfw", ".tifw", ".tiffw",
-    ".wld",     ".jgw", ".pgw", ".j2w", ".prj", ".hdr", ".xml", ".md5"};
+constexpr std::array<const char*, 16> CompanionSuffixes{".aux.xml", ".aux",   ".ovr", ".rrd", ".msk", ".tfw",
+                                                        ".tifw",    ".tiffw", ".wld", ".jgw", ".pgw", ".j2w",
+                                                        ".prj",     ".hdr",   ".xml", ".md5"};
 
-constexpr std::array<const char*, 14> RasterSuffixes{".tif", ".tiff", ".vrt", ".mbtiles", ".jp2", ".j2k", ".img",
-                                                     ".asc", ".dem",  ".bil", ".flt", ".nc",      ".gpkg", ".dt2"};
+constexpr std::array<const char*, 14> RasterSuffixes{".tif", ".tiff", ".vrt",  ".mbtiles", ".jp2",
+                                                     ".j2k", ".img",  ".asc",  ".dem",     ".bil",
+                                                     ".flt", ".nc",   ".gpkg", ".dt2"};
 
 bool EndsWithAny(const QString& name, const auto& suffixes)
 {

@@ -113,7 +113,8 @@ bool RasterFileSource::ApplyImagery(const RasterFolders::Files& files, const Til
             continue;
         }
         for (int k = 0; k < SatSide; ++k) {
-            uchar* line = out + static_cast<std::size_t>(SatSide - 1 - k) * SatRowBytes;  // rows from the south
+            uchar* line =
+                out + static_cast<std::size_t>(SatSide - 1 - k) * SatRowBytes;  // rows from the south
             for (int c = 0; c < SatSide; ++c) {
                 const std::size_t n = static_cast<std::size_t>(k) * SatSide + c;
                 const float share = patch.Coverage[n];
@@ -166,9 +167,8 @@ TileReadStatus RasterFileSource::ReadBlock(const TileId& tile, const ElevationBl
         status = under_->ReadBlock(tile, block, words);
     else
         words = CutElevationBlock({}, block);
-    const RasterFolders::Files files = tile.Kind == TileKind::Elevation && block.IsInTile()
-                                           ? Covering(tile)
-                                           : RasterFolders::Files{};
+    const RasterFolders::Files files =
+        tile.Kind == TileKind::Elevation && block.IsInTile() ? Covering(tile) : RasterFolders::Files{};
     if (files.empty() || !ApplyElevation(files, tile, block, words.data()))
         return status;
     return status == TileReadStatus::Damaged || status == TileReadStatus::Pending ? status

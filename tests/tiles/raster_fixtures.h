@@ -46,12 +46,13 @@ inline void WriteRampGrid(const QString& path, Hole hole)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QString text = QStringLiteral("ncols %1\nnrows %1\nxllcorner %2\nyllcorner %3\ncellsize %4\nNODATA_value %5\n")
-                       .arg(HeightsCells)
-                       .arg(HeightsWest)
-                       .arg(HeightsSouth)
-                       .arg(HeightsCell)
-                       .arg(HeightsNoData);
+    QString text =
+        QStringLiteral("ncols %1\nnrows %1\nxllcorner %2\nyllcorner %3\ncellsize %4\nNODATA_value %5\n")
+            .arg(HeightsCells)
+            .arg(HeightsWest)
+            .arg(HeightsSouth)
+            .arg(HeightsCell)
+            .arg(HeightsNoData);
     for (int i = 0; i < HeightsCells; ++i) {  // rows from the north
         const double lat = HeightsSouth + (HeightsCells - i - 0.5) * HeightsCell;
         for (int j = 0; j < HeightsCells; ++j) {
@@ -69,9 +70,10 @@ inline bool MakeRampTiff(const QString& folder, const QString& name, Hole hole)
 {
     const QString grid = folder + QLatin1Char('/') + name + QStringLiteral(".asc");
     WriteRampGrid(grid, hole);
-    const bool made = RunGdal(QStringLiteral("gdal_translate"),
-                              {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
-                               QStringLiteral("-ot"), QStringLiteral("Float32"), grid, folder + QLatin1Char('/') + name});
+    const bool made =
+        RunGdal(QStringLiteral("gdal_translate"),
+                {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
+                 QStringLiteral("-ot"), QStringLiteral("Float32"), grid, folder + QLatin1Char('/') + name});
     QFile::remove(grid);
     return made;
 }
@@ -103,11 +105,11 @@ inline bool MakeCheckerTiff(const QString& path, int side, int square, double we
         ADD_FAILURE() << "cannot write " << png.toStdString();
         return false;
     }
-    const bool made = RunGdal(
-        QStringLiteral("gdal_translate"),
-        {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"), QStringLiteral("-a_ullr"),
-         QString::number(west, 'f', 6), QString::number(north, 'f', 6),
-         QString::number(west + side * pixel, 'f', 6), QString::number(north - side * pixel, 'f', 6), png, path});
+    const bool made = RunGdal(QStringLiteral("gdal_translate"),
+                              {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
+                               QStringLiteral("-a_ullr"), QString::number(west, 'f', 6),
+                               QString::number(north, 'f', 6), QString::number(west + side * pixel, 'f', 6),
+                               QString::number(north - side * pixel, 'f', 6), png, path});
     QFile::remove(png);
     return made;
 }

@@ -129,11 +129,11 @@ TEST(RasterSource, UtmHeightsAgreeWithLatLonOnes)
     Folders latLon;
     Folders utm;
     ASSERT_TRUE(MakeRampTiff(latLon.elevation, QStringLiteral("ramp.tif")));
-    ASSERT_TRUE(RunGdal(QStringLiteral("gdalwarp"),
-                        {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"),
-                         QStringLiteral("-tr"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("-r"),
-                         QStringLiteral("bilinear"), latLon.elevation + QStringLiteral("/ramp.tif"),
-                         utm.elevation + QStringLiteral("/ramp-utm.tif")}));
+    ASSERT_TRUE(RunGdal(
+        QStringLiteral("gdalwarp"),
+        {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"), QStringLiteral("-tr"),
+         QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("-r"), QStringLiteral("bilinear"),
+         latLon.elevation + QStringLiteral("/ramp.tif"), utm.elevation + QStringLiteral("/ramp-utm.tif")}));
     const auto utmFolders = utm.Scan();
     const auto files = utmFolders->Usable();
     ASSERT_EQ(files->size(), 1u);
@@ -160,7 +160,8 @@ TEST(RasterSource, UtmHeightsAgreeWithLatLonOnes)
             const std::int16_t a = WordAt(fromLatLon, lat, lon);
             const std::int16_t b = WordAt(fromUtm, lat, lon);
             ASSERT_EQ(KindOfWord(b), SampleKind::Accurate) << lat << " " << lon;
-            worst = std::max<double>(worst, std::abs(DecodeElevationWord(a).Height - DecodeElevationWord(b).Height));
+            worst = std::max<double>(worst,
+                                     std::abs(DecodeElevationWord(a).Height - DecodeElevationWord(b).Height));
             ++compared;
         }
     }
@@ -172,11 +173,12 @@ TEST(RasterSource, NoDataAndTransparentPixelsFallThrough)
 {
     Folders f;
     // Heights missing in the north-west quarter (45.75..46 N, 7..7.25 E).
-    ASSERT_TRUE(MakeRampTiff(f.elevation, QStringLiteral("holed.tif"), [](int i, int j) { return i < 25 && j < 25; }));
+    ASSERT_TRUE(MakeRampTiff(f.elevation, QStringLiteral("holed.tif"),
+                             [](int i, int j) { return i < 25 && j < 25; }));
     // Imagery over 45.7..46 N, 7..7.3 E, clear in its western half.
     ASSERT_TRUE(MakeCheckerTiff(
-        f.imagery + QStringLiteral("/clear.tif"), 300, 20, 7.0, 46.0, 0.001, [](int x, int) { return x < 150; },
-        true));
+        f.imagery + QStringLiteral("/clear.tif"), 300, 20, 7.0, 46.0, 0.001,
+        [](int x, int) { return x < 150; }, true));
     const RasterFileSource source = f.Source();
     QByteArray dem;
     ASSERT_EQ(source.Read(DemTile, dem), TileReadStatus::Complete);
@@ -189,9 +191,9 @@ TEST(RasterSource, NoDataAndTransparentPixelsFallThrough)
     ASSERT_EQ(source.Read(SatTile, sat), TileReadStatus::Complete);
     const std::array<int, 3> grey{UnderGrey, UnderGrey, UnderGrey};
     // Pixel k is 48 - (k + 0.5) / 240 N, column c 6 + (c + 0.5) / 240 E.
-    EXPECT_EQ(ColourAt(sat, 500, 260), grey);  // 45.92 N 7.08 E: clear
+    EXPECT_EQ(ColourAt(sat, 500, 260), grey);                             // 45.92 N 7.08 E: clear
     EXPECT_EQ(ColourAt(sat, 500, 300), (std::array<int, 3>{255, 0, 0}));  // 7.25 E: opaque
-    EXPECT_EQ(ColourAt(sat, 600, 300), grey);  // 45.5 N: outside the image
+    EXPECT_EQ(ColourAt(sat, 600, 300), grey);                             // 45.5 N: outside the image
     EXPECT_TRUE(f.reported.isEmpty()) << f.reported.join('\n').toStdString();
 }
 
@@ -211,12 +213,12 @@ TEST(RasterSource, ImageryColoursAreAreaAveragedFromTheFile)
         std::array<int, 3> Colour;
     };
     const Case cases[] = {
-        {481, 241, {255, 0, 0}},    // inside the north-west square: red
-        {481, 246, {0, 0, 255}},    // the next one east: blue
-        {486, 246, {255, 0, 0}},    // south of that: red again
-        {481, 244, {204, 0, 51}},   // 0.8 of it over red, 0.2 over blue
-        {480, 238, {90, 90, 90}},   // west of the image
-        {553, 260, {90, 90, 90}},   // south of it
+        {481, 241, {255, 0, 0}},   // inside the north-west square: red
+        {481, 246, {0, 0, 255}},   // the next one east: blue
+        {486, 246, {255, 0, 0}},   // south of that: red again
+        {481, 244, {204, 0, 51}},  // 0.8 of it over red, 0.2 over blue
+        {480, 238, {90, 90, 90}},  // west of the image
+        {553, 260, {90, 90, 90}},  // south of it
     };
     for (const Case& c : cases) {
         const auto colour = ColourAt(sat, c.K, c.C);
@@ -240,26 +242,30 @@ TEST(RasterSource, BadFilesAreToldOnceAndSkipped)
     };
     write(f.imagery + QStringLiteral("/junk.tif"), QByteArray("II*\0 this is no TIFF at all", 28));
     ASSERT_TRUE(MakeCheckerTiff(
-        f.imagery + QStringLiteral("/good.tif"), 300, 20, 7.0, 46.0, 0.001, [](int, int) { return false; }, false));
+        f.imagery + QStringLiteral("/good.tif"), 300, 20, 7.0, 46.0, 0.001, [](int, int) { return false; },
+        false));
     // One band of heights in the imagery folder; an image in the elevation one.
     ASSERT_TRUE(MakeRampTiff(f.imagery, QStringLiteral("heights.tif")));
-    ASSERT_TRUE(QFile::copy(f.imagery + QStringLiteral("/good.tif"), f.elevation + QStringLiteral("/colours.tif")));
+    ASSERT_TRUE(
+        QFile::copy(f.imagery + QStringLiteral("/good.tif"), f.elevation + QStringLiteral("/colours.tif")));
     // A palette image and one with no place on the Earth.
     QImage indexed(40, 40, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(0, 128, 0), qRgb(200, 200, 0)});
     indexed.fill(1);
     ASSERT_TRUE(indexed.save(f.root.path() + QStringLiteral("/palette.png")));
-    ASSERT_TRUE(RunGdal(QStringLiteral("gdal_translate"),
-                        {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
-                         QStringLiteral("-a_ullr"), QStringLiteral("7"), QStringLiteral("46"), QStringLiteral("7.1"),
-                         QStringLiteral("45.9"), f.root.path() + QStringLiteral("/palette.png"),
-                         f.imagery + QStringLiteral("/palette.tif")}));
+    ASSERT_TRUE(
+        RunGdal(QStringLiteral("gdal_translate"),
+                {QStringLiteral("-q"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
+                 QStringLiteral("-a_ullr"), QStringLiteral("7"), QStringLiteral("46"), QStringLiteral("7.1"),
+                 QStringLiteral("45.9"), f.root.path() + QStringLiteral("/palette.png"),
+                 f.imagery + QStringLiteral("/palette.tif")}));
     QImage plain(40, 40, QImage::Format_RGB888);
     plain.fill(Qt::yellow);
     ASSERT_TRUE(plain.save(f.root.path() + QStringLiteral("/plain.png")));
-    ASSERT_TRUE(RunGdal(QStringLiteral("gdal_translate"),
-                        {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GTiff"),
-                         f.root.path() + QStringLiteral("/plain.png"), f.imagery + QStringLiteral("/nowhere.tif")}));
+    ASSERT_TRUE(
+        RunGdal(QStringLiteral("gdal_translate"),
+                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GTiff"),
+                 f.root.path() + QStringLiteral("/plain.png"), f.imagery + QStringLiteral("/nowhere.tif")}));
     // Companion files are no files of their own.
     write(f.imagery + QStringLiteral("/good.tfw"), "0.001\n0\n0\n-0.001\n7.0005\n45.9995\n");
 
@@ -282,7 +288,8 @@ TEST(RasterSource, BadFilesAreToldOnceAndSkipped)
         {"nowhere.tif", "not georeferenced"},
         {"palette.tif", "colour palette"},
     };
-    ASSERT_EQ(f.reported.size(), static_cast<qsizetype>(std::size(expected))) << f.reported.join('\n').toStdString();
+    ASSERT_EQ(f.reported.size(), static_cast<qsizetype>(std::size(expected)))
+        << f.reported.join('\n').toStdString();
     const auto skipped = folders->Skipped();
     ASSERT_EQ(skipped.size(), std::size(expected));
     for (std::size_t n = 0; n < std::size(expected); ++n) {
@@ -300,12 +307,13 @@ TEST(RasterSource, BadFilesAreToldOnceAndSkipped)
 TEST(RasterSource, AFileThatFailsWhenReadIsToldOnce)
 {
     Folders f;
-    ASSERT_TRUE(RunGdal(QStringLiteral("gdal_create"),
-                        {QStringLiteral("-q"), QStringLiteral("-outsize"), QStringLiteral("2000"), QStringLiteral("2000"),
-                         QStringLiteral("-bands"), QStringLiteral("3"), QStringLiteral("-burn"), QStringLiteral("200"),
-                         QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"), QStringLiteral("-a_ullr"),
-                         QStringLiteral("7"), QStringLiteral("46"), QStringLiteral("7.2"), QStringLiteral("45.8"),
-                         f.root.path() + QStringLiteral("/whole.tif")}));
+    ASSERT_TRUE(RunGdal(
+        QStringLiteral("gdal_create"),
+        {QStringLiteral("-q"), QStringLiteral("-outsize"), QStringLiteral("2000"), QStringLiteral("2000"),
+         QStringLiteral("-bands"), QStringLiteral("3"), QStringLiteral("-burn"), QStringLiteral("200"),
+         QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"), QStringLiteral("-a_ullr"),
+         QStringLiteral("7"), QStringLiteral("46"), QStringLiteral("7.2"), QStringLiteral("45.8"),
+         f.root.path() + QStringLiteral("/whole.tif")}));
     // Cut short: the header and directory remain, most pixels are gone.
     QFile whole(f.root.path() + QStringLiteral("/whole.tif"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -333,13 +341,14 @@ TEST(RasterSource, FourThreadsReadingAtOnceGetWhatOneDoes)
 {
     Folders f;
     ASSERT_TRUE(MakeRampTiff(f.root.path(), QStringLiteral("ramp.tif")));
-    ASSERT_TRUE(RunGdal(QStringLiteral("gdalwarp"),
-                        {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"),
-                         QStringLiteral("-tr"), QStringLiteral("200"), QStringLiteral("200"),
-                         f.root.path() + QStringLiteral("/ramp.tif"), f.elevation + QStringLiteral("/utm.tif")}));
+    ASSERT_TRUE(
+        RunGdal(QStringLiteral("gdalwarp"),
+                {QStringLiteral("-q"), QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"),
+                 QStringLiteral("-tr"), QStringLiteral("200"), QStringLiteral("200"),
+                 f.root.path() + QStringLiteral("/ramp.tif"), f.elevation + QStringLiteral("/utm.tif")}));
     ASSERT_TRUE(MakeCheckerTiff(
-        f.imagery + QStringLiteral("/checker.tif"), 300, 20, 7.0, 46.0, 0.001, [](int x, int y) { return x < y; },
-        true));
+        f.imagery + QStringLiteral("/checker.tif"), 300, 20, 7.0, 46.0, 0.001,
+        [](int x, int y) { return x < y; }, true));
     const RasterFileSource source = f.Source();
     const ElevationBlock block{90, 200, 60, 200};
     QByteArray dem;
@@ -389,8 +398,9 @@ TEST(RasterSource, SrtmFolderLeavesRasterFilesAlone)
         file.write("x");
     }
     QStringList lines;
-    SrtmFolder folder(f.elevation, f.root.path() + QStringLiteral("/cache"),
-                      [&](const QString& line) { lines << line; }, IsElevationRasterFile);
+    SrtmFolder folder(
+        f.elevation, f.root.path() + QStringLiteral("/cache"), [&](const QString& line) { lines << line; },
+        IsElevationRasterFile);
     folder.Refresh();
     // The height file of a wrong size and the notes are the folder's to tell
     // about; the elevation model and its world file are not.

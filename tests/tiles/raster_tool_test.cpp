@@ -52,18 +52,22 @@ TEST(TilesTool, RasterFilesAreListedAndUsed)
     EXPECT_EQ(lines[1], "   imagery folder: " + imagery);
     EXPECT_EQ(lines[2], "   elevation folder: " + elevation);
     // The finer image first.
-    EXPECT_TRUE(lines[3].startsWith("   checker.tif\timagery\t45.7000 N .. 46.0000 N, 7.0000 E .. 7.3000 E\tGTiff "
-                                    "300x300, WGS 84, 3.60\" pixels"))
+    EXPECT_TRUE(
+        lines[3].startsWith("   checker.tif\timagery\t45.7000 N .. 46.0000 N, 7.0000 E .. 7.3000 E\tGTiff "
+                            "300x300, WGS 84, 3.60\" pixels"))
         << lines[3].toStdString();
-    EXPECT_TRUE(lines[4].startsWith("   ramp.tif\televation\t45.5000 N .. 46.0000 N, 7.0000 E .. 7.5000 E\tGTiff 50x50"))
+    EXPECT_TRUE(lines[4].startsWith(
+        "   ramp.tif\televation\t45.5000 N .. 46.0000 N, 7.0000 E .. 7.5000 E\tGTiff 50x50"))
         << lines[4].toStdString();
     EXPECT_TRUE(lines[5].startsWith("   junk.jp2\tskipped: GDAL cannot read it")) << lines[5].toStdString();
-    EXPECT_TRUE(lines[6].startsWith("2. SRTM height files: " + elevation + " (0 files)")) << lines[6].toStdString();
+    EXPECT_TRUE(lines[6].startsWith("2. SRTM height files: " + elevation + " (0 files)"))
+        << lines[6].toStdString();
     EXPECT_EQ(sources.Err.count("junk.jp2"), 1) << sources.Err.toStdString();
 
     // The notes are the SRTM folder's to tell about; the model is not.
     const ToolRun heights = RunTilesTool({"elevation"}, environment);
-    EXPECT_TRUE(heights.Out.contains("notes.txt\tskipped: the name is no SRTM name")) << heights.Out.toStdString();
+    EXPECT_TRUE(heights.Out.contains("notes.txt\tskipped: the name is no SRTM name"))
+        << heights.Out.toStdString();
     EXPECT_FALSE(heights.Out.contains("ramp.tif")) << heights.Out.toStdString();
 
     // Elevation tile 23, 94 (44..46 N, 6..8 E) holds the model's 121 x 121
