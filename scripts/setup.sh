@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-image-formats-plugins
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri rapidjson-dev
   zlib1g-dev libpugixml-dev libsdl2-dev
+  # Raster files the user adds (GDAL); gdal-bin makes the tests' rasters.
+  libgdal-dev gdal-bin
   fonts-liberation2 xvfb xauth clang-format
   # The writer tests check their files with xmllint and GPSBabel (run, never linked).
   gpsbabel libxml2-utils

@@ -51,8 +51,11 @@ void SrtmFolder::ReportOnStandardError(const QString& line)
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-SrtmFolder::SrtmFolder(QString folder, QString cacheFolder, Reporter report)
-    : folder_(std::move(folder)), cacheFolder_(std::move(cacheFolder)), report_(std::move(report))
+SrtmFolder::SrtmFolder(QString folder, QString cacheFolder, Reporter report, Claim others)
+    : folder_(std::move(folder)),
+      cacheFolder_(std::move(cacheFolder)),
+      report_(std::move(report)),
+      others_(std::move(others))
 {
 }
 
@@ -75,6 +78,8 @@ void SrtmFolder::RescanLocked()
     const QFileInfoList all =
         QDir(folder_).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : all) {
+        if (others_ && others_(info))
+            continue;
         const QString path = info.filePath();
         auto before = seen_.find(path);
         if (before != seen_.end() && before->second.Size == info.size() &&

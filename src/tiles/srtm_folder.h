@@ -45,7 +45,11 @@ public:
     // Reports on standard error.
     static void ReportOnStandardError(const QString& line);
 
-    SrtmFolder(QString folder, QString cacheFolder, Reporter report = ReportOnStandardError);
+    // Files that `others` claims (read by another source) are left out.
+    using Claim = std::function<bool(const QFileInfo& file)>;
+
+    SrtmFolder(QString folder, QString cacheFolder, Reporter report = ReportOnStandardError,
+               Claim others = {});
     SrtmFolder(const SrtmFolder&) = delete;
     SrtmFolder& operator=(const SrtmFolder&) = delete;
 
@@ -89,6 +93,7 @@ private:
     const QString folder_;
     const QString cacheFolder_;
     const Reporter report_;
+    const Claim others_;
 
     mutable std::mutex mutex_;
     bool looked_ = false;

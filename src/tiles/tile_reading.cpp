@@ -105,7 +105,10 @@ BuiltChain BuildTileChain(const ChainSettings& settings)
     auto whole = std::make_shared<const TileChain*>(nullptr);
     auto builtIn = std::make_unique<TileChain>();
     builtIn->Append(std::make_unique<StoredTileSource>(ResourceTileStore()));
-    auto folder = std::make_shared<SrtmFolder>(UserElevationFolderPath(), UserElevationCachePath());
+    // Elevation models GDAL reads lie beside the height files; they are the
+    // raster files' to read.
+    auto folder = std::make_shared<SrtmFolder>(UserElevationFolderPath(), UserElevationCachePath(),
+                                               SrtmFolder::ReportOnStandardError, IsElevationRasterFile);
     // Files found at start are told about (or skipped) now, not at the first
     // tile they cover.
     folder->Refresh();
@@ -123,15 +126,23 @@ BuiltChain BuildTileChain(const ChainSettings& settings)
             (*whole)->ReadBlock(TileName(TileKind::Elevation, row, col), block, words);
             return words;
         }));
+    // The user's raster files over the built-in world and the height files.
+    auto rasters = std::make_shared<RasterFolders>(std::vector<RasterFolder>{
+        {UserImageryFolderPath(), RasterKind::Imagery}, {UserElevationFolderPath(), RasterKind::Elevation}});
+    rasters->Refresh();
+    auto userRasters =
+        std::make_unique<RasterFileSource>(rasters, std::make_unique<ChainSource>(std::move(builtIn)));
+    built.UserRasters = userRasters.get();
+    std::unique_ptr<const TileSource> under = std::move(userRasters);
     if (settings.Services.empty()) {
-        built.Chain = std::move(builtIn);
+        built.Chain = std::make_unique<TileChain>();
+        built.Chain->Append(std::move(under));
         *whole = built.Chain.get();
         return built;
     }
     // Each service wraps those after it: the first that has data wins.
     built.Cache = std::make_shared<TileDiskCache>(settings.CacheFolder, settings.CacheCapBytes);
     auto fetcher = std::make_shared<HttpFetcher>(settings.Fetch);
-    std::unique_ptr<const TileSource> under = std::make_unique<ChainSource>(std::move(builtIn));
     for (auto service = settings.Services.rbegin(); service != settings.Services.rend(); ++service) {
         auto store = std::make_shared<WebTileStore>(*service, fetcher, built.Cache);
         built.Stores.insert(built.Stores.begin(), store);
@@ -166,9 +177,22 @@ QString UserElevationCachePath()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/elevation");
 }
 
+QString UserImageryFolderPath()
+{
+    const QString named = qEnvironmentVariable("VELTRANO_IMAGERY_DIR");
+    if (!named.isEmpty())
+        return named;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/imagery");
+}
+
 const SrtmElevationSource& UserElevationSource()
 {
     return *Sources().UserElevation;
+}
+
+const RasterFileSource& UserRasterSource()
+{
+    return *Sources().UserRasters;
 }
 
 const TileChain& DefaultTileChain()

@@ -1,6 +1,7 @@
 #pragma once
 // Tile reading for the whole program, as the user configured it: the online
-// tile services the user added, in the user's order, then the stored tiles
+// tile services the user added, in the user's order, then the user's raster
+// files (imagery and elevation models read with GDAL), then the stored tiles
 // (the built-in resources), then the generated world made from the "ETOPO5"
 // grid and the "EARTHJPG" image, with the elevation replaced where the
 // user's SRTM height files cover it. With no service added, nothing here
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tiles/http_fetch.h"
+#include "tiles/raster_source.h"
 #include "tiles/srtm_source.h"
 #include "tiles/tile_disk_cache.h"
 #include "tiles/tile_service.h"
@@ -37,6 +39,7 @@ struct BuiltChain {
     std::vector<std::shared_ptr<WebTileStore>> Stores;
     std::shared_ptr<TileDiskCache> Cache;                // null without services
     const SrtmElevationSource* UserElevation = nullptr;  // owned by Chain
+    const RasterFileSource* UserRasters = nullptr;       // owned by Chain
     const TileChain* BuiltIn = nullptr;                  // the chain without the services, owned by Chain
 };
 
@@ -54,8 +57,15 @@ const std::vector<std::shared_ptr<WebTileStore>>& ConfiguredStores();
 QString UserElevationFolderPath();
 QString UserElevationCachePath();
 
+// The user's folder of raster imagery: the folder VELTRANO_IMAGERY_DIR
+// names, else "imagery" in the application's data folder.
+QString UserImageryFolderPath();
+
 // The link of the program's chain that reads the user's height files.
 const SrtmElevationSource& UserElevationSource();
+// The link that reads the user's raster files: the imagery folder's and the
+// elevation models in the elevation folder.
+const RasterFileSource& UserRasterSource();
 
 // Whether the named tile exists; a tile that does not is not an error.
 bool TileExists(std::string_view name);

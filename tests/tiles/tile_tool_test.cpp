@@ -40,25 +40,34 @@ TEST(TilesTool, SourcesInTheOrderAsked)
     environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
     environment.remove("VELTRANO_IMAGERY_URL");
     environment.remove("VELTRANO_ELEVATION_URL");
+    environment.remove("VELTRANO_IMAGERY_DIR");
+    environment.remove("VELTRANO_ELEVATION_DIR");
     const ToolRun none = tiles::RunTilesTool({"sources"}, environment);
     ASSERT_EQ(none.ExitCode, 0) << none.Err.toStdString();
     EXPECT_TRUE(none.Out.contains("no online source is configured")) << none.Out.toStdString();
-    EXPECT_TRUE(none.Out.startsWith("1. SRTM height files: ")) << none.Out.toStdString();
+    EXPECT_TRUE(none.Out.startsWith("1. raster files (0 used)\n")) << none.Out.toStdString();
+    EXPECT_TRUE(
+        none.Out.contains("\n   imagery folder: " + home.path() + "/.local/share/Veltrano/Veltrano/imagery"))
+        << none.Out.toStdString();
+    EXPECT_TRUE(none.Out.contains("\n2. SRTM height files: ")) << none.Out.toStdString();
 
     // Listing asks no service: the address is one nobody answers at.
     environment.insert("VELTRANO_IMAGERY_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
     const ToolRun one = tiles::RunTilesTool({"sources"}, environment);
     ASSERT_EQ(one.ExitCode, 0) << one.Err.toStdString();
     const QStringList lines = one.Out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 7) << one.Out.toStdString();
+    ASSERT_GE(lines.size(), 10) << one.Out.toStdString();
     EXPECT_EQ(lines[0], "1. env-imagery: online imagery");
     EXPECT_EQ(lines[1], "   address: http://127.0.0.1:9/{z}/{x}/{y}.png");
     EXPECT_TRUE(lines[2].contains("zoom 9 used (highest 18)")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], "   cached: 0 tiles, 0.0 MiB");
-    EXPECT_TRUE(lines[4].startsWith("2. SRTM height files: "));
-    EXPECT_TRUE(lines[5].startsWith("3. built-in world"));
-    EXPECT_TRUE(lines[6].contains(home.path() + "/cache/Veltrano/Veltrano/tiles")) << lines[6].toStdString();
-    EXPECT_TRUE(lines[6].endsWith("0.0 MiB of 2048.0 MiB used")) << lines[6].toStdString();
+    EXPECT_EQ(lines[4], "2. raster files (0 used)");
+    EXPECT_TRUE(lines[5].startsWith("   imagery folder: "));
+    EXPECT_TRUE(lines[6].startsWith("   elevation folder: "));
+    EXPECT_TRUE(lines[7].startsWith("3. SRTM height files: "));
+    EXPECT_TRUE(lines[8].startsWith("4. built-in world"));
+    EXPECT_TRUE(lines[9].contains(home.path() + "/cache/Veltrano/Veltrano/tiles")) << lines[9].toStdString();
+    EXPECT_TRUE(lines[9].endsWith("0.0 MiB of 2048.0 MiB used")) << lines[9].toStdString();
 }
 
 TEST(TilesTool, PlacesListEveryField)

@@ -1,6 +1,7 @@
 // veltrano-tiles: prints what a tile holds, read through the program's own
-// chain of tile sources (the online services the user added, built-in
-// tiles, the user's SRTM height files, then the generated world).
+// chain of tile sources (the online services the user added, the user's
+// raster files, built-in tiles, the user's SRTM height files, then the
+// generated world).
 //
 //   veltrano-tiles info NAME          size, heights and sample kinds, or record count
 //   veltrano-tiles places NAME        one line per place record, every field
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -221,6 +223,44 @@ QString MiB(long long bytes)
     return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
 }
 
+// "45.7000 N .. 45.8000 N, 7.2000 E .. 7.4000 E".
+std::string BoundsText(const tiles::GeoBounds& bounds)
+{
+    auto degrees = [](double value, char positive, char negative) {
+        return QString::number(std::fabs(value), 'f', 4).toStdString() + ' ' +
+               (value < 0 ? negative : positive);
+    };
+    return degrees(bounds.South, 'N', 'S') + " .. " + degrees(bounds.North, 'N', 'S') + ", " +
+           degrees(bounds.West, 'E', 'W') + " .. " + degrees(bounds.East, 'E', 'W');
+}
+
+// The raster files block of the sources: the folders, then one line per
+// usable file (name, kind, bounds, format, size, pixel size) and one per
+// skipped file with the reason.
+void PrintRasterFiles(int n)
+{
+    tiles::RasterFolders& folders = tiles::UserRasterSource().Folders();
+    folders.Refresh();
+    const auto usable = folders.Usable();
+    std::printf("%d. raster files (%zu used)\n", n, usable->size());
+    for (const tiles::RasterFolder& folder : folders.Folders())
+        std::printf("   %s folder: %s%s\n",
+                    folder.Kind == tiles::RasterKind::Imagery ? "imagery" : "elevation",
+                    QDir::toNativeSeparators(folder.Path).toLocal8Bit().constData(),
+                    QFileInfo(folder.Path).isDir() ? "" : " (does not exist)");
+    for (const auto& file : *usable) {
+        const tiles::RasterInfo& info = file->Info();
+        std::printf("   %s\t%s\t%s\t%s %dx%d, %s, %.2f\" pixels\n",
+                    QFileInfo(info.Path).fileName().toLocal8Bit().constData(),
+                    info.Kind == tiles::RasterKind::Imagery ? "imagery" : "elevation",
+                    BoundsText(info.Bounds).c_str(), qPrintable(info.Driver), info.Width, info.Height,
+                    info.CoordinateSystem.toLocal8Bit().constData(), info.DegreesPerPixel * 3600.0);
+    }
+    for (const tiles::SkippedRasterFile& file : folders.Skipped())
+        std::printf("   %s\tskipped: %s\n", QFileInfo(file.Path).fileName().toLocal8Bit().constData(),
+                    file.Reason.toLocal8Bit().constData());
+}
+
 // Lists the sources in the order the program asks them, one block each:
 // what it serves, where it is and what it covers, and what the disk cache
 // holds of it.
@@ -243,6 +283,7 @@ int Sources()
         const auto [entries, bytes] = store->Cache()->ServiceUse(service.Name);
         std::printf("   cached: %zu tiles, %s\n", entries, qPrintable(MiB(bytes)));
     }
+    PrintRasterFiles(++n);
     tiles::SrtmFolder& folder = tiles::UserElevationSource().Folder();
     folder.Refresh();
     std::printf("%d. SRTM height files: %s (%zu files)\n", ++n,
