@@ -45,7 +45,7 @@ void NoticeBox(int left, int right, int bottom, int top)
 
 // The credit line at the bottom right, over a darker band so that it reads
 // on bright ground. Returns the band's height.
-int CreditLine(const std::string& text, int width, double scale)
+int DrawCreditLine(const std::string& text, int width, double scale)
 {
     if (text.empty())
         return 0;
@@ -173,7 +173,7 @@ void Land::DrawOverlay(const ViewPose& pose)
         }
 
         // The recording box stands above the credit line.
-        const int lift = CreditLine(creditLine_, w, scale);
+        const int lift = DrawCreditLine(creditLine_, w, scale);
         if (recording_) {
             const int cx = w - 70;
             NoticeBox(cx - 60, cx + 60, 10 + lift, 30 + lift);
