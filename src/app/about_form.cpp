@@ -67,7 +67,7 @@ QPixmap ProgramPicture()
 
 }  // namespace
 
-AboutForm::AboutForm(QWidget* owner, const online::Service& service)
+AboutForm::AboutForm(QWidget* owner, const online::Service& service, const QStringList& serviceCredits)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), service_(service)
 {
     setWindowTitle(QStringLiteral("About..."));
@@ -128,7 +128,7 @@ AboutForm::AboutForm(QWidget* owner, const online::Service& service)
 
     // The credits are longer than one sentence: the label takes the height
     // its text needs, and the window grows with it.
-    CreditsLabel = MakeLabel(BakPanel, CreditsText(), QRect());
+    CreditsLabel = MakeLabel(BakPanel, CreditsText(serviceCredits), QRect());
     const int creditsHeight = CreditsLabel->heightForWidth(CreditsWidth);
     CreditsLabel->setGeometry((FormWidth - CreditsWidth) / 2, CreditsTop, CreditsWidth, creditsHeight);
     setFixedSize(FormWidth, std::max(470, CreditsTop + creditsHeight + 14));
@@ -169,9 +169,13 @@ void AboutForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-QString AboutForm::CreditsText()
+QString AboutForm::CreditsText(const QStringList& serviceCredits)
 {
-    return QString::fromUtf8(resources::DataCredits.data(), qsizetype(resources::DataCredits.size()));
+    QString text = QString::fromUtf8(resources::DataCredits.data(), qsizetype(resources::DataCredits.size()));
+    if (!serviceCredits.isEmpty())
+        text += QStringLiteral("\nMap data of the services you added: ") +
+                serviceCredits.join(QStringLiteral("; "));
+    return text;
 }
 
 void AboutForm::OpenPage(const QString& address)

@@ -2,9 +2,10 @@
 // The About window: borderless, dragged by its background, picture and
 // labels; the product name, version and licence, buttons that open the
 // maker's pages (only those whose address is known), the product family and
-// the credits of the built-in data.
+// the credits of the built-in data and of the map data the user added.
 #include <QDialog>
 #include <QPoint>
+#include <QStringList>
 
 class QFrame;
 class QGroupBox;
@@ -20,11 +21,13 @@ namespace app {
 
 class AboutForm : public QDialog {
 public:
-    // The page buttons open the addresses `service` holds when pressed.
-    AboutForm(QWidget* owner, const online::Service& service);
+    // The page buttons open the addresses `service` holds when pressed;
+    // `serviceCredits` are the attributions of the user's map services in use.
+    AboutForm(QWidget* owner, const online::Service& service, const QStringList& serviceCredits = {});
 
-    // The credits label's text: who made the data built into the program.
-    static QString CreditsText();
+    // The credits label's text: who made the data built into the program,
+    // then, when there are any, the credits of the user's map services.
+    static QString CreditsText(const QStringList& serviceCredits = {});
     // The program's licence as the window states it.
     static constexpr char LicenceText[] = "Free software under the GNU GPL, version 3 or later";
 

@@ -147,6 +147,7 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     DynamicResolutionBt = PopupMenu->addAction(QStringLiteral("Lower resolution when drawing is slow"));
     DynamicResolutionBt->setCheckable(true);
     DynamicResolutionBt->setChecked(true);
+    MapDataBt = PopupMenu->addAction(QStringLiteral("Map data..."));
     PopupMenu->addSeparator();
     QuickHelpBt = PopupMenu->addAction(QStringLiteral("Quick help..."));
     AboutBt = PopupMenu->addAction(QStringLiteral("About..."));
@@ -160,6 +161,7 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
     connect(LoadFilesBt, &QToolButton::clicked, this, [this] { Tools.ShowLoadForm(); });
     connect(UserWaypointsBt, &QToolButton::clicked, this, [this] { Tools.ShowUserWpForm(); });
     connect(WorldMapBt, &QToolButton::clicked, this, [this] { Tools.ShowMapForm(); });
+    connect(MapDataBt, &QAction::triggered, this, [this] { Tools.ShowMapDataForm(); });
     connect(PositionBt, &QToolButton::clicked, this, &MainForm::TogglePositionPanel);
     connect(FeaturesBt, &QToolButton::clicked, this, &MainForm::ToggleFeaturePanel);
     connect(QuickHelpBt, &QAction::triggered, this, &MainForm::ShowQuickHelp);
@@ -267,6 +269,7 @@ void MainForm::StartEngine()
     host.SetCurrentCell = [this](double lon, double lat) { Tools.SetCurrentCell(lon, lat); };
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
     Land = std::make_unique<engine::Land>(*CameraView, std::move(host), tiles::DefaultTileChain());
+    Land->SetCreditLine(app::MapCreditLine(tiles::ConfiguredServiceCredits()).toStdString());
     windows::LoadUserWaypoints(Land->Shown());
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions, tiles::DefaultTileChain());
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
@@ -296,7 +299,7 @@ void MainForm::ShowQuickHelp()
 
 void MainForm::ShowAbout()
 {
-    app::AboutForm form(this, Service);
+    app::AboutForm form(this, Service, tiles::ConfiguredServiceCredits());
     form.exec();
 }
 
@@ -547,7 +550,8 @@ void MainForm::OfferLeftBehindTrack()
 
 void MainForm::SaveView()
 {
-    app::SaveCurrentView(this, *OpenGLPanel, *MenuPanel, ViewDialog);
+    app::SaveCurrentView(this, *OpenGLPanel, *MenuPanel, ViewDialog,
+                         app::MapCreditLine(tiles::ConfiguredServiceCredits()));
 }
 
 }  // namespace app

@@ -107,12 +107,13 @@ public:
     QAction* SaveViewBt;
     // Dynamic resolution on (checked, the default) or off.
     QAction* DynamicResolutionBt;
+    QAction* MapDataBt;
     QAction* QuickHelpBt;
     QAction* AboutBt;
     // Reads the joystick every 10 ms while it is open.
     QTimer* JoystickTimer;
 
-    // The open-file, user waypoint and world map windows.
+    // The open-file, user waypoint, world map and map data windows.
     app::ToolWindows Tools;
 
     std::unique_ptr<camera::Camera> Camera;

@@ -1,8 +1,12 @@
 #include "app/program_windows.h"
 
+#include <QSettings>
+
 #include "app/main_form.h"
 #include "engine/land.h"
+#include "tiles/tile_reading.h"
 #include "windows/load_form.h"
+#include "windows/map_data_form.h"
 #include "windows/map_form.h"
 #include "windows/user_wp_form.h"
 
@@ -39,11 +43,25 @@ QWidget* MakeUserWpForm(MainForm* owner)
     return new windows::UserWpForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
 }
 
+QWidget* MakeMapDataForm(MainForm* owner)
+{
+    const auto& stores = tiles::ConfiguredStores();
+    std::shared_ptr<tiles::TileDiskCache> cache;
+    if (!stores.empty() && stores.front()->Cache())
+        cache = std::shared_ptr<tiles::TileDiskCache>(stores.front(), stores.front()->Cache());
+    else
+        cache = std::make_shared<tiles::TileDiskCache>(tiles::TileDiskCache::DefaultFolder(),
+                                                       tiles::ConfiguredCacheCapBytes());
+    return new windows::MapDataForm(
+        owner, owner->Tools.Flags, [] { return std::make_unique<QSettings>(); }, std::move(cache));
+}
+
 void UseProgramToolWindows(MainForm& form)
 {
     form.Tools.MakeMapForm = MakeMapForm;
     form.Tools.MakeLoadForm = MakeLoadForm;
     form.Tools.MakeUserWpForm = MakeUserWpForm;
+    form.Tools.MakeMapDataForm = MakeMapDataForm;
 }
 
 }  // namespace app

@@ -10,8 +10,11 @@ class MainForm;
 QWidget* MakeMapForm(MainForm* owner);
 QWidget* MakeLoadForm(MainForm* owner);
 QWidget* MakeUserWpForm(MainForm* owner);
+// Over the program's settings file and the disk cache of the running tile
+// chain (or of the cache folder when no service is in use).
+QWidget* MakeMapDataForm(MainForm* owner);
 
-// Sets all three factories of the main window to the ones above.
+// Sets all the factories of the main window to the ones above.
 void UseProgramToolWindows(MainForm& form);
 
 }  // namespace app

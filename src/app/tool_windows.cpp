@@ -36,6 +36,11 @@ void ToolWindows::ShowMapForm()
     Open(Flags.MapFormOpen, MapForm, MakeMapForm);
 }
 
+void ToolWindows::ShowMapDataForm()
+{
+    Open(Flags.MapDataFormOpen, MapDataForm, MakeMapDataForm);
+}
+
 void ToolWindows::OpenFileInLoadForm(const QString& path)
 {
     ShowLoadForm();
@@ -53,8 +58,10 @@ void ToolWindows::SetCurrentCell(double lon, double lat)
 
 void ToolWindows::SetVisible(bool visible)
 {
-    const std::pair<bool, QWidget*> windows[] = {
-        {Flags.UserWpFormOpen, UserWpForm}, {Flags.LoadFormOpen, LoadForm}, {Flags.MapFormOpen, MapForm}};
+    const std::pair<bool, QWidget*> windows[] = {{Flags.UserWpFormOpen, UserWpForm},
+                                                 {Flags.LoadFormOpen, LoadForm},
+                                                 {Flags.MapFormOpen, MapForm},
+                                                 {Flags.MapDataFormOpen, MapDataForm}};
     for (const auto& [open, window] : windows)
         if (open && window)
             window->setVisible(visible);
@@ -66,6 +73,8 @@ void ToolWindows::CloseWithOwner()
         LoadForm->close();
     if (Flags.MapFormOpen && MapForm)
         MapForm->close();
+    if (Flags.MapDataFormOpen && MapDataForm)
+        MapDataForm->close();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's tool windows (open file, user waypoints, world map):
+// The main window's tool windows (open file, user waypoints, world map, map
+// data):
 // each exists at most once, is made on first use by its factory, comes to
 // the front when asked for again, and hides and shows with the main window.
 #include <QPointer>
@@ -25,6 +26,7 @@ public:
     void ShowLoadForm();
     void ShowUserWpForm();
     void ShowMapForm();
+    void ShowMapDataForm();
     // Opens the open-file window (or brings it to the front) and reads the
     // file as one dropped on it.
     void OpenFileInLoadForm(const QString& path);
@@ -33,8 +35,8 @@ public:
     void SetCurrentCell(double lon, double lat);
     // With the main window minimised and restored.
     void SetVisible(bool visible);
-    // The main window closes: the open-file and world map windows close
-    // with it.
+    // The main window closes: the open-file, world map and map data windows
+    // close with it.
     void CloseWithOwner();
 
     // Which tool windows exist, the windows while they do, and how to make
@@ -43,9 +45,11 @@ public:
     QPointer<QWidget> LoadForm;
     QPointer<QWidget> UserWpForm;
     QPointer<QWidget> MapForm;
+    QPointer<QWidget> MapDataForm;
     Factory MakeLoadForm;
     Factory MakeUserWpForm;
     Factory MakeMapForm;
+    Factory MakeMapDataForm;
 
 private:
     void Open(bool isOpen, QPointer<QWidget>& window, const Factory& make);

@@ -31,10 +31,21 @@ constexpr int BitmapFilter = 2;
 
 }  // namespace
 
-std::array<QString, 3> CaptionLines()
+QString MapCreditLine(const QStringList& serviceCredits)
 {
-    return {QString::fromUtf8(ui::ApplicationTitle), QString::fromUtf8(resources::CaptionCredits[0]),
-            QString::fromUtf8(resources::CaptionCredits[1])};
+    if (serviceCredits.isEmpty())
+        return {};
+    return QStringLiteral("Map data: ") + serviceCredits.join(QStringLiteral("; "));
+}
+
+QStringList CaptionLines(const QString& mapCredit)
+{
+    QStringList lines = {QString::fromUtf8(ui::ApplicationTitle),
+                         QString::fromUtf8(resources::CaptionCredits[0]),
+                         QString::fromUtf8(resources::CaptionCredits[1])};
+    if (!mapCredit.isEmpty())
+        lines.push_back(mapCredit);
+    return lines;
 }
 
 QStringList CaptureFilters()
@@ -71,7 +82,7 @@ QImage ReadBackFrame(QOpenGLWidget& panel)
     return frame;
 }
 
-void DrawCaptionLines(QImage& image, const std::array<QString, 3>& lines, const QFont& font)
+void DrawCaptionLines(QImage& image, const QStringList& lines, const QFont& font)
 {
     QPainter painter(&image);
     painter.setFont(font);
@@ -79,19 +90,20 @@ void DrawCaptionLines(QImage& image, const std::array<QString, 3>& lines, const 
     painter.setBrush(Qt::NoBrush);
     const QFontMetrics metrics(font);
     const int th = metrics.height();
-    for (int i = 0; i < 3; ++i) {
-        const int top = image.height() - (3 - i) * th - 5;
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const int top = image.height() - (count - i) * th - 5;
         const int x = image.width() - metrics.horizontalAdvance(lines[i]) - 10;
         painter.drawText(x, top + metrics.ascent(), lines[i]);
     }
 }
 
-bool CaptureView(QOpenGLWidget& panel, const QString& fileName)
+bool CaptureView(QOpenGLWidget& panel, const QString& fileName, const QString& mapCredit)
 {
     QImage frame = ReadBackFrame(panel);
     if (frame.isNull())
         return false;
-    DrawCaptionLines(frame, CaptionLines(), QGuiApplication::font());
+    DrawCaptionLines(frame, CaptionLines(mapCredit), QGuiApplication::font());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -137,7 +149,8 @@ QString SaveCapture(const QString& bitmapPath, const QString& path)
     return WriteWholeFile(path, jpeg);
 }
 
-void SaveCurrentView(QWidget* owner, QOpenGLWidget& panel, QWidget& menuPanel, SaveDialogState& dialog)
+void SaveCurrentView(QWidget* owner, QOpenGLWidget& panel, QWidget& menuPanel, SaveDialogState& dialog,
+                     const QString& mapCredit)
 {
     menuPanel.hide();
     QApplication::setOverrideCursor(Qt::PointingHandCursor);
@@ -146,7 +159,7 @@ void SaveCurrentView(QWidget* owner, QOpenGLWidget& panel, QWidget& menuPanel, S
     bool captured = false;
     try {
         bitmapPath = QString::fromStdString(geodoc::NewTempDatName());
-        captured = CaptureView(panel, bitmapPath);
+        captured = CaptureView(panel, bitmapPath, mapCredit);
     } catch (const std::runtime_error&) {
         captured = false;
     }

@@ -134,6 +134,10 @@ public:
     // The track recorder runs: the overlay says so.
     void SetRecording(bool recording) { recording_ = recording; }
     bool Recording() const { return recording_; }
+    // The credits of the map data the user added, drawn small at the bottom
+    // right of the overlay (UTF-8); empty draws nothing.
+    void SetCreditLine(std::string text) { creditLine_ = std::move(text); }
+    const std::string& CreditLine() const { return creditLine_; }
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
@@ -247,6 +251,7 @@ private:
     bool terrainReady_ = false;
     engine::TerrainReadout readout_;
     bool recording_ = false;
+    std::string creditLine_;
     DrawCounts drawCounts_;
     int viewHeight_ = 480;
     double sceneScale_ = 1;

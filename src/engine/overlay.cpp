@@ -2,6 +2,7 @@
 // position, ground elevation, notices and the nearest regions.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,31 @@ void NoticeBox(int left, int right, int bottom, int top)
     glVertex2i(right, bottom - 1);
     glVertex2i(right, top + 1);
     glEnd();
+}
+
+// The credit line at the bottom right, over a darker band so that it reads
+// on bright ground. Returns the band's height.
+int DrawCreditLine(const std::string& text, int width, double scale)
+{
+    if (text.empty())
+        return 0;
+    constexpr int margin = 5;
+    constexpr int band = 13;
+    const int textWidth = static_cast<int>(std::lround(engine::TextWidth(text) / scale));
+    // A line wider than the view starts at its left edge and is cut on the right.
+    const int left = std::max(margin, width - margin - textWidth);
+    glEnable(GL_BLEND);
+    glColor4f(0, 0, 0, 0.45f);
+    glBegin(GL_QUADS);
+    glVertex2i(left - margin, 0);
+    glVertex2i(width, 0);
+    glVertex2i(width, band);
+    glVertex2i(left - margin, band);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor3f(0.85f, 0.85f, 0.85f);
+    engine::TextOut2D(left, 3, text);
+    return band;
 }
 
 }  // namespace
@@ -146,11 +172,13 @@ void Land::DrawOverlay(const ViewPose& pose)
             out(5, 10 * static_cast<int>(regions.size()) + 10, "Nearest regions:");
         }
 
+        // The recording box stands above the credit line.
+        const int lift = DrawCreditLine(creditLine_, w, scale);
         if (recording_) {
             const int cx = w - 70;
-            NoticeBox(cx - 60, cx + 60, 10, 30);
+            NoticeBox(cx - 60, cx + 60, 10 + lift, 30 + lift);
             glColor3f(1, 1, 1);
-            out(cx - 50, 16, "R E C O R D I N G . . .");
+            out(cx - 50, 16 + lift, "R E C O R D I N G . . .");
         }
     }
 

@@ -176,6 +176,24 @@ void TileDiskCache::EvictLocked()
     }
 }
 
+long long TileDiskCache::Clear()
+{
+    std::lock_guard guard(lock_);
+    LoadIndexLocked();
+    long long freed = 0;
+    // What cannot be removed stays counted: it is still on disk.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!QFile::remove(it->first)) {
+            ++it;
+            continue;
+        }
+        freed += it->second.Bytes;
+        used_ -= it->second.Bytes;
+        it = entries_.erase(it);
+    }
+    return freed;
+}
+
 long long TileDiskCache::UsedBytes()
 {
     std::lock_guard guard(lock_);

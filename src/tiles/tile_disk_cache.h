@@ -36,6 +36,9 @@ public:
     // least recently used entries while the cache is over its cap.
     bool Put(const QString& key, const CachedTile& tile);
 
+    // Removes every entry; returns the bytes freed.
+    long long Clear();
+
     long long UsedBytes();
     std::size_t EntryCount();
     // Entries and bytes of one service.

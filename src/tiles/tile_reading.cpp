@@ -205,6 +205,22 @@ const std::vector<std::shared_ptr<WebTileStore>>& ConfiguredStores()
     return Sources().Stores;
 }
 
+QStringList ServiceCredits(const std::vector<std::shared_ptr<WebTileStore>>& stores)
+{
+    QStringList credits;
+    for (const auto& store : stores) {
+        const QString credit = store->Service().Attribution.simplified();
+        if (!credit.isEmpty() && !credits.contains(credit))
+            credits.push_back(credit);
+    }
+    return credits;
+}
+
+QStringList ConfiguredServiceCredits()
+{
+    return ServiceCredits(ConfiguredStores());
+}
+
 bool TileExists(std::string_view name)
 {
     return DefaultTileChain().Exists(name);

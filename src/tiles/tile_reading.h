@@ -8,12 +8,14 @@
 // opens a network connection.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "tiles/http_fetch.h"
 #include "tiles/raster_source.h"
+#include "tiles/service_settings.h"
 #include "tiles/srtm_source.h"
 #include "tiles/tile_disk_cache.h"
 #include "tiles/tile_service.h"
@@ -50,6 +52,10 @@ BuiltChain BuildTileChain(const ChainSettings& settings);
 const TileChain& DefaultTileChain();
 // The online services of that chain.
 const std::vector<std::shared_ptr<WebTileStore>>& ConfiguredStores();
+// What the user must credit for the services of that chain: their
+// attributions in the user's order, each once, blank ones left out.
+QStringList ServiceCredits(const std::vector<std::shared_ptr<WebTileStore>>& stores);
+QStringList ConfiguredServiceCredits();
 
 // The user's folder of SRTM height files: the folder VELTRANO_ELEVATION_DIR
 // names, else "elevation" in the application's data folder. Packed files

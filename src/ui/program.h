@@ -13,6 +13,7 @@ struct ProgramFlags {
     bool LoadFormOpen = false;
     bool UserWpFormOpen = false;
     bool MapFormOpen = false;
+    bool MapDataFormOpen = false;
 };
 
 }  // namespace ui

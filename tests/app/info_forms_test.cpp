@@ -148,6 +148,28 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheCreditsOfTheBuiltInData)
     EXPECT_LE(form->FamilyGroup->geometry().bottom(), form->CreditsLabel->y());
 }
 
+// The credits of the user's map sources follow the built-in data's, whole,
+// and the window grows to show them.
+TEST_F(AboutFormTest, CreditsTheMapDataTheUserAdded)
+{
+    const QStringList added = {
+        QStringLiteral("Imagery © Example Maps, CC BY 4.0"),
+        QStringLiteral("Relief: Example Terrain Tiles, a long credit that takes a line "
+                       "of its own and more")};
+    app::AboutForm withSources(nullptr, service, added);
+    withSources.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&withSources));
+    const QString credits = withSources.CreditsLabel->text();
+    EXPECT_TRUE(credits.startsWith(
+        QString::fromUtf8(resources::DataCredits.data(), qsizetype(resources::DataCredits.size()))));
+    EXPECT_TRUE(credits.endsWith(QStringLiteral("\nMap data of the services you added: ") + added.join("; ")))
+        << credits.toStdString();
+    ExpectShowsAll(withSources.CreditsLabel, &withSources);
+    EXPECT_GT(LastInkedRow(withSources.CreditsLabel), LastInkedRow(form->CreditsLabel));
+    EXPECT_GT(withSources.height(), form->height());
+    EXPECT_EQ(form->CreditsLabel->text(), app::AboutForm::CreditsText());
+}
+
 TEST_F(AboutFormTest, ButtonsOpenTheServicePagesAndOnlyThoseWithAnAddress)
 {
     std::vector<QUrl> opened;

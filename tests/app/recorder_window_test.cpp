@@ -446,6 +446,39 @@ CaptureCheck CheckCapture(const QImage& saved, const QImage& frame, int toleranc
     return check;
 }
 
+// The user's map sources are credited in a fourth caption line, under the
+// built-in data's; without one the caption keeps its three lines.
+TEST(CaptionLines, MapDataCreditedInALineOfItsOwn)
+{
+    EXPECT_TRUE(app::MapCreditLine({}).isEmpty());
+    EXPECT_EQ(app::CaptionLines(app::MapCreditLine({})).size(), 3);
+    const QString credit = app::MapCreditLine({QStringLiteral("© A, 2026"), QStringLiteral("Relief: B")});
+    EXPECT_EQ(credit, QStringLiteral("Map data: © A, 2026; Relief: B"));
+    const QStringList lines = app::CaptionLines(credit);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.mid(0, 3), app::CaptionLines());
+    EXPECT_EQ(lines[3], credit);
+
+    // Drawn as four bands of yellow stacked above the bottom edge, each
+    // ending 10 pixels from the right edge.
+    QImage image(600, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QFont font = QGuiApplication::font();
+    app::DrawCaptionLines(image, lines, font);
+    const int th = QFontMetrics(font).height();
+    for (int line = 0; line < 4; ++line) {
+        int pixels = 0, right = -1;
+        for (int y = image.height() - (4 - line) * th - 5; y < image.height() - (3 - line) * th - 5; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qRed(image.pixel(x, y)) > 150 && qBlue(image.pixel(x, y)) < 100) {
+                    ++pixels;
+                    right = std::max(right, x);
+                }
+        EXPECT_GT(pixels, 20) << "line " << line;
+        EXPECT_NEAR(right, image.width() - 11, 2) << "line " << line;
+    }
+}
+
 TEST_F(RecorderWindow, CaptureSavedAsJpegAndBitmap)
 {
     GoAndWait();

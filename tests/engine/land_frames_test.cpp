@@ -609,6 +609,67 @@ TEST_F(LandFrames, OverlayShowsLoadingRegionsAccuracyAndRecording)
     EXPECT_GT(CountPixels(image, w - 129, 11, w - 11, 29, boxColour), 1000);
 }
 
+TEST_F(LandFrames, OverlayCreditsTheUsersMapDataAtTheBottomRight)
+{
+    LandHarness h(*chain);
+    Land& land = h.Land();
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    h.Draw();
+    const QImage plain = h.Image();
+    const std::string credit = "Map data: \u00A9 Example tiles, 2026";
+    land.SetCreditLine(credit);
+    h.Draw();
+    h.SaveShot("overlay_credit");
+    const QImage credited = h.Image();
+    const int w = h.Width(), hgt = h.Height();
+
+    // What changed lies in a band 13 pixels high along the bottom, from just
+    // before the text to the right edge; the text is light grey and ends 5
+    // pixels from the edge.
+    int outside = 0, left = w, grey = 0, rightmost = -1, darker = 0;
+    for (int y = 0; y < hgt; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb before = plain.pixel(x, y), after = credited.pixel(x, y);
+            if (before == after)
+                continue;
+            const int up = hgt - 1 - y;
+            outside += up >= 13;
+            left = std::min(left, x);
+            if (qRed(after) == 217 && qGreen(after) == 217 && qBlue(after) == 217) {
+                ++grey;
+                rightmost = std::max(rightmost, x);
+            } else {
+                darker += qGray(after) < qGray(before);
+            }
+        }
+    }
+    h.MakeCurrent();
+    const int textWidth = engine::TextWidth(credit);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(grey, 80);
+    EXPECT_NEAR(rightmost, w - 6, 3);
+    EXPECT_NEAR(left, w - 5 - textWidth - 5, 2);
+    EXPECT_GT(darker, (textWidth + 10) * 13 / 2) << "the band behind the text is darker";
+
+    // The recording box stands above the credit line, not over it.
+    auto boxColour = [](QColor c) { return c.red() == 51 && c.blue() > 60 && c.green() > 60; };
+    land.SetRecording(true);
+    h.Draw();
+    const QImage recording = h.Image();
+    EXPECT_GT(CountPixels(recording, w - 129, 24, w - 11, 42, boxColour), 1000);
+    EXPECT_EQ(CountPixels(recording, w - 129, 0, w - 11, 12, boxColour), 0);
+    EXPECT_GT(CountPixels(recording, w - 60, 0, w - 6, 12,
+                          [](QColor c) { return c.red() == 217 && c.green() == 217 && c.blue() == 217; }),
+              20);
+
+    // No credit, no band.
+    land.SetRecording(false);
+    land.SetCreditLine({});
+    h.Draw();
+    EXPECT_EQ(h.Image(), plain);
+}
+
 TEST_F(LandFrames, OverlayTextGrowsWithTheWindowsPixelRatio)
 {
     LandHarness h(*chain);

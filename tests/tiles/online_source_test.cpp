@@ -224,6 +224,26 @@ TEST(TileDiskCache, AnEntryCutShortIsNeverRead)
     }
 }
 
+TEST(TileDiskCache, ClearedWholeAndUsableAfter)
+{
+    QTemporaryDir dir;
+    TileDiskCache cache(dir.path(), 1LL << 30);
+    for (const char* key : {"s/1/0/0", "s/1/0/1", "t/2/1/1"})
+        ASSERT_TRUE(cache.Put(QLatin1String(key), Entry('a')));
+    const long long used = cache.UsedBytes();
+    ASSERT_GT(used, 3000);
+    EXPECT_EQ(cache.Clear(), used);
+    EXPECT_EQ(cache.UsedBytes(), 0);
+    EXPECT_EQ(cache.EntryCount(), 0u);
+    EXPECT_FALSE(cache.Get(QStringLiteral("s/1/0/0")).has_value());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t/2/1/1.tile"))));
+    // Another run finds nothing; the cache fills again as before.
+    EXPECT_EQ(TileDiskCache(dir.path(), 1LL << 30).EntryCount(), 0u);
+    ASSERT_TRUE(cache.Put(QStringLiteral("s/1/0/0"), Entry('b')));
+    EXPECT_EQ(cache.Get(QStringLiteral("s/1/0/0"))->Body, QByteArray(1000, 'b'));
+    EXPECT_EQ(cache.EntryCount(), 1u);
+}
+
 // A service of 256-pixel tiles whose colour tells the tile: red = x % 256,
 // green = y % 256, blue = zoom * 10.
 HttpAnswer ColourTiles(const QString& path)
@@ -405,6 +425,29 @@ TEST(TileChainSettings, NoSourceConfiguredOpensNoSocket)
     for (const char* name : {"SAT031061", "DEM046091", "SAT001001"})
         chain.Chain->Read(name, data);
     EXPECT_EQ(OpenSockets(), before);
+}
+
+TEST(TileChainSettings, CreditsOfTheServicesInTheirOrderEachOnce)
+{
+    QTemporaryDir dir;
+    ChainSettings settings;
+    settings.CacheFolder = dir.path();
+    const char* credits[] = {"© Example imagery, 2026", "", "Relief: Example", "  © Example imagery,  2026 "};
+    for (const char* credit : credits) {
+        TileService service;
+        service.Name = QStringLiteral("s%1").arg(settings.Services.size());
+        // A port nothing listens on: building the chain asks nobody anyway.
+        service.UrlTemplate = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
+        service.Attribution = QString::fromUtf8(credit);
+        settings.Services.push_back(service);
+    }
+    const int before = OpenSockets();
+    const auto chain = BuildTileChain(settings);
+    ASSERT_EQ(chain.Stores.size(), 4u);
+    EXPECT_EQ(ServiceCredits(chain.Stores),
+              (QStringList{QStringLiteral("© Example imagery, 2026"), QStringLiteral("Relief: Example")}));
+    EXPECT_EQ(OpenSockets(), before);
+    EXPECT_TRUE(ServiceCredits({}).isEmpty());
 }
 
 }  // namespace
