@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include "engine/colour_ramp.h"
 #include "fake_tiles.h"
 #include "geodoc/item_store.h"
 #include "geodoc/point_numbers.h"
@@ -245,6 +246,63 @@ TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
         }
     EXPECT_GT(lightBlue, 100);  // the line between the ends
     EXPECT_GT(cyan, 10);        // stems and names at the two ends
+}
+
+TEST_F(ItemGroups, ALineColouredByValueChangesColourAlongItsLength)
+{
+    LandHarness h(*chain);
+    engine::Land& land = h.Land();
+    land.Shown().ClearPoints();
+    std::vector<ItemRef> points;
+    for (int i = 0; i <= 10; ++i) {
+        const std::string lon = std::to_string(-69.55 + i * 0.01);
+        points.push_back(items.Point("", "-18.15", lon.c_str()));
+    }
+    const ItemRef route = items.Container(geodoc::ItemType::Route, points);
+    engine::ShownLayer& layer = land.Shown();
+    layer.ShowLine(route);
+    // Blue at the west end through green and yellow to red at the east end.
+    std::vector<std::uint32_t> colours;
+    for (int i = 0; i <= 10; ++i)
+        colours.push_back(engine::RampColour(i / 10.0));
+    EXPECT_FALSE(layer.SetLineColours(route.get(), {colours.begin(), colours.end() - 1}));
+    EXPECT_FALSE(layer.SetLineColours(points[0].get(), colours));
+    ASSERT_TRUE(layer.SetLineColours(route.get(), colours));
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    h.Frame();
+    h.Frame();
+    h.SaveShot("route_coloured");
+    // Columns of the picture from west to east: where the line is bluish,
+    // greenish and reddish, and none of it in the points' own light blue.
+    const auto census = [](const QImage& image) {
+        struct Census {
+            int blueX = -1, greenX = -1, redX = -1, lightBlue = 0;
+        } c;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p(image.pixel(x, y));
+                c.lightBlue += p.red() == 166 && p.green() == 202 && p.blue() == 240;
+                if (p.blue() > 200 && p.red() < 60 && p.green() < 120 && c.blueX < 0)
+                    c.blueX = x;
+                if (p.green() > 150 && p.red() < 80 && p.blue() < 120)
+                    c.greenX = x;
+                if (p.red() > 190 && p.green() < 80 && p.blue() < 80)
+                    c.redX = x;
+            }
+        return c;
+    };
+    const auto coloured = census(h.Image());
+    EXPECT_EQ(coloured.lightBlue, 0);
+    ASSERT_GE(coloured.blueX, 0);
+    ASSERT_GE(coloured.greenX, 0);
+    ASSERT_GE(coloured.redX, 0);
+    EXPECT_LT(coloured.blueX, coloured.greenX);
+    EXPECT_LT(coloured.greenX, coloured.redX);
+    // No colours: the line's own again.
+    ASSERT_TRUE(layer.SetLineColours(route.get(), {}));
+    h.Frame();
+    EXPECT_GT(census(h.Image()).lightBlue, 100);
 }
 
 }  // namespace
