@@ -23,7 +23,9 @@ inline std::uint32_t RampColour(double t)
     const double at = std::clamp(t, 0.0, 1.0) * (stops.size() - 1);
     const std::size_t i = std::min(static_cast<std::size_t>(at), stops.size() - 2);
     const double f = at - static_cast<double>(i);
-    const auto mix = [f](double a, double b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * f)); };
+    const auto mix = [f](double a, double b) {
+        return static_cast<std::uint8_t>(std::lround(a + (b - a) * f));
+    };
     return ColourOf(mix(stops[i].red, stops[i + 1].red), mix(stops[i].green, stops[i + 1].green),
                     mix(stops[i].blue, stops[i + 1].blue));
 }

@@ -96,7 +96,8 @@ private:
                 std::array<double, SpeedWindow> around{};
                 std::copy_n(speeds_.begin() + static_cast<std::ptrdiff_t>(first), window, around.begin());
                 const auto middle = around.begin() + static_cast<std::ptrdiff_t>(window / 2);
-                std::nth_element(around.begin(), middle, around.begin() + static_cast<std::ptrdiff_t>(window));
+                std::nth_element(around.begin(), middle,
+                                 around.begin() + static_cast<std::ptrdiff_t>(window));
                 profile_.SpeedMps[timed_[k]] = *middle;
             }
         }

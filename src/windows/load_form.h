@@ -109,7 +109,7 @@ public:
     // The Profile window of the selected route, track or segment, in place
     // of the one open before.
     void OpenProfile();
-    ProfileForm* Profile() const { return profile_; }
+    ProfileForm* Profile() const;
     // Writes the loaded file, or the selected node and what is below it, as
     // GPX or KML to a file the save dialog chooses.
     void SaveAs();

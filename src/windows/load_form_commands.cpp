@@ -427,6 +427,11 @@ void LoadForm::FlyToPoint(const GeoItem* point)
     }
 }
 
+ProfileForm* LoadForm::Profile() const
+{
+    return profile_;
+}
+
 void LoadForm::OpenProfile()
 {
     const geodoc::ItemRef item = Tree().SharedItem(SelectedNode);

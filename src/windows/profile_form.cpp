@@ -12,8 +12,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +139,8 @@ ProfileForm::ProfileForm(QWidget* owner, geodoc::ItemRef line, QLocale::Measurem
     ColouringBox = new QComboBox(this);
     ColouringBox->addItem(QStringLiteral("Own colour"), static_cast<int>(LineColouring::Own));
     if (profile_.HasElevation)
-        ColouringBox->addItem(QStringLiteral("Colour by elevation"), static_cast<int>(LineColouring::Elevation));
+        ColouringBox->addItem(QStringLiteral("Colour by elevation"),
+                              static_cast<int>(LineColouring::Elevation));
     if (profile_.HasSpeed)
         ColouringBox->addItem(QStringLiteral("Colour by speed"), static_cast<int>(LineColouring::Speed));
     ColouringBox->setToolTip(QStringLiteral("How the line is coloured on the map"));
@@ -163,7 +164,8 @@ ProfileForm::ProfileForm(QWidget* owner, geodoc::ItemRef line, QLocale::Measurem
     Chart = new QChart;
     Chart->legend()->setAlignment(Qt::AlignTop);
     Chart->setMargins(QMargins(4, 4, 4, 4));
-    ElevationSeries = MakeSeries(QStringLiteral("Elevation (%1)").arg(units_.HeightName()), ElevationColour, 1.5);
+    ElevationSeries =
+        MakeSeries(QStringLiteral("Elevation (%1)").arg(units_.HeightName()), ElevationColour, 1.5);
     SpeedSeries = MakeSeries(QStringLiteral("Speed (%1)").arg(units_.SpeedName()), SpeedColour, 1);
     MarkLine = MakeSeries(QStringLiteral("Mark"), MarkColour, 1.5);
     ReplayLine = MakeSeries(QStringLiteral("Replay"), ReplayColour, 2);
@@ -220,9 +222,8 @@ ProfileForm::ProfileForm(QWidget* owner, geodoc::ItemRef line, QLocale::Measurem
             emit FlyToRequested(point);
     });
     connect(FollowBt, &QPushButton::clicked, this, &ProfileForm::FollowRequested);
-    connect(PositionSlider, &QSlider::valueChanged, this, [this](int value) {
-        emit JumpRequested(profile_.LengthM() * value / SliderSteps);
-    });
+    connect(PositionSlider, &QSlider::valueChanged, this,
+            [this](int value) { emit JumpRequested(profile_.LengthM() * value / SliderSteps); });
     // Laid out anew (a resize, axis labels of another width): the series
     // are cut down for the new width once the layout has settled.
     connect(Chart, &QChart::plotAreaChanged, this,
@@ -369,7 +370,7 @@ std::optional<std::size_t> ProfileForm::PointAt(QPointF scenePos) const
         i = xs_.size() - 1;
     else
         i = static_cast<std::size_t>(x - *(after - 1) <= *after - x ? after - 1 - xs_.begin()
-                                                                     : after - xs_.begin());
+                                                                    : after - xs_.begin());
     return rows_[i];
 }
 
@@ -472,8 +473,8 @@ void ProfileForm::ShowReplayPosition(double distanceM)
     PlaceVerticalLine(ReplayLine, ChartXOfDistance(*replayDistance_));
     const QSignalBlocker blocker(PositionSlider);
     const double length = profile_.LengthM();
-    PositionSlider->setValue(length > 0 ? static_cast<int>(std::lround(*replayDistance_ / length * SliderSteps))
-                                        : 0);
+    PositionSlider->setValue(
+        length > 0 ? static_cast<int>(std::lround(*replayDistance_ / length * SliderSteps)) : 0);
 }
 
 }  // namespace windows

@@ -270,39 +270,47 @@ TEST_F(ItemGroups, ALineColouredByValueChangesColourAlongItsLength)
     ASSERT_TRUE(layer.SetLineColours(route.get(), colours));
     land.MoveTo(-69.5, -18.25);
     ASSERT_TRUE(h.Settle());
-    h.Frame();
-    h.Frame();
-    h.SaveShot("route_coloured");
-    // Columns of the picture from west to east: where the line is bluish,
-    // greenish and reddish, and none of it in the points' own light blue.
-    const auto census = [](const QImage& image) {
-        struct Census {
-            int blueX = -1, greenX = -1, redX = -1, lightBlue = 0;
-        } c;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p(image.pixel(x, y));
-                c.lightBlue += p.red() == 166 && p.green() == 202 && p.blue() == 240;
-                if (p.blue() > 200 && p.red() < 60 && p.green() < 120 && c.blueX < 0)
-                    c.blueX = x;
-                if (p.green() > 150 && p.red() < 80 && p.blue() < 120)
-                    c.greenX = x;
-                if (p.red() > 190 && p.green() < 80 && p.blue() < 80)
-                    c.redX = x;
-            }
-        return c;
-    };
-    const auto coloured = census(h.Image());
-    EXPECT_EQ(coloured.lightBlue, 0);
-    ASSERT_GE(coloured.blueX, 0);
-    ASSERT_GE(coloured.greenX, 0);
-    ASSERT_GE(coloured.redX, 0);
-    EXPECT_LT(coloured.blueX, coloured.greenX);
-    EXPECT_LT(coloured.greenX, coloured.redX);
-    // No colours: the line's own again.
     ASSERT_TRUE(layer.SetLineColours(route.get(), {}));
     h.Frame();
-    EXPECT_GT(census(h.Image()).lightBlue, 100);
+    h.Frame();
+    const QImage own = h.Image();
+    ASSERT_TRUE(layer.SetLineColours(route.get(), colours));
+    h.Frame();
+    h.SaveShot("route_coloured");
+    const QImage coloured = h.Image();
+    // The pixels that changed are the line's: where each hue of the ramp
+    // lies along it, west to east, and what they were before.
+    enum Hue { Blue, Green, Yellow, Red, Hues };
+    double sumX[Hues] = {}, count[Hues] = {};
+    int wasOwn = 0, changed = 0;
+    for (int y = 0; y < coloured.height(); ++y)
+        for (int x = 0; x < coloured.width(); ++x) {
+            if (coloured.pixel(x, y) == own.pixel(x, y))
+                continue;
+            ++changed;
+            const QColor before(own.pixel(x, y)), p(coloured.pixel(x, y));
+            wasOwn += before.red() == 166 && before.green() == 202 && before.blue() == 240;
+            int hue = Hues;
+            if (p.blue() > p.red() + 80 && p.blue() > p.green())
+                hue = Blue;
+            else if (p.green() > p.red() + 50 && p.green() > p.blue() + 50)
+                hue = Green;
+            else if (p.red() > 180 && p.green() > 150 && p.blue() < 100)
+                hue = Yellow;
+            else if (p.red() > p.green() + 100 && p.red() > p.blue() + 100)
+                hue = Red;
+            if (hue != Hues) {
+                sumX[hue] += x;
+                ++count[hue];
+            }
+        }
+    EXPECT_GT(changed, 100);
+    // The line's own light blue, shading into the cyan of its ends.
+    EXPECT_GT(wasOwn, changed * 2 / 3);
+    for (int hue = Blue; hue < Hues; ++hue)
+        ASSERT_GT(count[hue], 5) << hue;
+    for (int hue = Blue; hue < Red; ++hue)
+        EXPECT_LT(sumX[hue] / count[hue], sumX[hue + 1] / count[hue + 1]) << hue;
 }
 
 }  // namespace

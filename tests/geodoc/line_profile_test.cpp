@@ -121,7 +121,8 @@ TEST(LineProfile, AStrayFixIsNoSpeedSpike)
     Fixes fixes = Equator(0, 3, 60, 0);
     // One fix 200 m off to the north.
     fixes[30].lat = 200 / 110574.0;
-    const std::optional<geodoc::LineProfile> profile = geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
+    const std::optional<geodoc::LineProfile> profile =
+        geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
     ASSERT_TRUE(profile);
     for (std::size_t i = 0; i < profile->Size(); ++i)
         EXPECT_NEAR(profile->SpeedMps[i], 3, SpeedTolerance) << i;
@@ -136,7 +137,8 @@ TEST(LineProfile, AStopAndASlowStretchShowInTheSpeed)
     for (const Fix& f : Equator(200, 1, 40, 40))
         if (f.seconds > 40)
             fixes.push_back(f);
-    const std::optional<geodoc::LineProfile> profile = geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
+    const std::optional<geodoc::LineProfile> profile =
+        geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
     ASSERT_TRUE(profile);
     EXPECT_NEAR(profile->SpeedMps[10], 5, SpeedTolerance);
     EXPECT_NEAR(profile->SpeedMps[70], 1, SpeedTolerance);
@@ -172,7 +174,8 @@ TEST(LineProfile, TimesOnSomePointsOnly)
     fixes[0].seconds.reset();
     fixes[10].seconds.reset();
     fixes[10].ele.reset();
-    const std::optional<geodoc::LineProfile> profile = geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
+    const std::optional<geodoc::LineProfile> profile =
+        geodoc::ProfileOf(lines.Line(ItemType::Segment, fixes));
     ASSERT_TRUE(profile);
     // Time counts from the first timed point.
     EXPECT_TRUE(std::isnan(profile->Seconds[0]));

@@ -10,7 +10,9 @@
 #include <GL/glu.h>
 
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -483,11 +485,13 @@ TEST_F(ItemCommands, ProfileMarksAndFliesToPointsOfTheLine)
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->Colour, engine::ColourOf(220, 30, 160));
 
-    // "Fly there" moves the eye to it.
+    // "Fly there" moves the eye to it: on its meridian (points of the
+    // route lie 0.0001 degree apart), south of it and looking north.
     profile->FlyBt->click();
     form->Land->FollowEye();
-    EXPECT_NEAR(form->Land->Readout().EyeLat, geodoc::LatitudeOf(*far), 0.02);
-    EXPECT_NEAR(form->Land->Readout().EyeLon, geodoc::LongitudeOf(*far), 0.02);
+    EXPECT_NEAR(form->Land->Readout().EyeLon, geodoc::LongitudeOf(*far), 0.00005);
+    EXPECT_LT(form->Land->Readout().EyeLat, geodoc::LatitudeOf(*far));
+    EXPECT_GT(form->Land->Readout().EyeLat, geodoc::LatitudeOf(*far) - 0.3);
 
     // Another mark takes the first one's place; the point stays part of
     // the shown line.

@@ -124,18 +124,20 @@ TEST_F(ProfileWindow, AClickMarksThePointAtThatDistanceOrTime)
         bool time;
         double x;  // km or minutes
         std::size_t point;
-    } cases[] = {{false, 2.0, 20}, {false, 4.52, 45}, {false, 0.03, 0}, {true, 5.0, 30}, {true, 25.0, 54},
-                 {true, 13.3, 40}};
+    } cases[] = {{false, 2.0, 20}, {false, 4.52, 45}, {false, 0.03, 0},
+                 {true, 5.0, 30},  {true, 25.0, 54},  {true, 13.3, 40}};
     for (const auto& c : cases) {
         form->AxisBox->setCurrentIndex(c.time ? 1 : 0);
         ASSERT_EQ(form->TimeAxis(), c.time);
         marked.clear();
-        QTest::mouseClick(form->ChartView->viewport(), Qt::LeftButton, {}, PixelAt(c.x, form->ElevationSeries));
+        QTest::mouseClick(form->ChartView->viewport(), Qt::LeftButton, {},
+                          PixelAt(c.x, form->ElevationSeries));
         ASSERT_EQ(marked.size(), 1u) << c.x;
         EXPECT_EQ(marked[0], track.Point(c.point)) << c.x << (c.time ? " min" : " km");
         EXPECT_EQ(form->MarkedPoint(), track.Point(c.point));
         EXPECT_TRUE(form->MarkLine->isVisible());
-        EXPECT_TRUE(form->Readout->text().contains(QStringLiteral("P%1").arg(c.point))) << form->Readout->text().toStdString();
+        EXPECT_TRUE(form->Readout->text().contains(QStringLiteral("P%1").arg(c.point)))
+            << form->Readout->text().toStdString();
     }
     EXPECT_EQ(form->XAxis->titleText(), QStringLiteral("Time (min)"));
     // Beside the plot nothing is marked.
@@ -150,7 +152,8 @@ TEST_F(ProfileWindow, DoubleClickAndTheButtonAskToFlyToThePoint)
     Open(track.Line());
     std::vector<GeoItem*> flights;
     int follows = 0;
-    QObject::connect(form.get(), &ProfileForm::FlyToRequested, [&flights](GeoItem* p) { flights.push_back(p); });
+    QObject::connect(form.get(), &ProfileForm::FlyToRequested,
+                     [&flights](GeoItem* p) { flights.push_back(p); });
     QObject::connect(form.get(), &ProfileForm::FollowRequested, [&follows] { ++follows; });
     EXPECT_FALSE(form->FlyBt->isEnabled());
     QTest::mouseDClick(form->ChartView->viewport(), Qt::LeftButton, {}, PixelAt(3.3, form->ElevationSeries));
@@ -292,8 +295,8 @@ TEST_F(ProfileWindow, ColouringChoiceAndLegend)
 TEST(LineColours, RampBetweenTheLeastAndGreatestValue)
 {
     // Elevations 100, 400, none, 250 and 700; speeds from the times.
-    const Track track({{0, 100.0, 0}, {100, 400.0, 10}, {200, std::nullopt, 20}, {300, 250.0, 30},
-                       {400, 700.0, 40}});
+    const Track track(
+        {{0, 100.0, 0}, {100, 400.0, 10}, {200, std::nullopt, 20}, {300, 250.0, 30}, {400, 700.0, 40}});
     const geodoc::LineProfile profile = *geodoc::ProfileOf(*track.Line());
     std::vector<const GeoItem*> points;
     for (std::size_t i = 0; i < 5; ++i)
@@ -310,7 +313,8 @@ TEST(LineColours, RampBetweenTheLeastAndGreatestValue)
     EXPECT_EQ(colours, expected);
     EXPECT_NE(engine::RampColour(0), engine::RampColour(1));
     // Every point 10 m/s: one colour.
-    const std::vector<std::uint32_t> speed = windows::LineColours(points, profile, windows::LineColouring::Speed);
+    const std::vector<std::uint32_t> speed =
+        windows::LineColours(points, profile, windows::LineColouring::Speed);
     ASSERT_EQ(speed.size(), 5u);
     EXPECT_EQ(std::count(speed.begin(), speed.end(), speed[0]), 5);
     EXPECT_TRUE(windows::LineColours(points, profile, windows::LineColouring::Own).empty());
@@ -324,7 +328,8 @@ TEST(LineColours, PointsBeforeTheFirstValueTakeItsColour)
 {
     const Track track({{0, std::nullopt, 0}, {100, std::nullopt, 10}, {200, 50.0, 20}, {300, 80.0, 30}});
     const geodoc::LineProfile profile = *geodoc::ProfileOf(*track.Line());
-    const std::vector<const GeoItem*> points = {track.Point(0), track.Point(1), track.Point(2), track.Point(3)};
+    const std::vector<const GeoItem*> points = {track.Point(0), track.Point(1), track.Point(2),
+                                                track.Point(3)};
     const std::vector<std::uint32_t> colours =
         windows::LineColours(points, profile, windows::LineColouring::Elevation);
     const std::vector<std::uint32_t> expected = {engine::RampColour(0), engine::RampColour(0),
