@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev
   # WebP tiles of online imagery services the user adds.
   qt6-image-formats-plugins
+  # The Profile window's graphs.
+  qt6-charts-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri rapidjson-dev
   zlib1g-dev libpugixml-dev libsdl2-dev
   # Raster files the user adds (GDAL); gdal-bin makes the tests' rasters.

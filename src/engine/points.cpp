@@ -187,13 +187,15 @@ void Land::DrawItemGroups()
         }
         if (n == 0)
             continue;
+        const bool coloured = group->LineColours.size() == n;
         glBegin(GL_LINE_STRIP);
-        for (const auto& point : group->Points) {
-            const WayPoint& r = *point;
+        for (std::size_t i = 0; i < n; ++i) {
+            const WayPoint& r = *group->Points[i];
             if (!r.Placed || !PointNearEye(r))
                 continue;
             const double y = r.OnGround ? r.Y + SizeScale(r, 0.2) * lift : r.Y;
-            glColor3f(r.Red, r.Green, r.Blue);
+            const RGBf colour = coloured ? group->LineColours[i] : RGBf{r.Red, r.Green, r.Blue};
+            glColor3f(colour.Red, colour.Green, colour.Blue);
             glVertex3d(r.X, y, r.Z);
         }
         glEnd();

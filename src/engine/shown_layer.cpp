@@ -129,7 +129,8 @@ bool ShownLayer::RemovePoint(const WayPoint* point)
     if (it == points_.end())
         return false;
     if ((*it)->PointKind == PointKind::LoadedWaypoint && (*it)->Item) {
-        marked_.erase((*it)->Item.get());
+        if (!InShownLine((*it)->Item.get()))
+            marked_.erase((*it)->Item.get());
         itemPoints_.erase((*it)->Item.get());
     }
     points_.erase(it);
@@ -141,7 +142,8 @@ void ShownLayer::ClearPoints()
     // A loaded waypoint's item goes with its point unless the open-file
     // window still holds it.
     for (const auto& [item, point] : itemPoints_)
-        marked_.erase(item);
+        if (!InShownLine(item))
+            marked_.erase(item);
     itemPoints_.clear();
     while (!points_.empty())
         points_.pop_back();
@@ -151,6 +153,15 @@ WayPoint* ShownLayer::FindItemPoint(const geodoc::GeoItem* item) const
 {
     const auto it = itemPoints_.find(item);
     return it == itemPoints_.end() ? nullptr : it->second;
+}
+
+bool ShownLayer::InShownLine(const geodoc::GeoItem* item) const
+{
+    for (const auto& [source, line] : itemLines_)
+        for (const auto& point : line->Points)
+            if (point->Item.get() == item)
+                return true;
+    return false;
 }
 
 ItemGroup* ShownLayer::FindLine(const geodoc::GeoItem* item) const
@@ -247,6 +258,18 @@ void ShownLayer::SetAllNames(const geodoc::GeoItem* item, bool all)
 {
     if (ItemGroup* line = item ? FindLine(item) : nullptr)
         line->ShowAllNames = all ? 1 : 0;
+}
+
+bool ShownLayer::SetLineColours(const geodoc::GeoItem* item, const std::vector<std::uint32_t>& colours)
+{
+    ItemGroup* line = item ? FindLine(item) : nullptr;
+    if (!line || (!colours.empty() && colours.size() != line->Points.size()))
+        return false;
+    line->LineColours.clear();
+    line->LineColours.reserve(colours.size());
+    for (const std::uint32_t colour : colours)
+        line->LineColours.push_back(ColourToRGB(colour));
+    return true;
 }
 
 bool ShownLayer::LayPointOnGround(const geodoc::GeoItem* item)

@@ -22,6 +22,9 @@ struct ItemGroup {
     std::vector<std::unique_ptr<WayPoint>> Points;  // in drawing order
     std::shared_ptr<geodoc::GeoItem> Source;        // the shown item; not owned
     std::uint8_t ShowAllNames = 0;                  // name, stem and icon at every point
+    // The line's colour at each point, in place of the points' own colours
+    // (a colouring by elevation or speed); empty: the points' own.
+    std::vector<RGBf> LineColours;
 };
 
 // A point's label: the name without surrounding blanks, or its coordinates
@@ -78,6 +81,10 @@ public:
     // Names, stems and symbols at every point of a shown line, or at its
     // ends only.
     void SetAllNames(const geodoc::GeoItem* item, bool all);
+    // Colours the shown line with one colour (0x00BBGGRR) per point in
+    // drawing order; no colours: the points' own again. False when the item
+    // is not shown as a line or the count differs from its points'.
+    bool SetLineColours(const geodoc::GeoItem* item, const std::vector<std::uint32_t>& colours);
 
     // A shown point, or every point of a shown line, lies on the ground
     // from now on. False when the item is not shown as such.
@@ -107,6 +114,9 @@ private:
                 f(*point);
     }
     ItemGroup* FindLine(const geodoc::GeoItem* item) const;
+    // A point of a shown line stands for the item: it stays marked when a
+    // point of its own that showed the item goes.
+    bool InShownLine(const geodoc::GeoItem* item) const;
     WayPoint* FindItemPoint(const geodoc::GeoItem* item) const;
 
     PointList points_;

@@ -172,6 +172,15 @@ QPixmap DrawGlyph(LoadGlyph glyph)
             p.drawLine(6, 9, 9, 12);
             p.drawLine(12, 9, 9, 12);
             break;
+        case LoadGlyph::Profile: {
+            // A climb and a descent over a base line.
+            p.setPen(QPen(QColor(90, 90, 90), 1));
+            p.drawLine(1, 16, 17, 16);
+            p.setPen(QPen(QColor(40, 130, 40), 2));
+            const QPointF hills[] = {{1, 13}, {5, 9}, {8, 11}, {12, 3}, {17, 12}};
+            p.drawPolyline(hills, 5);
+            break;
+        }
     }
     return pixmap;
 }

@@ -29,6 +29,7 @@
 #include "ui/program.h"
 #include "windows/item_images.h"
 #include "windows/item_tree_model.h"
+#include "windows/profile_form.h"
 #include "windows/sample_file.h"
 
 namespace windows {
@@ -236,8 +237,10 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     ToggleWpNameBt =
         makeButton(nullptr, "Show/Hide waypoints name in routes or tracks", LoadGlyph::WaypointNames);
     SaveBt = makeButton(nullptr, "Save the file, or the selected item, as GPX or KML", LoadGlyph::Save);
+    ProfileBt = makeButton(nullptr, "Profile of the selected route or track: elevation and speed",
+                           LoadGlyph::Profile);
     buttons->addStretch();
-    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt, ProfileBt})
         b->setEnabled(false);
 
     TreeView = new ItemTreeView(this);
@@ -299,6 +302,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     connect(GroundBt, &QToolButton::clicked, this, &LoadForm::ClampSelectedItem);
     connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleLineNames);
     connect(SaveBt, &QToolButton::clicked, this, &LoadForm::SaveAs);
+    connect(ProfileBt, &QToolButton::clicked, this, &LoadForm::OpenProfile);
 
     // The menu repeats the buttons; each entry is enabled as its button is.
     ContextMenu = new QMenu(this);
@@ -310,6 +314,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     addEntry(QStringLiteral("Show"), ShowBt);
     addEntry(QStringLiteral("Remove"), RemoveBt);
     addEntry(QStringLiteral("Go to"), GoToBt);
+    addEntry(QStringLiteral("Profile"), ProfileBt);
     ContextMenu->addSeparator();
     addEntry(QStringLiteral("Save as..."), SaveBt);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -350,6 +355,8 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
 LoadForm::~LoadForm()
 {
     flags_.LoadFormOpen = false;
+    // While this window is whole: its closing takes the mark off.
+    delete profile_;
     // The view and model go before the tree they show.
     delete TreeView;
     delete Model;
@@ -384,6 +391,8 @@ void LoadForm::WriteSample()
 
 void LoadForm::closeEvent(QCloseEvent* event)
 {
+    if (profile_)
+        profile_->close();
     target_.ItemTree.ClearItemTree();
     DetachShownItems();
     idle_->stop();

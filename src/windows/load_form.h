@@ -5,7 +5,10 @@
 // the file's items as a tree with an information panel. Its commands put
 // the selected item on the terrain and take it off again, move the view
 // there, lay shown points on the ground and switch the names of shown
-// lines, and write the file or the selected node as GPX or KML.
+// lines, write the file or the selected node as GPX or KML, and open the
+// Profile window of a route or track, whose marks and flights reach the
+// terrain through this window.
+#include <QPointer>
 #include <QString>
 #include <QTreeView>
 #include <QWidget>
@@ -37,6 +40,7 @@ struct WayPoint;
 namespace windows {
 
 class ItemTreeModel;
+class ProfileForm;
 
 // The item tree's view: takes dropped files, lets a node be dragged with
 // the hand-and-pin cursor (nothing takes the drop) and leaves the keys of
@@ -102,6 +106,10 @@ public:
     void GoToSelectedItem();
     void ClampSelectedItem();
     void ToggleLineNames();
+    // The Profile window of the selected route, track or segment, in place
+    // of the one open before.
+    void OpenProfile();
+    ProfileForm* Profile() const;
     // Writes the loaded file, or the selected node and what is below it, as
     // GPX or KML to a file the save dialog chooses.
     void SaveAs();
@@ -124,6 +132,7 @@ public:
     QToolButton* GroundBt;
     QToolButton* ToggleWpNameBt;
     QToolButton* SaveBt;
+    QToolButton* ProfileBt;
     // The tree's context menu: the window's commands on the node under the
     // pointer.
     QMenu* ContextMenu;
@@ -145,6 +154,9 @@ public:
     std::function<formats::ReaderFn(formats::ReaderId)> Readers = formats::ReaderOf;
     // Where the sample file goes: the desktop folder.
     QString SampleFolder;
+    // A Profile window has opened: its owner connects what it answers for
+    // (following the line, the replay's position).
+    std::function<void(ProfileForm& profile)> ProfileOpened;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +187,12 @@ private:
     bool ShowLineItem(geodoc::ItemTree::NodeId node);
     void RemoveShownPoint(const geodoc::GeoItem* item);
     void RemoveShownLine(geodoc::GeoItem& item);
+    // The Profile window's point shown on the terrain, and taken off again.
+    void MarkProfilePoint(geodoc::GeoItem* point);
+    void RemoveProfileMark();
+    void FlyToPoint(const geodoc::GeoItem* point);
+    // Colours the profiled line, when it is shown, as its window says.
+    void ApplyLineColouring();
     void Repaint();
     // The selected line's statistics; those of the last line asked for are
     // kept, as a million-point track takes a noticeable moment.
@@ -189,6 +207,8 @@ private:
     QString loadedName_;  // the file whose tree is shown, offered by "Save as..."
     std::weak_ptr<geodoc::GeoItem> statisticsItem_;
     geodoc::LineStatistics statistics_;
+    QPointer<ProfileForm> profile_;
+    geodoc::ItemRef profileMark_;  // the marked point shown on the terrain
 };
 
 // The Qt name filters of the twenty entries, in order ("GPS exchange format

@@ -15,7 +15,9 @@
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "windows/item_tree_model.h"
+#include "windows/line_colours.h"
 #include "windows/load_form.h"
+#include "windows/profile_form.h"
 #include "windows/statistics_text.h"
 
 namespace windows {
@@ -27,6 +29,8 @@ using geodoc::ItemTree;
 // More name labels than this on one line need the user's word.
 constexpr std::size_t MaxNamesUnasked = 500;
 constexpr std::uint32_t ShownWaypointColour = engine::ColourOf(255, 251, 240);
+// The point marked in the Profile window.
+constexpr std::uint32_t ProfileMarkColour = engine::ColourOf(220, 30, 160);
 
 QString Text(const geodoc::CompactText& text)
 {
@@ -129,7 +133,7 @@ void LoadForm::RefreshItemInfo()
 {
     if (!OpenBt->isEnabled())
         return;
-    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt, ProfileBt})
         b->setEnabled(false);
     SaveBt->setEnabled(!Tree().Empty());
     CmtMemo->clear();
@@ -193,8 +197,10 @@ void LoadForm::RefreshItemInfo()
         }
         if (item->Children) {
             lines << QStringLiteral("Items: %1").arg(item->ChildCount());
-            if (IsLine(*item))
+            if (IsLine(*item)) {
                 lines << StatisticsLines(SelectedStatistics(), QLocale().measurementSystem());
+                ProfileBt->setEnabled(true);
+            }
             if (TerrainReady()) {
                 if (FindShownLine(item)) {
                     RemoveBt->setEnabled(true);
@@ -242,7 +248,11 @@ bool LoadForm::ShowLineItem(ItemTree::NodeId node)
     const geodoc::ItemRef item = Tree().SharedItem(node);
     if (!land || !item || !item->Children || FindShownLine(item.get()))
         return false;
-    return land->Shown().ShowLine(item) != nullptr;
+    if (!land->Shown().ShowLine(item))
+        return false;
+    if (profile_ && profile_->Line() == item)
+        ApplyLineColouring();
+    return true;
 }
 
 void LoadForm::ShowSelectedItem()
@@ -398,19 +408,101 @@ void LoadForm::GoToSelectedItem()
         if (segment->ChildCount() > 0)
             target = segment->Children->front();
     }
-    if (target) {
-        const std::optional<Position> position = PositionOf(*target);
-        engine::Land* land = land_ ? land_() : nullptr;
-        if (!position) {
-            ReportFailure(QStringLiteral("Invalid position"));
-        } else if (land) {
-            if (land->TerrainReady())
-                land->MoveNear(position->lon, position->lat);
-            else
-                land->MoveTo(position->lon, position->lat);
-        }
-    }
+    if (target)
+        FlyToPoint(target);
     RefreshItemInfo();
+}
+
+void LoadForm::FlyToPoint(const GeoItem* point)
+{
+    const std::optional<Position> position = PositionOf(*point);
+    engine::Land* land = land_ ? land_() : nullptr;
+    if (!position) {
+        ReportFailure(QStringLiteral("Invalid position"));
+    } else if (land) {
+        if (land->TerrainReady())
+            land->MoveNear(position->lon, position->lat);
+        else
+            land->MoveTo(position->lon, position->lat);
+    }
+}
+
+ProfileForm* LoadForm::Profile() const
+{
+    return profile_;
+}
+
+void LoadForm::OpenProfile()
+{
+    const geodoc::ItemRef item = Tree().SharedItem(SelectedNode);
+    if (!ProfileBt->isEnabled() || !item || !IsLine(*item))
+        return;
+    if (profile_) {
+        if (profile_->Line() == item) {
+            profile_->raise();
+            profile_->activateWindow();
+            return;
+        }
+        delete profile_;
+    }
+    ShowWait(1);
+    QCoreApplication::processEvents();
+    profile_ = new ProfileForm(this, item);
+    ProfileForm* profile = profile_;
+    connect(profile, &ProfileForm::PointMarked, this, &LoadForm::MarkProfilePoint);
+    connect(profile, &ProfileForm::FlyToRequested, this, &LoadForm::FlyToPoint);
+    connect(profile, &ProfileForm::ColouringChanged, this, &LoadForm::ApplyLineColouring);
+    // The mark and the colouring go with the window.
+    connect(profile, &QObject::destroyed, this, [this, item] {
+        RemoveProfileMark();
+        if (engine::Land* land = land_ ? land_() : nullptr)
+            land->Shown().SetLineColours(item.get(), {});
+    });
+    if (ProfileOpened)
+        ProfileOpened(*profile);
+    EndWait();
+    profile->show();
+}
+
+void LoadForm::MarkProfilePoint(GeoItem* point)
+{
+    RemoveProfileMark();
+    engine::Land* land = ReadyLand();
+    if (!land || !profile_ || !point || !geodoc::HasPosition(*point))
+        return;
+    // The point's reference shares the line's: the read stays alive with it.
+    const geodoc::ItemRef mark(profile_->Line(), point);
+    if (land->Shown().ShowPoint(mark, ProfileMarkColour, geodoc::DrawnAltitudeOf(*point),
+                                geodoc::LongitudeOf(*point), geodoc::LatitudeOf(*point)))
+        profileMark_ = mark;
+    Repaint();
+}
+
+void LoadForm::RemoveProfileMark()
+{
+    if (!profileMark_)
+        return;
+    engine::Land* land = land_ ? land_() : nullptr;
+    if (land)
+        land->Shown().HidePoint(profileMark_.get());
+    profileMark_.reset();
+    Repaint();
+}
+
+void LoadForm::ApplyLineColouring()
+{
+    engine::Land* land = ReadyLand();
+    if (!land || !profile_)
+        return;
+    const engine::ItemGroup* group = land->Shown().ShownLine(profile_->Line().get());
+    if (!group)
+        return;
+    std::vector<const GeoItem*> points;
+    points.reserve(group->Points.size());
+    for (const auto& point : group->Points)
+        points.push_back(point->Item.get());
+    land->Shown().SetLineColours(group->Source.get(),
+                                 LineColours(points, profile_->Profile(), profile_->Colouring()));
 }
 
 void LoadForm::DetachShownItems()

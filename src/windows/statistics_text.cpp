@@ -13,8 +13,9 @@ QString Fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-// "h:mm:ss", rounded to the second.
-QString Duration(double seconds)
+}  // namespace
+
+QString DurationText(double seconds)
 {
     const auto total = static_cast<long long>(std::llround(seconds));
     return QStringLiteral("%1:%2:%3")
@@ -23,40 +24,49 @@ QString Duration(double seconds)
         .arg(total % 60, 2, 10, QChar('0'));
 }
 
-struct Units {
-    bool metric;
+QString MeasureUnits::Length(double metres) const
+{
+    if (!Metric)
+        return Fixed(metres / MetresPerMile, 2) + QStringLiteral(" mi");
+    return metres < 1000 ? Fixed(metres, 0) + QStringLiteral(" m")
+                         : Fixed(metres / 1000, 2) + QStringLiteral(" km");
+}
 
-    QString Length(double metres) const
-    {
-        if (!metric)
-            return Fixed(metres / MetresPerMile, 2) + QStringLiteral(" mi");
-        return metres < 1000 ? Fixed(metres, 0) + QStringLiteral(" m")
-                             : Fixed(metres / 1000, 2) + QStringLiteral(" km");
-    }
-    QString Height(double metres) const
-    {
-        return metric ? Fixed(metres, 0) + QStringLiteral(" m")
-                      : Fixed(metres / MetresPerFoot, 0) + QStringLiteral(" ft");
-    }
-    QString Speed(double metresPerSecond) const
-    {
-        return metric ? Fixed(metresPerSecond * 3.6, 1) + QStringLiteral(" km/h")
-                      : Fixed(metresPerSecond * 3600 / MetresPerMile, 1) + QStringLiteral(" mph");
-    }
-};
+QString MeasureUnits::Height(double metres) const
+{
+    return Fixed(HeightValue(metres), 0) + QChar(' ') + HeightName();
+}
 
-}  // namespace
+QString MeasureUnits::Speed(double metresPerSecond) const
+{
+    return Fixed(SpeedValue(metresPerSecond), 1) + QChar(' ') + SpeedName();
+}
+
+double MeasureUnits::LongLengthValue(double metres) const
+{
+    return Metric ? metres / 1000 : metres / MetresPerMile;
+}
+
+double MeasureUnits::HeightValue(double metres) const
+{
+    return Metric ? metres : metres / MetresPerFoot;
+}
+
+double MeasureUnits::SpeedValue(double metresPerSecond) const
+{
+    return Metric ? metresPerSecond * 3.6 : metresPerSecond * 3600 / MetresPerMile;
+}
 
 QStringList StatisticsLines(const geodoc::LineStatistics& stats, QLocale::MeasurementSystem system)
 {
-    const Units units{system == QLocale::MetricSystem};
+    const MeasureUnits units = MeasureUnits::Of(system);
     QStringList lines{QStringLiteral("Statistics:"), QStringLiteral("  Points: %1").arg(stats.Points),
                       QStringLiteral("  Length: ") + units.Length(stats.LengthM)};
     const auto add = [&lines](const char* label, const std::optional<double>& value, auto format) {
         if (value)
             lines << QStringLiteral("  ") + QLatin1String(label) + QStringLiteral(": ") + format(*value);
     };
-    const auto duration = [](double s) { return Duration(s); };
+    const auto duration = [](double s) { return DurationText(s); };
     const auto speed = [&units](double v) { return units.Speed(v); };
     const auto height = [&units](double m) { return units.Height(m); };
     add("Duration", stats.DurationS, duration);

@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include "engine/colour_ramp.h"
 #include "fake_tiles.h"
 #include "geodoc/item_store.h"
 #include "geodoc/point_numbers.h"
@@ -245,6 +246,71 @@ TEST_F(ItemGroups, LinesAreDrawnOnTheGroundInTheirColours)
         }
     EXPECT_GT(lightBlue, 100);  // the line between the ends
     EXPECT_GT(cyan, 10);        // stems and names at the two ends
+}
+
+TEST_F(ItemGroups, ALineColouredByValueChangesColourAlongItsLength)
+{
+    LandHarness h(*chain);
+    engine::Land& land = h.Land();
+    land.Shown().ClearPoints();
+    std::vector<ItemRef> points;
+    for (int i = 0; i <= 10; ++i) {
+        const std::string lon = std::to_string(-69.55 + i * 0.01);
+        points.push_back(items.Point("", "-18.15", lon.c_str()));
+    }
+    const ItemRef route = items.Container(geodoc::ItemType::Route, points);
+    engine::ShownLayer& layer = land.Shown();
+    layer.ShowLine(route);
+    // Blue at the west end through green and yellow to red at the east end.
+    std::vector<std::uint32_t> colours;
+    for (int i = 0; i <= 10; ++i)
+        colours.push_back(engine::RampColour(i / 10.0));
+    EXPECT_FALSE(layer.SetLineColours(route.get(), {colours.begin(), colours.end() - 1}));
+    EXPECT_FALSE(layer.SetLineColours(points[0].get(), colours));
+    ASSERT_TRUE(layer.SetLineColours(route.get(), colours));
+    land.MoveTo(-69.5, -18.25);
+    ASSERT_TRUE(h.Settle());
+    ASSERT_TRUE(layer.SetLineColours(route.get(), {}));
+    h.Frame();
+    h.Frame();
+    const QImage own = h.Image();
+    ASSERT_TRUE(layer.SetLineColours(route.get(), colours));
+    h.Frame();
+    h.SaveShot("route_coloured");
+    const QImage coloured = h.Image();
+    // The pixels that changed are the line's: where each hue of the ramp
+    // lies along it, west to east, and what they were before.
+    enum Hue { Blue, Green, Yellow, Red, Hues };
+    double sumX[Hues] = {}, count[Hues] = {};
+    int wasOwn = 0, changed = 0;
+    for (int y = 0; y < coloured.height(); ++y)
+        for (int x = 0; x < coloured.width(); ++x) {
+            if (coloured.pixel(x, y) == own.pixel(x, y))
+                continue;
+            ++changed;
+            const QColor before(own.pixel(x, y)), p(coloured.pixel(x, y));
+            wasOwn += before.red() == 166 && before.green() == 202 && before.blue() == 240;
+            int hue = Hues;
+            if (p.blue() > p.red() + 80 && p.blue() > p.green())
+                hue = Blue;
+            else if (p.green() > p.red() + 50 && p.green() > p.blue() + 50)
+                hue = Green;
+            else if (p.red() > 180 && p.green() > 150 && p.blue() < 100)
+                hue = Yellow;
+            else if (p.red() > p.green() + 100 && p.red() > p.blue() + 100)
+                hue = Red;
+            if (hue != Hues) {
+                sumX[hue] += x;
+                ++count[hue];
+            }
+        }
+    EXPECT_GT(changed, 100);
+    // The line's own light blue, shading into the cyan of its ends.
+    EXPECT_GT(wasOwn, changed * 2 / 3);
+    for (int hue = Blue; hue < Hues; ++hue)
+        ASSERT_GT(count[hue], 5) << hue;
+    for (int hue = Blue; hue < Red; ++hue)
+        EXPECT_LT(sumX[hue] / count[hue], sumX[hue + 1] / count[hue + 1]) << hue;
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // built-in world: a file named as on the command line, waypoints, folders,
 // routes and tracks shown on the terrain and taken off again, the names of
 // long lines, going to items before and after the terrain exists, and items
-// that stay drawn while the window closes or another file is read. Labels
-// are checked in the window's frames.
+// that stay drawn while the window closes or another file is read, and the
+// Profile window's marks and flights on the terrain. Labels are checked in
+// the window's frames.
 #include <gtest/gtest.h>
 
 #include <GL/glu.h>
 
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +24,12 @@
 #include "app/message_box_recorder.h"
 #include "camera/camera.h"
 #include "engine/land.h"
+#include "geodoc/point_numbers.h"
 #include "resources/resource_lookup.h"
 #include "ui/program.h"
 #include "windows/item_tree_model.h"
 #include "windows/load_form.h"
+#include "windows/profile_form.h"
 
 namespace {
 
@@ -441,6 +446,67 @@ TEST_F(ItemCommands, EachNewWindowWritesTheSampleAndSparesAChangedFile)
     EXPECT_EQ(contents(second), bytes);
     EXPECT_TRUE(boxes.boxes[0].informativeText.contains(second))
         << boxes.boxes[0].informativeText.toStdString();
+}
+
+TEST_F(ItemCommands, ProfileMarksAndFliesToPointsOfTheLine)
+{
+    OpenTestFile();
+    LoadForm* window = Window();
+    Select("Plaza Murillo");
+    EXPECT_FALSE(window->ProfileBt->isEnabled());
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(form->Land->TerrainReady());
+    Select("Five hundred");
+    ASSERT_TRUE(window->ProfileBt->isEnabled());
+    window->ShowBt->click();
+    const geodoc::GeoItem* route = window->SelectedItem();
+    ASSERT_TRUE(form->Land->Shown().ShownLine(route));
+
+    // Through the context menu, as the toolbar button does.
+    window->ShowContextMenu(window->TreeView->visualRect(window->TreeView->currentIndex()).center());
+    QAction* entry = nullptr;
+    for (QAction* action : window->ContextMenu->actions())
+        if (action->text() == "Profile")
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    window->ContextMenu->close();
+    windows::ProfileForm* profile = window->Profile();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(profile));
+    EXPECT_EQ(profile->Line().get(), route);
+
+    // A click marks the point on the terrain in the mark's colour.
+    geodoc::GeoItem* far = (*route->Children)[400];
+    QTest::mouseClick(profile->ChartView->viewport(), Qt::LeftButton, {}, profile->ViewPositionOf(400));
+    ASSERT_EQ(profile->MarkedPoint(), far);
+    const engine::WayPoint* mark = form->Land->Shown().ShownPoint(far);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Colour, engine::ColourOf(220, 30, 160));
+
+    // "Fly there" moves the eye to it: on its meridian (points of the
+    // route lie 0.0001 degree apart), south of it and looking north.
+    profile->FlyBt->click();
+    form->Land->FollowEye();
+    EXPECT_NEAR(form->Land->Readout().EyeLon, geodoc::LongitudeOf(*far), 0.00005);
+    EXPECT_LT(form->Land->Readout().EyeLat, geodoc::LatitudeOf(*far));
+    EXPECT_GT(form->Land->Readout().EyeLat, geodoc::LatitudeOf(*far) - 0.3);
+
+    // Another mark takes the first one's place; the point stays part of
+    // the shown line.
+    geodoc::GeoItem* near = (*route->Children)[100];
+    QTest::mouseClick(profile->ChartView->viewport(), Qt::LeftButton, {}, profile->ViewPositionOf(100));
+    EXPECT_NE(form->Land->Shown().ShownPoint(near), nullptr);
+    EXPECT_EQ(form->Land->Shown().ShownPoint(far), nullptr);
+    EXPECT_TRUE(form->Land->Shown().IsShown(far));
+
+    // Closing the window takes the mark off; the line stays.
+    profile->close();
+    QTest::qWait(50);
+    EXPECT_EQ(window->Profile(), nullptr);
+    EXPECT_EQ(form->Land->Shown().ShownPoint(near), nullptr);
+    EXPECT_TRUE(form->Land->Shown().ShownLine(route));
 }
 
 }  // namespace
