@@ -22,12 +22,12 @@ QString TextValue(const QVariant& value, const QString& separator)
 // A list written as "a,b,c", quoted or not.
 QStringList ListValue(const QVariant& value)
 {
-    const QStringList parts = value.metaType().id() == QMetaType::QStringList
-                                  ? value.toStringList()
-                                  : value.toString().split(QLatin1Char(','));
+    const QStringList pieces = value.metaType().id() == QMetaType::QStringList
+                                   ? value.toStringList()
+                                   : value.toString().split(QLatin1Char(','));
     QStringList items;
-    for (const QString& part : parts)
-        if (const QString item = part.trimmed(); !item.isEmpty())
+    for (const QString& piece : pieces)
+        if (const QString item = piece.trimmed(); !item.isEmpty())
             items.push_back(item);
     return items;
 }

@@ -2,14 +2,18 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "tiles/tile_disk_cache.h"
 #include "ui/message_box.h"
@@ -18,8 +22,8 @@
 namespace windows {
 namespace {
 
-constexpr const char* ColumnTitles[MapDataForm::ColumnCount] = {"On",      "Name",         "Kind",
-                                                                "Address", "Highest zoom", "Credit"};
+constexpr const char* ColumnTitles[MapDataForm::ColumnCount] = {"On",      "Name", "Kind",
+                                                                "Address", "Zoom", "Credit"};
 
 QTableWidgetItem* TextItem(const QString& text)
 {
@@ -50,6 +54,8 @@ MapDataForm::MapDataForm(QWidget* owner, ui::ProgramFlags& flags, SettingsOpener
     for (int column = 0; column < ColumnCount; ++column)
         ListView->setHorizontalHeaderItem(column,
                                           new QTableWidgetItem(QString::fromUtf8(ColumnTitles[column])));
+    ListView->horizontalHeaderItem(ZoomColumn)
+        ->setToolTip(QStringLiteral("Highest zoom level the source has"));
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,7 +66,7 @@ MapDataForm::MapDataForm(QWidget* owner, ui::ProgramFlags& flags, SettingsOpener
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(CreditColumn, QHeaderView::Interactive);
-    header->resizeSection(CreditColumn, ListView->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
+    header->resizeSection(CreditColumn, ListView->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20);
 
     AddBt = new QPushButton(QStringLiteral("&Add..."), this);
     EditBt = new QPushButton(QStringLiteral("&Edit..."), this);
@@ -107,7 +113,17 @@ MapDataForm::MapDataForm(QWidget* owner, ui::ProgramFlags& flags, SettingsOpener
         sources_ = tiles::ReadServiceSettings(*settings);
     FillList(sources_.empty() ? -1 : 0);
     ShowCacheUse();
-    resize(760, 360);
+    // Room for an address of usual length where the screen has it, over the
+    // main window when there is one, and inside the screen.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 960, 360);
+    const int least = minimumSizeHint().width();
+    resize(std::clamp(960, least, std::max(least, room.width())), 360);
+    QRect placed(QPoint(), size());
+    placed.moveCenter(owner ? owner->geometry().center() : room.center());
+    placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+    placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+    move(placed.topLeft());
     flags_.MapDataFormOpen = true;
 }
 

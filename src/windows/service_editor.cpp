@@ -94,8 +94,8 @@ tiles::ServiceSetting ServiceEditor::Setting() const
     service.Name = NameEdit->text().trimmed();
     tiles::SetContent(service, Contents[std::max(0, KindBox->currentIndex())]);
     service.UrlTemplate = UrlEdit->text().trimmed();
-    for (const QString& part : SubdomainsEdit->text().split(QLatin1Char(',')))
-        if (const QString item = part.trimmed(); !item.isEmpty())
+    for (const QString& piece : SubdomainsEdit->text().split(QLatin1Char(',')))
+        if (const QString item = piece.trimmed(); !item.isEmpty())
             service.Subdomains.push_back(item);
     service.Tms = TmsCheck->isChecked();
     service.TileSize = TileSizeBox->currentData().toInt();

@@ -152,7 +152,7 @@ TEST(ServiceSettings, TemplatesAndServicesThatCannotBeUsed)
 {
     struct Case {
         const char* url;
-        const char* problem;  // a part of the message; empty when usable
+        const char* problem;  // text the message contains; empty when usable
     };
     const Case cases[] = {
         {"https://tiles.example.org/{z}/{x}/{y}.png", ""},
