@@ -24,7 +24,9 @@ public:
         profile_.Seconds.reserve(points);
         profile_.SpeedMps.reserve(points);
         profile_.Items.reserve(points);
-        profile_.Indices.reserve(points);
+        timed_.reserve(points);
+        speeds_.reserve(points);
+        stepFrom_.reserve(points);
     }
 
     // The next points begin a new segment: no step leads to them.
@@ -36,7 +38,6 @@ public:
 
     void Add(GeoItem& point)
     {
-        const std::size_t index = index_++;
         if (!HasPosition(point))
             return;
         const util::EllipsoidPoint here = util::MakeEllipsoidPoint(LatitudeOf(point), LongitudeOf(point));
@@ -60,7 +61,6 @@ public:
         profile_.Seconds.push_back(seconds);
         profile_.SpeedMps.push_back(None);
         profile_.Items.push_back(&point);
-        profile_.Indices.push_back(index);
     }
 
     LineProfile Finish()
@@ -105,7 +105,6 @@ private:
     }
 
     LineProfile profile_;
-    std::size_t index_ = 0;
     util::EllipsoidPoint previous_;
     bool havePosition_ = false;
     double path_ = 0;
