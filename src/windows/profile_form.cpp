@@ -187,11 +187,8 @@ ProfileForm::ProfileForm(QWidget* owner, geodoc::ItemRef line, QLocale::Measurem
     ElevationSeries->setVisible(profile_.HasElevation);
     SpeedSeries->setVisible(profile_.HasSpeed);
     SpeedAxis->setVisible(profile_.HasSpeed);
-    for (QLineSeries* line : {MarkLine, ReplayLine}) {
-        line->setVisible(false);
-        for (QLegendMarker* marker : Chart->legend()->markers(line))
-            marker->setVisible(false);
-    }
+    for (QLineSeries* line : {MarkLine, ReplayLine})
+        PlaceVerticalLine(line, std::nullopt);
     ChartView = new ProfileChartView(Chart, this);
 
     Readout = new QLabel(this);
@@ -342,8 +339,10 @@ void ProfileForm::Fill()
     const std::pair heights(height(metres.first), height(metres.second));
     const double margin = std::max((heights.second - heights.first) * 0.05, 5.0);
     ElevationAxis->setRange(heights.first - margin, heights.second + margin);
+    ElevationAxis->applyNiceNumbers();
     const double fastest = speed(RangeOf(speeds_).value_or(std::pair(0.0, 10.0 / 3.6)).second);
     SpeedAxis->setRange(0, std::max(fastest * 1.1, 1.0));
+    SpeedAxis->applyNiceNumbers();
 
     PlaceVerticalLine(MarkLine, marked_ ? ChartXOfRow(*marked_) : std::nullopt);
     PlaceVerticalLine(ReplayLine, replayDistance_ ? ChartXOfDistance(*replayDistance_) : std::nullopt);
@@ -426,6 +425,9 @@ std::optional<double> ProfileForm::ChartXOfDistance(double distanceM) const
 void ProfileForm::PlaceVerticalLine(QLineSeries* line, std::optional<double> x)
 {
     line->setVisible(x.has_value());
+    // Showing a series shows its legend entry again: the markers have none.
+    for (QLegendMarker* marker : Chart->legend()->markers(line))
+        marker->setVisible(false);
     if (x)
         line->replace({QPointF(*x, ElevationAxis->min()), QPointF(*x, ElevationAxis->max())});
 }
