@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <deque>
 #include <limits>
 
 #include "geodoc/line_statistics.h"
@@ -24,7 +26,6 @@ public:
         profile_.Seconds.reserve(points);
         profile_.SpeedMps.reserve(points);
         profile_.Items.reserve(points);
-        profile_.Indices.reserve(points);
     }
 
     // The next points begin a new segment: no step leads to them.
@@ -36,7 +37,6 @@ public:
 
     void Add(GeoItem& point)
     {
-        const std::size_t index = index_++;
         if (!HasPosition(point))
             return;
         const util::EllipsoidPoint here = util::MakeEllipsoidPoint(LatitudeOf(point), LongitudeOf(point));
@@ -53,14 +53,12 @@ public:
                 start_ = *utc;
             profile_.HasTime = true;
             seconds = *utc - start_;
-            timed_.push_back(profile_.Size());
         }
         profile_.DistanceM.push_back(path_);
         profile_.ElevationM.push_back(elevation.value_or(None));
         profile_.Seconds.push_back(seconds);
         profile_.SpeedMps.push_back(None);
         profile_.Items.push_back(&point);
-        profile_.Indices.push_back(index);
     }
 
     LineProfile Finish()
@@ -70,51 +68,72 @@ public:
     }
 
 private:
-    // The speeds of the segment's timed points (see the header).
+    // The speeds of the segment's timed points (see the header), worked
+    // out in place: first the speed of each step that took time is put at
+    // the point it leads to, then each timed point's median of the steps
+    // around it takes the place of its step. A step is read before the
+    // point it leads to is written.
     void FillSpeeds()
     {
-        speeds_.clear();
-        stepFrom_.clear();
-        for (std::size_t k = 1; k < timed_.size(); ++k) {
-            const std::size_t a = timed_[k - 1], b = timed_[k];
-            const double dt = profile_.Seconds[b] - profile_.Seconds[a];
-            if (dt > 0) {
-                speeds_.push_back((profile_.DistanceM[b] - profile_.DistanceM[a]) / dt);
-                stepFrom_.push_back(k - 1);
+        const std::size_t begin = segmentStart_, end = profile_.Size();
+        segmentStart_ = end;
+        const double* seconds = profile_.Seconds.data();
+        const double* distance = profile_.DistanceM.data();
+        double* speed = profile_.SpeedMps.data();
+        std::size_t steps = 0, previous = end;
+        for (std::size_t r = begin; r < end; ++r) {
+            if (std::isnan(seconds[r]))
+                continue;
+            if (previous != end && seconds[r] > seconds[previous]) {
+                speed[r] = (distance[r] - distance[previous]) / (seconds[r] - seconds[previous]);
+                ++steps;
             }
+            previous = r;
         }
-        const std::size_t steps = speeds_.size();
-        if (steps > 0) {
-            profile_.HasSpeed = true;
-            const std::size_t window = std::min(SpeedWindow, steps);
-            std::size_t leaving = 0;  // the first step from point k or after it
-            for (std::size_t k = 0; k < timed_.size(); ++k) {
-                while (leaving < steps && stepFrom_[leaving] < k)
-                    ++leaving;
-                const std::size_t first =
-                    std::min(leaving - std::min(leaving, SpeedWindow / 2), steps - window);
-                std::array<double, SpeedWindow> around{};
-                std::copy_n(speeds_.begin() + static_cast<std::ptrdiff_t>(first), window, around.begin());
-                const auto middle = around.begin() + static_cast<std::ptrdiff_t>(window / 2);
-                std::nth_element(around.begin(), middle,
-                                 around.begin() + static_cast<std::ptrdiff_t>(window));
-                profile_.SpeedMps[timed_[k]] = *middle;
-            }
+        if (steps == 0)
+            return;
+        profile_.HasSpeed = true;
+        const std::size_t window = std::min(SpeedWindow, steps);
+        struct Step {
+            std::size_t row;  // the point the step leads to
+            double speed;
+        };
+        std::deque<Step> around;  // the steps read and still needed, from step `dropped` on
+        std::size_t dropped = 0, read = begin;
+        const auto take = [&] {
+            if (!std::isnan(speed[read]))
+                around.push_back({read, speed[read]});
+            ++read;
+        };
+        for (std::size_t k = begin; k < end; ++k) {
+            if (std::isnan(seconds[k]))
+                continue;
+            while (read <= k)
+                take();
+            // The steps that lead to this point or to one before it.
+            std::size_t leaving = dropped;
+            for (const Step& step : around)
+                leaving += step.row <= k ? 1 : 0;
+            const std::size_t first = std::min(leaving - std::min(leaving, SpeedWindow / 2), steps - window);
+            while (dropped + around.size() < first + window && read < end)
+                take();
+            for (; dropped < first; ++dropped)
+                around.pop_front();
+            std::array<double, SpeedWindow> values{};
+            for (std::size_t i = 0; i < window; ++i)
+                values[i] = around[i].speed;
+            const auto middle = values.begin() + static_cast<std::ptrdiff_t>(window / 2);
+            std::nth_element(values.begin(), middle, values.begin() + static_cast<std::ptrdiff_t>(window));
+            speed[k] = *middle;
         }
-        timed_.clear();
     }
 
     LineProfile profile_;
-    std::size_t index_ = 0;
     util::EllipsoidPoint previous_;
     bool havePosition_ = false;
     double path_ = 0;
-    double start_ = 0;  // time of the line's first timed point
-    // The segment's timed points (rows of the profile), and the steps
-    // between them that took time.
-    std::vector<std::size_t> timed_;
-    std::vector<double> speeds_;
-    std::vector<std::size_t> stepFrom_;  // the timed point each step leaves
+    double start_ = 0;              // time of the line's first timed point
+    std::size_t segmentStart_ = 0;  // the segment's first row
 };
 
 }  // namespace

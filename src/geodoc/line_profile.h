@@ -27,13 +27,10 @@ struct LineProfile {
     std::vector<double> ElevationM;
     std::vector<double> Seconds;
     std::vector<double> SpeedMps;
-    std::vector<GeoItem*> Items;
-    // The point's place among all the line's points in order (a track's
-    // counted across its segments), points without a position included.
-    std::vector<std::size_t> Indices;
-    bool HasElevation = false;  // some point has an elevation
-    bool HasTime = false;       // some point has a time
-    bool HasSpeed = false;      // some point has a speed
+    std::vector<GeoItem*> Items;  // the point each value belongs to
+    bool HasElevation = false;    // some point has an elevation
+    bool HasTime = false;         // some point has a time
+    bool HasSpeed = false;        // some point has a speed
 
     std::size_t Size() const { return DistanceM.size(); }
     bool Empty() const { return DistanceM.empty(); }

@@ -38,7 +38,7 @@ QString Text(const geodoc::CompactText& text)
 }
 
 // The least and greatest number of `values`; none when all are NaN.
-std::optional<std::pair<double, double>> RangeOf(const std::vector<double>& values)
+std::optional<std::pair<double, double>> RangeOf(std::span<const double> values)
 {
     std::optional<std::pair<double, double>> range;
     for (const double v : values) {
@@ -187,11 +187,8 @@ ProfileForm::ProfileForm(QWidget* owner, geodoc::ItemRef line, QLocale::Measurem
     ElevationSeries->setVisible(profile_.HasElevation);
     SpeedSeries->setVisible(profile_.HasSpeed);
     SpeedAxis->setVisible(profile_.HasSpeed);
-    for (QLineSeries* line : {MarkLine, ReplayLine}) {
-        line->setVisible(false);
-        for (QLegendMarker* marker : Chart->legend()->markers(line))
-            marker->setVisible(false);
-    }
+    for (QLineSeries* line : {MarkLine, ReplayLine})
+        PlaceVerticalLine(line, std::nullopt);
     ChartView = new ProfileChartView(Chart, this);
 
     Readout = new QLabel(this);
@@ -276,43 +273,36 @@ void ProfileForm::SetTimeAxis(bool time)
 
 void ProfileForm::MakeAxisValues()
 {
-    const std::size_t n = profile_.Size();
-    xs_.clear();
-    rows_.clear();
-    elevations_.clear();
-    speeds_.clear();
-    xs_.reserve(n);
-    rows_.reserve(n);
-    elevations_.reserve(n);
-    speeds_.reserve(n);
-    if (timeAxis_) {
-        double last = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!std::isnan(profile_.Seconds[i]))
-                last = std::max(last, profile_.Seconds[i]);
-        secondsPerUnit_ = last > HoursFrom ? 3600 : 60;
-        XAxis->setTitleText(last > HoursFrom ? QStringLiteral("Time (h)") : QStringLiteral("Time (min)"));
-    } else {
+    timeXs_.clear();
+    timeElevations_.clear();
+    timeSpeeds_.clear();
+    timeRows_.clear();
+    if (!timeAxis_) {
         XAxis->setTitleText(QStringLiteral("Distance (%1)").arg(units_.LongLengthName()));
+        xScale_ = units_.LongLengthValue(1);
+        xs_ = profile_.DistanceM;
+        elevations_ = profile_.ElevationM;
+        speeds_ = profile_.SpeedMps;
+        return;
     }
     // Times that go back are drawn where the line had got to: the x values
     // ascend, as decimation and lookup need.
     double reached = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double x;
-        if (timeAxis_) {
-            if (std::isnan(profile_.Seconds[i]))
-                continue;
-            reached = std::max(reached, profile_.Seconds[i] / secondsPerUnit_);
-            x = reached;
-        } else {
-            x = units_.LongLengthValue(profile_.DistanceM[i]);
-        }
-        xs_.push_back(x);
-        rows_.push_back(i);
-        elevations_.push_back(units_.HeightValue(profile_.ElevationM[i]));
-        speeds_.push_back(units_.SpeedValue(profile_.SpeedMps[i]));
+    for (std::size_t i = 0; i < profile_.Size(); ++i) {
+        if (std::isnan(profile_.Seconds[i]))
+            continue;
+        reached = std::max(reached, profile_.Seconds[i]);
+        timeXs_.push_back(reached);
+        timeElevations_.push_back(profile_.ElevationM[i]);
+        timeSpeeds_.push_back(profile_.SpeedMps[i]);
+        timeRows_.push_back(i);
     }
+    const bool hours = reached > HoursFrom;
+    XAxis->setTitleText(hours ? QStringLiteral("Time (h)") : QStringLiteral("Time (min)"));
+    xScale_ = hours ? 1.0 / 3600 : 1.0 / 60;
+    xs_ = timeXs_;
+    elevations_ = timeElevations_;
+    speeds_ = timeSpeeds_;
 }
 
 int ProfileForm::Columns() const
@@ -327,25 +317,32 @@ void ProfileForm::Fill()
 {
     const int columns = Columns();
     filledColumns_ = columns;
-    const auto series = [this, columns](const std::vector<double>& ys) {
+    // Decimation keeps the same points whatever the units: they are
+    // applied to the points kept.
+    const auto series = [this, columns](std::span<const double> ys, auto yValue) {
         const std::vector<std::size_t> kept = geodoc::DecimateColumns(xs_, ys, columns);
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(kept.size()));
         for (const std::size_t i : kept)
-            points.append(QPointF(xs_[i], ys[i]));
+            points.append(QPointF(ChartX(xs_[i]), yValue(ys[i])));
         return points;
     };
-    ElevationSeries->replace(profile_.HasElevation ? series(elevations_) : QList<QPointF>());
-    SpeedSeries->replace(profile_.HasSpeed ? series(speeds_) : QList<QPointF>());
+    const auto height = [this](double m) { return units_.HeightValue(m); };
+    const auto speed = [this](double v) { return units_.SpeedValue(v); };
+    ElevationSeries->replace(profile_.HasElevation ? series(elevations_, height) : QList<QPointF>());
+    SpeedSeries->replace(profile_.HasSpeed ? series(speeds_, speed) : QList<QPointF>());
 
-    const double xFirst = xs_.empty() ? 0 : xs_.front();
-    const double xLast = xs_.empty() ? 1 : xs_.back();
+    const double xFirst = xs_.empty() ? 0 : ChartX(xs_.front());
+    const double xLast = xs_.empty() ? 1 : ChartX(xs_.back());
     XAxis->setRange(xFirst, xLast > xFirst ? xLast : xFirst + 1);
-    const auto heights = RangeOf(elevations_).value_or(std::pair(0.0, 100.0));
+    const auto metres = RangeOf(elevations_).value_or(std::pair(0.0, 100.0));
+    const std::pair heights(height(metres.first), height(metres.second));
     const double margin = std::max((heights.second - heights.first) * 0.05, 5.0);
     ElevationAxis->setRange(heights.first - margin, heights.second + margin);
-    const auto speeds = RangeOf(speeds_).value_or(std::pair(0.0, 10.0));
-    SpeedAxis->setRange(0, std::max(speeds.second * 1.1, 1.0));
+    ElevationAxis->applyNiceNumbers();
+    const double fastest = speed(RangeOf(speeds_).value_or(std::pair(0.0, 10.0 / 3.6)).second);
+    SpeedAxis->setRange(0, std::max(fastest * 1.1, 1.0));
+    SpeedAxis->applyNiceNumbers();
 
     PlaceVerticalLine(MarkLine, marked_ ? ChartXOfRow(*marked_) : std::nullopt);
     PlaceVerticalLine(ReplayLine, replayDistance_ ? ChartXOfDistance(*replayDistance_) : std::nullopt);
@@ -361,7 +358,7 @@ std::optional<std::size_t> ProfileForm::PointAt(QPointF scenePos) const
 {
     if (xs_.empty() || !Chart->plotArea().contains(scenePos))
         return std::nullopt;
-    const double x = Chart->mapToValue(scenePos, ElevationSeries).x();
+    const double x = Chart->mapToValue(scenePos, ElevationSeries).x() / xScale_;
     const auto after = std::lower_bound(xs_.begin(), xs_.end(), x);
     std::size_t i;
     if (after == xs_.begin())
@@ -371,21 +368,23 @@ std::optional<std::size_t> ProfileForm::PointAt(QPointF scenePos) const
     else
         i = static_cast<std::size_t>(x - *(after - 1) <= *after - x ? after - 1 - xs_.begin()
                                                                     : after - xs_.begin());
-    return rows_[i];
+    return RowOf(i);
 }
 
 std::optional<std::size_t> ProfileForm::AxisIndexOf(std::size_t row) const
 {
-    const auto at = std::lower_bound(rows_.begin(), rows_.end(), row);
-    if (at == rows_.end() || *at != row)
+    if (!timeAxis_)
+        return row < xs_.size() ? std::optional(row) : std::nullopt;
+    const auto at = std::lower_bound(timeRows_.begin(), timeRows_.end(), row);
+    if (at == timeRows_.end() || *at != row)
         return std::nullopt;
-    return static_cast<std::size_t>(at - rows_.begin());
+    return static_cast<std::size_t>(at - timeRows_.begin());
 }
 
 std::optional<double> ProfileForm::ChartXOfRow(std::size_t row) const
 {
     const std::optional<std::size_t> i = AxisIndexOf(row);
-    return i ? std::optional(xs_[*i]) : std::nullopt;
+    return i ? std::optional(ChartX(xs_[*i])) : std::nullopt;
 }
 
 QPoint ProfileForm::ViewPositionOf(std::size_t point) const
@@ -419,13 +418,16 @@ std::optional<double> ProfileForm::ChartXOfDistance(double distanceM) const
     if (profile_.Empty())
         return std::nullopt;
     if (!timeAxis_)
-        return units_.LongLengthValue(distanceM);
+        return ChartX(distanceM);
     return ChartXOfRow(geodoc::NearestByDistance(profile_, distanceM));
 }
 
 void ProfileForm::PlaceVerticalLine(QLineSeries* line, std::optional<double> x)
 {
     line->setVisible(x.has_value());
+    // Showing a series shows its legend entry again: the markers have none.
+    for (QLegendMarker* marker : Chart->legend()->markers(line))
+        marker->setVisible(false);
     if (x)
         line->replace({QPointF(*x, ElevationAxis->min()), QPointF(*x, ElevationAxis->max())});
 }

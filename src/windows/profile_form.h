@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geodoc/geo_item.h"
@@ -127,6 +128,9 @@ protected:
 private:
     // The x values of the axis chosen and the profile rows they belong to.
     void MakeAxisValues();
+    // The chart's x of an axis value (metres or seconds).
+    double ChartX(double x) const { return x * xScale_; }
+    std::size_t RowOf(std::size_t axisIndex) const { return timeAxis_ ? timeRows_[axisIndex] : axisIndex; }
     // Fills the series for the plot's width and sets the axes' ranges.
     void Fill();
     void FillIfWidthChanged();
@@ -147,13 +151,17 @@ private:
     geodoc::LineProfile profile_;
     MeasureUnits units_;
     bool timeAxis_ = false;
-    double secondsPerUnit_ = 60;  // of the time axis: minutes or hours
-    // The chart's x values (ascending) and y values in its units, and the
-    // profile row of each.
-    std::vector<double> xs_;
-    std::vector<double> elevations_;
-    std::vector<double> speeds_;
-    std::vector<std::size_t> rows_;
+    double xScale_ = 1;  // chart units (km, mi, minutes, hours) per metre or second
+    // The axis values (metres or seconds, ascending) and the elevations and
+    // speeds at them: the profile's own along the distance; the timed
+    // points' along the time, kept in the time* vectors with their rows.
+    std::span<const double> xs_;
+    std::span<const double> elevations_;
+    std::span<const double> speeds_;
+    std::vector<double> timeXs_;
+    std::vector<double> timeElevations_;
+    std::vector<double> timeSpeeds_;
+    std::vector<std::size_t> timeRows_;
     int filledColumns_ = 0;
     std::optional<std::size_t> marked_;
     std::optional<double> replayDistance_;

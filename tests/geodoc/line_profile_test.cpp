@@ -110,9 +110,10 @@ TEST(LineProfile, TrackSegmentsFollowOneAnotherWithoutTheirGap)
         ASSERT_NEAR(profile->SpeedMps[i], 4, SpeedTolerance) << i;
     for (std::size_t i = 101; i < 152; ++i)
         ASSERT_NEAR(profile->SpeedMps[i], 2, SpeedTolerance) << i;
-    // Every point leads back to its item and its place on the track.
+    // Every point leads back to its item.
+    EXPECT_EQ(profile->Items[0], (*(*track.Children)[0]->Children)[0]);
     EXPECT_EQ(profile->Items[101], (*(*track.Children)[1]->Children)[0]);
-    EXPECT_EQ(profile->Indices[151], 151u);
+    EXPECT_EQ(profile->Items[151], (*(*track.Children)[1]->Children)[50]);
 }
 
 TEST(LineProfile, AStrayFixIsNoSpeedSpike)
@@ -152,14 +153,15 @@ TEST(LineProfile, PointsWithoutTimesOrElevations)
         route.push_back({0, i * 100 / MetresPerEquatorDegree, std::nullopt, std::nullopt});
     // A point whose position does not read is passed over but counted.
     route[4].position = false;
-    const std::optional<geodoc::LineProfile> profile = geodoc::ProfileOf(lines.Line(ItemType::Route, route));
+    const GeoItem& line = lines.Line(ItemType::Route, route);
+    const std::optional<geodoc::LineProfile> profile = geodoc::ProfileOf(line);
     ASSERT_TRUE(profile);
     ASSERT_EQ(profile->Size(), 10u);
     EXPECT_FALSE(profile->HasElevation);
     EXPECT_FALSE(profile->HasTime);
     EXPECT_FALSE(profile->HasSpeed);
     EXPECT_NEAR(profile->DistanceM[4], 500, DistanceTolerance);
-    EXPECT_EQ(profile->Indices[4], 5u);
+    EXPECT_EQ(profile->Items[4], (*line.Children)[5]);
     for (std::size_t i = 0; i < profile->Size(); ++i) {
         EXPECT_TRUE(std::isnan(profile->ElevationM[i]));
         EXPECT_TRUE(std::isnan(profile->Seconds[i]));
