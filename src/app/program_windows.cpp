@@ -31,7 +31,9 @@ QWidget* MakeMapForm(MainForm* owner)
 
 QWidget* MakeLoadForm(MainForm* owner)
 {
-    return new windows::LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
+    auto* form = new windows::LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
+    form->FollowLine = [owner](const geodoc::ItemRef& line) { return owner->FollowTrack(line); };
+    return form;
 }
 
 QWidget* MakeUserWpForm(MainForm* owner)

@@ -133,6 +133,9 @@ public:
     // The track recorder runs: the overlay says so.
     void SetRecording(bool recording) { recording_ = recording; }
     bool Recording() const { return recording_; }
+    // A track replay runs: the overlay shows its line (empty: none).
+    void SetReplayLine(std::string line) { replayLine_ = std::move(line); }
+    const std::string& ReplayLine() const { return replayLine_; }
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
@@ -244,6 +247,7 @@ private:
     bool terrainReady_ = false;
     engine::TerrainReadout readout_;
     bool recording_ = false;
+    std::string replayLine_;
     DrawCounts drawCounts_;
     int viewHeight_ = 480;
     double sceneScale_ = 1;

@@ -172,6 +172,14 @@ QPixmap DrawGlyph(LoadGlyph glyph)
             p.drawLine(6, 9, 9, 12);
             p.drawLine(12, 9, 9, 12);
             break;
+        case LoadGlyph::Follow:
+            // A winding line with a play mark on it.
+            p.setPen(QPen(QColor(200, 60, 30), 2));
+            p.drawPolyline(QPolygonF({QPointF(1, 16), QPointF(5, 10), QPointF(9, 13), QPointF(13, 6)}));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(20, 140, 40));
+            p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(17, 5.5), QPointF(9, 10)}));
+            break;
     }
     return pixmap;
 }

@@ -236,8 +236,9 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     ToggleWpNameBt =
         makeButton(nullptr, "Show/Hide waypoints name in routes or tracks", LoadGlyph::WaypointNames);
     SaveBt = makeButton(nullptr, "Save the file, or the selected item, as GPX or KML", LoadGlyph::Save);
+    FollowBt = makeButton(nullptr, "Follow track: fly along the selected track or route", LoadGlyph::Follow);
     buttons->addStretch();
-    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt, FollowBt})
         b->setEnabled(false);
 
     TreeView = new ItemTreeView(this);
@@ -299,6 +300,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     connect(GroundBt, &QToolButton::clicked, this, &LoadForm::ClampSelectedItem);
     connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleLineNames);
     connect(SaveBt, &QToolButton::clicked, this, &LoadForm::SaveAs);
+    connect(FollowBt, &QToolButton::clicked, this, &LoadForm::FollowSelectedLine);
 
     // The menu repeats the buttons; each entry is enabled as its button is.
     ContextMenu = new QMenu(this);
@@ -310,6 +312,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     addEntry(QStringLiteral("Show"), ShowBt);
     addEntry(QStringLiteral("Remove"), RemoveBt);
     addEntry(QStringLiteral("Go to"), GoToBt);
+    addEntry(QStringLiteral("Follow track"), FollowBt);
     ContextMenu->addSeparator();
     addEntry(QStringLiteral("Save as..."), SaveBt);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);

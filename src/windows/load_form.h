@@ -5,7 +5,8 @@
 // the file's items as a tree with an information panel. Its commands put
 // the selected item on the terrain and take it off again, move the view
 // there, lay shown points on the ground and switch the names of shown
-// lines, and write the file or the selected node as GPX or KML.
+// lines, write the file or the selected node as GPX or KML, and hand a line
+// to the main window to be followed in 3D.
 #include <QString>
 #include <QTreeView>
 #include <QWidget>
@@ -102,6 +103,8 @@ public:
     void GoToSelectedItem();
     void ClampSelectedItem();
     void ToggleLineNames();
+    // Hands the selected track, segment or route to FollowLine.
+    void FollowSelectedLine();
     // Writes the loaded file, or the selected node and what is below it, as
     // GPX or KML to a file the save dialog chooses.
     void SaveAs();
@@ -124,6 +127,7 @@ public:
     QToolButton* GroundBt;
     QToolButton* ToggleWpNameBt;
     QToolButton* SaveBt;
+    QToolButton* FollowBt;
     // The tree's context menu: the window's commands on the node under the
     // pointer.
     QMenu* ContextMenu;
@@ -143,6 +147,9 @@ public:
     SaveChooser ChooseSaveFile;
     // The reader of each format; tests put their own in its place.
     std::function<formats::ReaderFn(formats::ReaderId)> Readers = formats::ReaderOf;
+    // Follows a line in 3D; false when it cannot be followed. The main
+    // window sets it; without it the command stays off.
+    std::function<bool(const geodoc::ItemRef& line)> FollowLine;
     // Where the sample file goes: the desktop folder.
     QString SampleFolder;
 

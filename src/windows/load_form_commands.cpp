@@ -129,7 +129,7 @@ void LoadForm::RefreshItemInfo()
 {
     if (!OpenBt->isEnabled())
         return;
-    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt, FollowBt})
         b->setEnabled(false);
     SaveBt->setEnabled(!Tree().Empty());
     CmtMemo->clear();
@@ -193,8 +193,10 @@ void LoadForm::RefreshItemInfo()
         }
         if (item->Children) {
             lines << QStringLiteral("Items: %1").arg(item->ChildCount());
-            if (IsLine(*item))
+            if (IsLine(*item)) {
                 lines << StatisticsLines(SelectedStatistics(), QLocale().measurementSystem());
+                FollowBt->setEnabled(FollowLine && TerrainReady());
+            }
             if (TerrainReady()) {
                 if (FindShownLine(item)) {
                     RemoveBt->setEnabled(true);
@@ -411,6 +413,18 @@ void LoadForm::GoToSelectedItem()
         }
     }
     RefreshItemInfo();
+}
+
+void LoadForm::FollowSelectedLine()
+{
+    const geodoc::ItemRef item = Tree().SharedItem(SelectedNode);
+    if (!FollowBt->isEnabled() || !item || !IsLine(*item) || !FollowLine)
+        return;
+    if (!FollowLine(item))
+        ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("No enough waypoints..."), QMessageBox::Ok,
+                           QMessageBox::Information,
+                           QStringLiteral("The selected route or track must have at least two points."));
 }
 
 void LoadForm::DetachShownItems()
