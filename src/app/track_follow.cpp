@@ -27,9 +27,9 @@ std::string ClockText(double utcSeconds, int zoneMinutes)
     double ofDay = std::fmod(utcSeconds + zoneMinutes * 60.0, 86400.0);
     if (ofDay < 0)
         ofDay += 86400;
-    const auto whole = static_cast<long>(std::floor(ofDay));
-    char text[16];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    const int whole = static_cast<int>(std::floor(ofDay)) % 86400;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
     return text;
 }
 
@@ -129,8 +129,7 @@ void TrackFollow::JumpToDistance(double metres)
 
 void TrackFollow::Place()
 {
-    const double ahead =
-        std::max(geodoc::HeadingAheadSeconds, HeadingAheadWallSeconds * clock_->Factor());
+    const double ahead = std::max(geodoc::HeadingAheadSeconds, HeadingAheadWallSeconds * clock_->Factor());
     state_ = replay_->At(clock_->Time(), ahead);
     engine::Land* land = land_ ? land_() : nullptr;
     if (land && land->TerrainReady()) {

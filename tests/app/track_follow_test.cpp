@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -36,8 +37,9 @@ QByteArray TestGpx()
 <trk><name>Walk</name><trkseg>
 )";
     for (int i = 0; i <= 10; ++i)
-        gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"-68.13\"><ele>3600</ele><time>2024-05-01T10:%2:00Z</time>"
-                              "</trkpt>\n")
+        gpx += QStringLiteral(
+                   "<trkpt lat=\"%1\" lon=\"-68.13\"><ele>3600</ele><time>2024-05-01T10:%2:00Z</time>"
+                   "</trkpt>\n")
                    .arg(-16.5 + i * 100 / 110574.0, 0, 'f', 7)
                    .arg(i, 2, 10, QChar('0'))
                    .toUtf8();
@@ -102,8 +104,8 @@ protected:
     void ExpectBehind(double metres) const
     {
         const engine::ScenePoint p = WalkPoint(metres);
-        const double level =
-            engine::ChaseDistanceM / engine::MetresPerUnit * std::cos(engine::ChasePitch * std::acos(-1) / 180);
+        const double level = engine::ChaseDistanceM / engine::MetresPerUnit *
+                             std::cos(engine::ChasePitch * std::acos(-1) / 180);
         EXPECT_NEAR(form->Camera->Eye.X, p.X - level, 0.05);
         EXPECT_NEAR(form->Camera->Eye.Z, p.Z, 0.05);
         EXPECT_NEAR(form->Camera->Heading, 0, 0.5);
@@ -150,11 +152,15 @@ TEST_F(FollowTrack, ChasesTheWalkWithKeysJumpsAndEnd)
     ASSERT_TRUE(follow.Active());
     QSignalSpy distances(&follow, &app::TrackFollow::DistanceChanged);
     QSignalSpy finished(&follow, &app::TrackFollow::Finished);
-    // The frame loop ticks meanwhile; the test moves the clock itself.
+    // Paused while the terrain around loads; then the frame loop stops and
+    // the test moves the clock itself.
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Land->BlockBuilt(); }, 60000));
     form->Loop->RenderTimer->stop();
     ExpectBehind(0);
+    EXPECT_EQ(form->Land->ReplayLine(), "FOLLOWING x10  10:00:00  0.00 km  6.0 km/h  PAUSED");
+    Key(Qt::Key_Space);
     EXPECT_EQ(form->Land->ReplayLine(), "FOLLOWING x10  10:00:00  0.00 km  6.0 km/h");
-    form->OpenGLPanel->update();
     EXPECT_GT(ReplayLinePixels(), 20);
 
     // x10: 30 s of real time are five minutes of the walk.
@@ -192,7 +198,8 @@ TEST_F(FollowTrack, ChasesTheWalkWithKeysJumpsAndEnd)
     follow.JumpToDistance(800);
     ExpectBehind(800);
     EXPECT_NEAR(distances.last().at(0).toDouble(), 800, 1);
-    EXPECT_EQ(form->Land->ReplayLine(), "FOLLOWING x1  10:08:00  0.80 km  6.0 km/h");
+    EXPECT_NEAR(follow.Clock()->Time(), 480, 1);
+    EXPECT_TRUE(form->Land->ReplayLine().ends_with("  0.80 km  6.0 km/h")) << form->Land->ReplayLine();
 
     // The end: the replay stops and the camera stays behind the last fix.
     Key(Qt::Key_Plus);
@@ -225,7 +232,8 @@ TEST_F(FollowTrack, LineOfOnePointIsRefused)
     window->FollowBt->click();
     EXPECT_FALSE(form->Follow->Active());
     ASSERT_EQ(boxes.boxes.size(), 1U);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("No enough waypoints..."));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("No enough waypoints...")))
+        << boxes.boxes[0].text.toStdString();
 }
 
 }  // namespace

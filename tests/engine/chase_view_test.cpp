@@ -23,10 +23,7 @@ public:
 
 // The camera as the main window sets it up, limits off unless a test says.
 struct Rig {
-    Rig()
-    {
-        camera.Setup({-250, 50, 0, 0, 0, 1000, 0, 10000});
-    }
+    Rig() { camera.Setup({-250, 50, 0, 0, 0, 1000, 0, 10000}); }
     camera::Camera camera{std::make_unique<NoJoystick>()};
     CameraLink link{camera};
 };
@@ -43,7 +40,10 @@ struct Heading {
 TEST(ChaseView, EyeBehindAndAboveLookingAtThePoint)
 {
     const Heading headings[] = {
-        {"north", 10, 0, 0}, {"east", 0, 3, 90}, {"south-west", -5, -5, 225}, {"west by north", 1, -4, 284.04},
+        {"north", 10, 0, 0},
+        {"east", 0, 3, 90},
+        {"south-west", -5, -5, 225},
+        {"west by north", 1, -4, 284.04},
     };
     for (const Heading& h : headings) {
         SCOPED_TRACE(h.what);
@@ -64,7 +64,8 @@ TEST(ChaseView, EyeBehindAndAboveLookingAtThePoint)
         EXPECT_NEAR(along, level, 1e-6);
         EXPECT_NEAR(aside, 0, 1e-6);
         // Above, at the chase distance.
-        EXPECT_NEAR(c.Eye.Y - target.Y, -ChaseDistanceM / MetresPerUnit * std::sin(ChasePitch * Radians), 1e-6);
+        EXPECT_NEAR(c.Eye.Y - target.Y, -ChaseDistanceM / MetresPerUnit * std::sin(ChasePitch * Radians),
+                    1e-6);
         EXPECT_NEAR(std::hypot(toX, toZ, target.Y - c.Eye.Y), ChaseDistanceM / MetresPerUnit, 1e-6);
         // The camera's look (eye to target) passes through the point.
         const double lookX = c.Target.X - c.Eye.X, lookY = c.Target.Y - c.Eye.Y, lookZ = c.Target.Z - c.Eye.Z;

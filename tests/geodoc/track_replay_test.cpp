@@ -131,8 +131,8 @@ TEST(TrackReplay, TravellerAtMomentsOfATimedTrack)
         {"in the stop", 160, 1000, 0, 1000, 160, 0, 90, false},
         {"leaving the stop", 250, 1300, 0, 1300, 250, 10, 90, false},
         // The speed's window reaches 5 s back into the first segment.
-        {"second segment's start, the gap jumped", 320, 5000, 0, 2000, 1320, (50 + NorthLegMetres() / 40) / 10,
-         0, false},
+        {"second segment's start, the gap jumped", 320, 5000, 0, 2000, 1320,
+         (50 + NorthLegMetres() / 40) / 10, 0, false},
         {"middle of the second segment", 420, 5000, NorthLeg / 2, 2000 + halfNorth, 1420,
          NorthLegMetres() / 200, 0, false},
         {"end", 520, 5000, NorthLeg, 2000 + 2 * halfNorth, 1520, NorthLegMetres() / 400, 0, true},
@@ -166,8 +166,9 @@ TEST(TrackReplay, HeadingLooksPastASingleStrayFix)
     const geodoc::TrackReplay replay(lines.Line(ItemType::Segment, fixes));
     const geodoc::ReplayState s = replay.At(19.5);
     // The leg itself heads nearly 40 degrees off east.
-    EXPECT_GT(std::abs(geodoc::HeadingBetween(fixes[19].lat, fixes[19].lon, fixes[20].lat, fixes[20].lon) - 90),
-              30);
+    EXPECT_GT(
+        std::abs(geodoc::HeadingBetween(fixes[19].lat, fixes[19].lon, fixes[20].lat, fixes[20].lon) - 90),
+        30);
     EXPECT_NEAR(s.Heading, 90, 1.5);
     EXPECT_NEAR(geodoc::HeadingBetween(s.Lat, s.Lon, s.AheadLat, s.AheadLon), s.Heading, 1e-9);
 }
@@ -203,11 +204,16 @@ TEST(TrackReplay, JumpToDistanceFindsTheFirstMomentThere)
         double metres;
         double seconds;
     } jumps[] = {
-        {-5, 0}, {0, 0}, {500, 50},
+        {-5, 0},
+        {0, 0},
+        {500, 50},
         // The stop: the moment of arrival, not of leaving.
-        {replay.At(160).DistanceM, 100}, {1500, 270},
+        {replay.At(160).DistanceM, 100},
+        {1500, 270},
         // The end of the first segment is where the second begins.
-        {replay.At(320).DistanceM, 320}, {replay.At(320).DistanceM + NorthLegMetres() / 4, 370}, {1e9, 520},
+        {replay.At(320).DistanceM, 320},
+        {replay.At(320).DistanceM + NorthLegMetres() / 4, 370},
+        {1e9, 520},
     };
     for (const auto& jump : jumps) {
         EXPECT_NEAR(replay.TimeAtDistance(jump.metres), jump.seconds, 1e-3) << jump.metres;
