@@ -70,8 +70,10 @@ void TrackFollow::Stop()
     clock_.reset();
     chase_.reset();
     line_.reset();
-    if (engine::Land* land = land_ ? land_() : nullptr)
+    if (engine::Land* land = land_ ? land_() : nullptr) {
         land->SetReplayLine({});
+        land->SetReplayMark(std::nullopt);
+    }
 }
 
 void TrackFollow::Tick()
@@ -144,6 +146,7 @@ void TrackFollow::Place()
         const double y = point.Clamped ? point.Y : state_.Altitude / frame.MetresPerUnit;
         const engine::ScenePoint towards = engine::GeoToScene(frame, state_.AheadLat, state_.AheadLon);
         chase_->Follow(camera_, {point.X, y, point.Z, towards.X, towards.Z});
+        land->SetReplayMark(engine::ScenePosition{point.X, y, point.Z});
     }
     ShowLine();
     emit DistanceChanged(state_.DistanceM);

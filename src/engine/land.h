@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ namespace engine {
 class LandThread;
 class LandHandOver;
 class Frustum;
+
+// A point of the scene, scene units.
+struct ScenePosition {
+    double X = 0, Y = 0, Z = 0;
+};
 
 // What the last frame's terrain cost: display lists called (a patch's or a
 // coarse cell's), those of them at the fine level, medium patches' skirts
@@ -136,6 +142,9 @@ public:
     // A track replay runs: the overlay shows its line (empty: none).
     void SetReplayLine(std::string line) { replayLine_ = std::move(line); }
     const std::string& ReplayLine() const { return replayLine_; }
+    // Where the followed traveller is, marked on the terrain; none: no mark.
+    void SetReplayMark(std::optional<ScenePosition> at) { replayMark_ = at; }
+    std::optional<ScenePosition> ReplayMark() const { return replayMark_; }
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
@@ -216,6 +225,7 @@ private:
     void CallPatchLists(const WorldUnit& cell, const Frustum& view, const ViewPose& pose);
     void DrawCornerMarker(double z, double y, double x, const ViewPose& pose);
     void DrawGroundMarker(const ViewPose& pose);
+    void DrawReplayMark();
     void DrawLoadingOutlines();
     void DrawOverlay(const ViewPose& pose);
     // The 3 x 3 cells around the eye whose mesh and image are built.
@@ -248,6 +258,7 @@ private:
     engine::TerrainReadout readout_;
     bool recording_ = false;
     std::string replayLine_;
+    std::optional<ScenePosition> replayMark_;
     DrawCounts drawCounts_;
     int viewHeight_ = 480;
     double sceneScale_ = 1;

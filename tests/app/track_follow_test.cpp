@@ -114,18 +114,25 @@ protected:
     void Key(Qt::Key key) { QTest::keyClick(form->windowHandle(), key); }
 
     // Pixels of the replay line's pale yellow in the bottom middle of the
-    // frame.
-    int ReplayLinePixels()
+    // frame, and of the traveller's red dot anywhere.
+    struct Marks {
+        int line = 0;
+        int dot = 0;
+    };
+    Marks ReplayPixels()
     {
         const QImage frame = form->OpenGLPanel->grabFramebuffer();
-        int count = 0;
-        for (int y = frame.height() - 30; y < frame.height(); ++y)
-            for (int x = frame.width() / 4; x < frame.width() * 3 / 4; ++x) {
+        Marks marks;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
                 const QRgb c = frame.pixel(x, y);
-                if (qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) >= 140 && qBlue(c) <= 165)
-                    ++count;
+                if (qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) >= 140 && qBlue(c) <= 165 &&
+                    y >= frame.height() - 30 && x >= frame.width() / 4 && x < frame.width() * 3 / 4)
+                    ++marks.line;
+                if (qRed(c) == 255 && qGreen(c) >= 45 && qGreen(c) <= 56 && qBlue(c) >= 20 && qBlue(c) <= 30)
+                    ++marks.dot;
             }
-        return count;
+        return marks;
     }
 
     QTemporaryDir folder;
@@ -145,7 +152,8 @@ TEST_F(FollowTrack, ChasesTheWalkWithKeysJumpsAndEnd)
     Select("Lonely");
     Select("Walk");
     ASSERT_TRUE(window->FollowBt->isEnabled());
-    EXPECT_EQ(ReplayLinePixels(), 0);
+    EXPECT_EQ(ReplayPixels().line, 0);
+    EXPECT_EQ(ReplayPixels().dot, 0);
 
     window->FollowBt->click();
     app::TrackFollow& follow = *form->Follow;
@@ -161,7 +169,12 @@ TEST_F(FollowTrack, ChasesTheWalkWithKeysJumpsAndEnd)
     EXPECT_EQ(form->Land->ReplayLine(), "FOLLOWING x10  10:00:00  0.00 km  6.0 km/h  PAUSED");
     Key(Qt::Key_Space);
     EXPECT_EQ(form->Land->ReplayLine(), "FOLLOWING x10  10:00:00  0.00 km  6.0 km/h");
-    EXPECT_GT(ReplayLinePixels(), 20);
+    const Marks during = ReplayPixels();
+    EXPECT_GT(during.line, 20);
+    EXPECT_GT(during.dot, 20);
+    ASSERT_TRUE(form->Land->ReplayMark());
+    EXPECT_NEAR(form->Land->ReplayMark()->X, WalkPoint(0).X, 0.01);
+    EXPECT_NEAR(form->Land->ReplayMark()->Z, WalkPoint(0).Z, 0.01);
 
     // x10: 30 s of real time are five minutes of the walk.
     follow.Advance(30);
@@ -210,7 +223,9 @@ TEST_F(FollowTrack, ChasesTheWalkWithKeysJumpsAndEnd)
     EXPECT_EQ(form->Land->ReplayLine(), "");
     form->Camera->Step();
     ExpectBehind(1000);
-    EXPECT_EQ(ReplayLinePixels(), 0);
+    EXPECT_EQ(ReplayPixels().line, 0);
+    EXPECT_EQ(ReplayPixels().dot, 0);
+    EXPECT_FALSE(form->Land->ReplayMark());
 
     // Escape ends a replay before anything else.
     window->FollowBt->click();
