@@ -47,6 +47,8 @@ void FrameLoop::Tick()
     const bool recording = host_.Recording && host_.Recording();
     if (TerrainReady()) {
         camera_.Step();
+        if (host_.MoveCamera)
+            host_.MoveCamera();
         if (land_) {
             land_->SetViewHeight(panelHeight_);
             land_->Update();

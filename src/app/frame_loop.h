@@ -29,6 +29,9 @@ namespace app {
 struct FrameHost {
     // Asks the window for a frame.
     std::function<void()> Redraw;
+    // Moves the camera on after its own step, before the engine follows it
+    // (a track replay).
+    std::function<void()> MoveCamera;
     // The track recorder runs, and takes the position after each step.
     std::function<bool()> Recording;
     std::function<void()> RecordTrackPoint;

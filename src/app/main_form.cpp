@@ -190,6 +190,10 @@ MainForm::MainForm() : Tools(*this), StripState(app::StripAtRest)
 
     app::FrameHost frames;
     frames.Redraw = [this] { OpenGLPanel->update(); };
+    frames.MoveCamera = [this] {
+        if (Follow)
+            Follow->Tick();
+    };
     frames.Recording = [this] { return TrackRecorder.Recording(); };
     frames.RecordTrackPoint = [this] { RecordTrackPoint(); };
     frames.AfterTick = [this] { SlideMenuPanel(); };
@@ -214,6 +218,7 @@ MainForm::~MainForm()
     Loop->RenderTimer->stop();
     JoystickTimer->stop();
     PlaceNames.reset();
+    Follow.reset();
     Land.reset();
     if (OpenGLPanel->isValid()) {
         OpenGLPanel->makeCurrent();
@@ -270,6 +275,7 @@ void MainForm::StartEngine()
     CameraView = std::make_unique<engine::CameraLink>(*Camera);
     Land = std::make_unique<engine::Land>(*CameraView, std::move(host), tiles::DefaultTileChain());
     Land->SetCreditLine(app::MapCreditLine(tiles::ConfiguredServiceCredits()).toStdString());
+    Follow = std::make_unique<app::TrackFollow>(nullptr, *CameraView, [this] { return Land.get(); });
     windows::LoadUserWaypoints(Land->Shown());
     PlaceNames = std::make_unique<places::PlaceNames>(*Land, PlaceTables->Regions, tiles::DefaultTileChain());
     QMetaObject::invokeMethod(this, &MainForm::StartNotice, Qt::QueuedConnection);
@@ -379,6 +385,9 @@ void MainForm::PressKey(QKeyEvent* event)
             Loop->ShowFrameTime = !Loop->ShowFrameTime;
         return;
     }
+    // A replay takes its keys first: Escape ends it before a recording.
+    if (Follow && !event->isAutoRepeat() && Follow->PressKey(event->key()))
+        return;
     const auto key = static_cast<Qt::Key>(event->key());
     if (key == Qt::Key_Escape && TrackRecorder.Recording())
         ToggleTrackRecording();
@@ -475,6 +484,7 @@ void MainForm::ShutDown()
     Loop->RenderTimer->stop();
     // Its loader threads stop with it; a load under way is abandoned.
     PlaceNames.reset();
+    Follow.reset();
     Land.reset();
 }
 
@@ -546,6 +556,15 @@ void MainForm::OfferLeftBehindTrack()
         SaveTrack(*kml);
     else if (answer == QMessageBox::No)
         TrackRecorder.DiscardRecovery();
+}
+
+bool MainForm::FollowTrack(const geodoc::ItemRef& line)
+{
+    if (!Follow || !Follow->Start(line))
+        return false;
+    raise();
+    activateWindow();
+    return true;
 }
 
 void MainForm::SaveView()

@@ -16,7 +16,9 @@
 #include "app/frame_loop.h"
 #include "app/save_dialog.h"
 #include "app/tool_windows.h"
+#include "app/track_follow.h"
 #include "app/track_recorder.h"
+#include "geodoc/geo_item.h"
 
 class QAction;
 class QMenu;
@@ -27,8 +29,8 @@ class Camera;
 }  // namespace camera
 
 namespace engine {
+class CameraLink;
 class Land;
-class ViewCamera;
 }  // namespace engine
 
 namespace online {
@@ -89,6 +91,10 @@ public:
     void ToggleTrackRecording();
     // Saves the current view as a picture.
     void SaveView();
+    // Follows a track, segment or route of an opened file in 3D, this
+    // window brought to the front for its keys; false when it cannot be
+    // followed (no engine yet, fewer than two points).
+    bool FollowTrack(const geodoc::ItemRef& line);
 
     // Controls.
     app::OpenGLPanel* OpenGLPanel;
@@ -117,10 +123,14 @@ public:
     app::ToolWindows Tools;
 
     std::unique_ptr<camera::Camera> Camera;
-    // The camera as the engine sees it; made with the engine.
-    std::unique_ptr<engine::ViewCamera> CameraView;
+    // The camera as the engine sees it and as a replay moves it; made with
+    // the engine.
+    std::unique_ptr<engine::CameraLink> CameraView;
     // The terrain engine, from the first show until the window closes.
     std::unique_ptr<engine::Land> Land;
+    // Follows tracks of opened files; made right after the engine, freed
+    // right before it.
+    std::unique_ptr<app::TrackFollow> Follow;
     // Its place names: made right after it, freed right before it.
     std::unique_ptr<places::PlaceNames> PlaceNames;
     // Loads the generated world's inputs while the start screen shows.

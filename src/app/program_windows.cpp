@@ -3,11 +3,13 @@
 #include <QSettings>
 
 #include "app/main_form.h"
+#include "app/track_follow.h"
 #include "engine/land.h"
 #include "tiles/tile_reading.h"
 #include "windows/load_form.h"
 #include "windows/map_data_form.h"
 #include "windows/map_form.h"
+#include "windows/profile_form.h"
 #include "windows/user_wp_form.h"
 
 namespace app {
@@ -35,7 +37,27 @@ QWidget* MakeMapForm(MainForm* owner)
 
 QWidget* MakeLoadForm(MainForm* owner)
 {
-    return new windows::LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
+    auto* form = new windows::LoadForm(owner, owner->Tools.Flags, [owner] { return owner->Land.get(); });
+    form->FollowLine = [owner](const geodoc::ItemRef& line) { return owner->FollowTrack(line); };
+    // A Profile window starts the replay of its line, follows it with its
+    // marker and moves it with its slider.
+    form->ProfileOpened = [owner](windows::ProfileForm& profile) {
+        const geodoc::ItemRef line = profile.Line();
+        QObject::connect(&profile, &windows::ProfileForm::FollowRequested, &profile,
+                         [owner, line] { owner->FollowTrack(line); });
+        QObject::connect(
+            &profile, &windows::ProfileForm::JumpRequested, &profile, [owner, line](double metres) {
+                if (owner->Follow && (owner->Follow->Follows(line.get()) || owner->FollowTrack(line)))
+                    owner->Follow->JumpToDistance(metres);
+            });
+        if (owner->Follow)
+            QObject::connect(owner->Follow.get(), &TrackFollow::DistanceChanged, &profile,
+                             [owner, line, shown = &profile](double metres) {
+                                 if (owner->Follow->Follows(line.get()))
+                                     shown->ShowReplayPosition(metres);
+                             });
+    };
+    return form;
 }
 
 QWidget* MakeUserWpForm(MainForm* owner)

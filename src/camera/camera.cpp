@@ -111,6 +111,16 @@ void Camera::ApplyAltitudeLimits()
     }
 }
 
+void Camera::PlaceAt(const CameraPoint3& eye, double heading, double pitch)
+{
+    Eye = eye;
+    Heading = util::WrapAngle360(heading);
+    Pitch = ClampPitch(pitch);
+    ForwardSpeed = LateralSpeed = ClimbRate = 0;
+    ApplyAltitudeLimits();
+    UpdateTarget();
+}
+
 void Camera::Step()
 {
     if (forwardHeld_ && ForwardSpeed < 100)

@@ -36,6 +36,9 @@ public:
     void Setup(const Values& startValues);
     void Reset();
     void UpdateTarget();
+    // Puts the eye there looking that way (heading wrapped, pitch within
+    // its limits), stops every motion and keeps the altitude limits.
+    void PlaceAt(const CameraPoint3& eye, double heading, double pitch);
     void Step();
     // Loads the view transform into the current GL matrix.
     void Look() const;

@@ -29,4 +29,14 @@ void CameraLink::StartAt(const ViewStart& start)
     camera_.Setup(values);
 }
 
+CameraPose CameraLink::CurrentPose() const
+{
+    return {camera_.Eye.X, camera_.Eye.Y, camera_.Eye.Z, camera_.Heading, camera_.Pitch};
+}
+
+void CameraLink::SetPose(const CameraPose& pose)
+{
+    camera_.PlaceAt({pose.EyeX, pose.EyeY, pose.EyeZ}, pose.Heading, pose.Pitch);
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@ target_include_directories(veltrano_label_placer PUBLIC ${PROJECT_SOURCE_DIR}/sr
 add_library(veltrano_land STATIC
   ${CMAKE_CURRENT_LIST_DIR}/camera_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cell_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chase_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frustum.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/land.cpp

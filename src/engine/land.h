@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ namespace engine {
 class LandThread;
 class LandHandOver;
 class Frustum;
+
+// A point of the scene, scene units.
+struct ScenePosition {
+    double X = 0, Y = 0, Z = 0;
+};
 
 // What the last frame's terrain cost: display lists called (a patch's or a
 // coarse cell's), those of them at the fine level, medium patches' skirts
@@ -138,6 +144,12 @@ public:
     // right of the overlay (UTF-8); empty draws nothing.
     void SetCreditLine(std::string text) { creditLine_ = std::move(text); }
     const std::string& CreditLine() const { return creditLine_; }
+    // A track replay runs: the overlay shows its line (empty: none).
+    void SetReplayLine(std::string line) { replayLine_ = std::move(line); }
+    const std::string& ReplayLine() const { return replayLine_; }
+    // Where the followed traveller is, marked on the terrain; none: no mark.
+    void SetReplayMark(std::optional<ScenePosition> at) { replayMark_ = at; }
+    std::optional<ScenePosition> ReplayMark() const { return replayMark_; }
     // The place names the engine drives, or none.
     void SetPlaceNames(PlaceNames* places) { places_ = places; }
     PlaceNames* Places() const { return places_; }
@@ -218,6 +230,7 @@ private:
     void CallPatchLists(const WorldUnit& cell, const Frustum& view, const ViewPose& pose);
     void DrawCornerMarker(double z, double y, double x, const ViewPose& pose);
     void DrawGroundMarker(const ViewPose& pose);
+    void DrawReplayMark();
     void DrawLoadingOutlines();
     void DrawOverlay(const ViewPose& pose);
     // The 3 x 3 cells around the eye whose mesh and image are built.
@@ -252,6 +265,8 @@ private:
     engine::TerrainReadout readout_;
     bool recording_ = false;
     std::string creditLine_;
+    std::string replayLine_;
+    std::optional<ScenePosition> replayMark_;
     DrawCounts drawCounts_;
     int viewHeight_ = 480;
     double sceneScale_ = 1;

@@ -113,6 +113,7 @@ void Land::Draw()
     DrawGroundMarker(pose);
     DrawPoints();
     DrawItemGroups();
+    DrawReplayMark();
     DrawLoadingOutlines();
     DrawOverlay(pose);
     glLineWidth(1);
@@ -220,6 +221,31 @@ void Land::DrawCornerMarker(double z, double y, double x, const ViewPose& pose)
     glRotatef(static_cast<float>(frameCount_), 0, 1, 0);
     glCallList(markerList_);
     glPopMatrix();
+}
+
+void Land::DrawReplayMark()
+{
+    if (!replayMark_)
+        return;
+    const ScenePosition& at = *replayMark_;
+    // A stem 150 m high with a dot on top, seen through the ground so that
+    // the traveller is never lost behind a ridge.
+    const double top = at.Y + 150 / frame_.MetresPerUnit;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 0.85f, 0.1f);
+    glBegin(GL_LINES);
+    glVertex3d(at.X, at.Y, at.Z);
+    glVertex3d(at.X, top, at.Z);
+    glEnd();
+    glPointSize(static_cast<float>(9 * TextScale()));
+    glColor3f(1, 0.2f, 0.1f);
+    glBegin(GL_POINTS);
+    glVertex3d(at.X, top, at.Z);
+    glEnd();
+    glPopAttrib();
 }
 
 void Land::DrawGroundMarker(const ViewPose& pose)

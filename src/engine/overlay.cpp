@@ -172,8 +172,19 @@ void Land::DrawOverlay(const ViewPose& pose)
             out(5, 10 * static_cast<int>(regions.size()) + 10, "Nearest regions:");
         }
 
-        // The recording box stands above the credit line.
+        // The replay and recording boxes stand above the credit line.
         const int lift = DrawCreditLine(creditLine_, w, scale);
+
+        if (!replayLine_.empty()) {
+            // Bottom centre, clear of the regions on the left and the
+            // recording notice on the right.
+            const int half = static_cast<int>(engine::TextWidth(replayLine_) / scale) / 2 + 10;
+            const int cx = w / 2;
+            NoticeBox(cx - half, cx + half, 10 + lift, 30 + lift);
+            glColor3f(1, 1, 0.6f);
+            out(cx - half + 10, 16 + lift, replayLine_);
+        }
+
         if (recording_) {
             const int cx = w - 70;
             NoticeBox(cx - 60, cx + 60, 10 + lift, 30 + lift);

@@ -181,6 +181,14 @@ QPixmap DrawGlyph(LoadGlyph glyph)
             p.drawPolyline(hills, 5);
             break;
         }
+        case LoadGlyph::Follow:
+            // A winding line with a play mark on it.
+            p.setPen(QPen(QColor(200, 60, 30), 2));
+            p.drawPolyline(QPolygonF({QPointF(1, 16), QPointF(5, 10), QPointF(9, 13), QPointF(13, 6)}));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(20, 140, 40));
+            p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(17, 5.5), QPointF(9, 10)}));
+            break;
     }
     return pixmap;
 }

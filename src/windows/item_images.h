@@ -12,7 +12,7 @@ inline constexpr int ItemImageCount = 12;
 // outside 0..11.
 QIcon ItemImage(int index);
 
-enum class LoadGlyph { Open, Show, Remove, GoTo, Ground, WaypointNames, Save, Profile };
+enum class LoadGlyph { Open, Show, Remove, GoTo, Ground, WaypointNames, Save, Profile, Follow };
 
 // The glyph of a button, with a greyed picture for its disabled state.
 QIcon LoadGlyphIcon(LoadGlyph glyph);

@@ -239,8 +239,9 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     SaveBt = makeButton(nullptr, "Save the file, or the selected item, as GPX or KML", LoadGlyph::Save);
     ProfileBt = makeButton(nullptr, "Profile of the selected route or track: elevation and speed",
                            LoadGlyph::Profile);
+    FollowBt = makeButton(nullptr, "Follow track: fly along the selected track or route", LoadGlyph::Follow);
     buttons->addStretch();
-    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt, ProfileBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GoToBt, GroundBt, ToggleWpNameBt, SaveBt, ProfileBt, FollowBt})
         b->setEnabled(false);
 
     TreeView = new ItemTreeView(this);
@@ -303,6 +304,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     connect(ToggleWpNameBt, &QToolButton::clicked, this, &LoadForm::ToggleLineNames);
     connect(SaveBt, &QToolButton::clicked, this, &LoadForm::SaveAs);
     connect(ProfileBt, &QToolButton::clicked, this, &LoadForm::OpenProfile);
+    connect(FollowBt, &QToolButton::clicked, this, &LoadForm::FollowSelectedLine);
 
     // The menu repeats the buttons; each entry is enabled as its button is.
     ContextMenu = new QMenu(this);
@@ -315,6 +317,7 @@ LoadForm::LoadForm(QWidget* owner, ui::ProgramFlags& flags, LandAccess land)
     addEntry(QStringLiteral("Remove"), RemoveBt);
     addEntry(QStringLiteral("Go to"), GoToBt);
     addEntry(QStringLiteral("Profile"), ProfileBt);
+    addEntry(QStringLiteral("Follow track"), FollowBt);
     ContextMenu->addSeparator();
     addEntry(QStringLiteral("Save as..."), SaveBt);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -5,9 +5,10 @@
 // the file's items as a tree with an information panel. Its commands put
 // the selected item on the terrain and take it off again, move the view
 // there, lay shown points on the ground and switch the names of shown
-// lines, write the file or the selected node as GPX or KML, and open the
+// lines, write the file or the selected node as GPX or KML, open the
 // Profile window of a route or track, whose marks and flights reach the
-// terrain through this window.
+// terrain through this window, and hand a line to the main window to be
+// followed in 3D.
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
@@ -110,6 +111,8 @@ public:
     // of the one open before.
     void OpenProfile();
     ProfileForm* Profile() const;
+    // Hands the selected track, segment or route to FollowLine.
+    void FollowSelectedLine();
     // Writes the loaded file, or the selected node and what is below it, as
     // GPX or KML to a file the save dialog chooses.
     void SaveAs();
@@ -133,6 +136,7 @@ public:
     QToolButton* ToggleWpNameBt;
     QToolButton* SaveBt;
     QToolButton* ProfileBt;
+    QToolButton* FollowBt;
     // The tree's context menu: the window's commands on the node under the
     // pointer.
     QMenu* ContextMenu;
@@ -152,6 +156,9 @@ public:
     SaveChooser ChooseSaveFile;
     // The reader of each format; tests put their own in its place.
     std::function<formats::ReaderFn(formats::ReaderId)> Readers = formats::ReaderOf;
+    // Follows a line in 3D; false when it cannot be followed. The main
+    // window sets it; without it the command stays off.
+    std::function<bool(const geodoc::ItemRef& line)> FollowLine;
     // Where the sample file goes: the desktop folder.
     QString SampleFolder;
     // A Profile window has opened: its owner connects what it answers for

@@ -133,7 +133,7 @@ void LoadForm::RefreshItemInfo()
 {
     if (!OpenBt->isEnabled())
         return;
-    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt, ProfileBt})
+    for (QToolButton* b : {ShowBt, RemoveBt, GroundBt, ToggleWpNameBt, GoToBt, ProfileBt, FollowBt})
         b->setEnabled(false);
     SaveBt->setEnabled(!Tree().Empty());
     CmtMemo->clear();
@@ -200,6 +200,7 @@ void LoadForm::RefreshItemInfo()
             if (IsLine(*item)) {
                 lines << StatisticsLines(SelectedStatistics(), QLocale().measurementSystem());
                 ProfileBt->setEnabled(true);
+                FollowBt->setEnabled(FollowLine && TerrainReady());
             }
             if (TerrainReady()) {
                 if (FindShownLine(item)) {
@@ -503,6 +504,18 @@ void LoadForm::ApplyLineColouring()
         points.push_back(point->Item.get());
     land->Shown().SetLineColours(group->Source.get(),
                                  LineColours(points, profile_->Profile(), profile_->Colouring()));
+}
+
+void LoadForm::FollowSelectedLine()
+{
+    const geodoc::ItemRef item = Tree().SharedItem(SelectedNode);
+    if (!FollowBt->isEnabled() || !item || !IsLine(*item) || !FollowLine)
+        return;
+    if (!FollowLine(item))
+        ui::ShowMessageBox(this, QString::fromUtf8(ui::ApplicationTitle),
+                           QStringLiteral("No enough waypoints..."), QMessageBox::Ok,
+                           QMessageBox::Information,
+                           QStringLiteral("The selected route or track must have at least two points."));
 }
 
 void LoadForm::DetachShownItems()

@@ -20,3 +20,6 @@ endif()
 veltrano_add_test(gl_text_test SOURCES gl_text_test.cpp LIBS veltrano_gl_text Qt6::OpenGL GUI)
 
 veltrano_add_test(label_placer_test SOURCES label_placer_test.cpp LIBS veltrano_label_placer)
+
+# The chase view of a track replay on the real camera.
+veltrano_add_test(chase_view_test SOURCES chase_view_test.cpp LIBS veltrano_land veltrano_camera)
