@@ -17,9 +17,9 @@
 namespace tiles {
 namespace {
 
-// Bilinear interpolation is used for files at most this much finer than the
-// boxes: a box then covers about one pixel, and averaging would show the
-// pixels' squares.
+// Files whose pixels are larger than this many boxes are interpolated
+// bilinearly: a box then covers a pixel or less, and averaging would show
+// the pixels' squares. Finer files are averaged over each box.
 constexpr double AverageBelow = 1.25;
 
 void InitGdal()

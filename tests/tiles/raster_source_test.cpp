@@ -171,30 +171,44 @@ TEST(RasterSource, UtmHeightsAgreeWithLatLonOnes)
 
 TEST(RasterSource, NoDataAndTransparentPixelsFallThrough)
 {
-    Folders f;
-    // Heights missing in the north-west quarter (45.75..46 N, 7..7.25 E).
-    ASSERT_TRUE(MakeRampTiff(f.elevation, QStringLiteral("holed.tif"),
-                             [](int i, int j) { return i < 25 && j < 25; }));
-    // Imagery over 45.7..46 N, 7..7.3 E, clear in its western half.
-    ASSERT_TRUE(MakeCheckerTiff(
-        f.imagery + QStringLiteral("/clear.tif"), 300, 20, 7.0, 46.0, 0.001,
-        [](int x, int) { return x < 150; }, true));
-    const RasterFileSource source = f.Source();
-    QByteArray dem;
-    ASSERT_EQ(source.Read(DemTile, dem), TileReadStatus::Complete);
-    EXPECT_EQ(WordAt(dem, 45.9, 7.1), UnderWord);
-    EXPECT_EQ(WordAt(dem, 45.8, 7.2), UnderWord);
-    EXPECT_EQ(KindOfWord(WordAt(dem, 45.9, 7.4)), SampleKind::Accurate);
-    EXPECT_NEAR(DecodeElevationWord(WordAt(dem, 45.6, 7.1)).Height, RampHeight(45.6, 7.1), 1.0);
+    // Heights missing in the north-west quarter (45.75..46 N, 7..7.25 E),
+    // in cells coarser than the samples (interpolated) and finer ones
+    // (averaged straight from the file).
+    for (const bool fine : {false, true}) {
+        SCOPED_TRACE(fine ? "fine heights" : "coarse heights");
+        Folders f;
+        const auto hole = [](int i, int j) { return i < 25 && j < 25; };
+        if (fine) {
+            ASSERT_TRUE(MakeRampTiff(f.root.path(), QStringLiteral("holed.tif"), hole));
+            ASSERT_TRUE(RunGdal(
+                QStringLiteral("gdalwarp"),
+                {QStringLiteral("-q"), QStringLiteral("-tr"), QStringLiteral("0.002"),
+                 QStringLiteral("0.002"), QStringLiteral("-r"), QStringLiteral("bilinear"),
+                 f.root.path() + QStringLiteral("/holed.tif"), f.elevation + QStringLiteral("/holed.tif")}));
+        } else {
+            ASSERT_TRUE(MakeRampTiff(f.elevation, QStringLiteral("holed.tif"), hole));
+        }
+        // Imagery over 45.7..46 N, 7..7.3 E, clear in its western half.
+        ASSERT_TRUE(MakeCheckerTiff(
+            f.imagery + QStringLiteral("/clear.tif"), 300, 20, 7.0, 46.0, 0.001,
+            [](int x, int) { return x < 150; }, true));
+        const RasterFileSource source = f.Source();
+        QByteArray dem;
+        ASSERT_EQ(source.Read(DemTile, dem), TileReadStatus::Complete);
+        EXPECT_EQ(WordAt(dem, 45.9, 7.1), UnderWord);
+        EXPECT_EQ(WordAt(dem, 45.8, 7.2), UnderWord);
+        EXPECT_EQ(KindOfWord(WordAt(dem, 45.9, 7.4)), SampleKind::Accurate);
+        EXPECT_NEAR(DecodeElevationWord(WordAt(dem, 45.6, 7.1)).Height, RampHeight(45.6, 7.1), 1.0);
 
-    QByteArray sat;
-    ASSERT_EQ(source.Read(SatTile, sat), TileReadStatus::Complete);
-    const std::array<int, 3> grey{UnderGrey, UnderGrey, UnderGrey};
-    // Pixel k is 48 - (k + 0.5) / 240 N, column c 6 + (c + 0.5) / 240 E.
-    EXPECT_EQ(ColourAt(sat, 500, 260), grey);                             // 45.92 N 7.08 E: clear
-    EXPECT_EQ(ColourAt(sat, 500, 300), (std::array<int, 3>{255, 0, 0}));  // 7.25 E: opaque
-    EXPECT_EQ(ColourAt(sat, 600, 300), grey);                             // 45.5 N: outside the image
-    EXPECT_TRUE(f.reported.isEmpty()) << f.reported.join('\n').toStdString();
+        QByteArray sat;
+        ASSERT_EQ(source.Read(SatTile, sat), TileReadStatus::Complete);
+        const std::array<int, 3> grey{UnderGrey, UnderGrey, UnderGrey};
+        // Pixel k is 48 - (k + 0.5) / 240 N, column c 6 + (c + 0.5) / 240 E.
+        EXPECT_EQ(ColourAt(sat, 500, 260), grey);                             // 45.92 N 7.08 E: clear
+        EXPECT_EQ(ColourAt(sat, 500, 300), (std::array<int, 3>{255, 0, 0}));  // 7.25 E: opaque
+        EXPECT_EQ(ColourAt(sat, 600, 300), grey);                             // 45.5 N: outside the image
+        EXPECT_TRUE(f.reported.isEmpty()) << f.reported.join('\n').toStdString();
+    }
 }
 
 TEST(RasterSource, ImageryColoursAreAreaAveragedFromTheFile)
