@@ -62,7 +62,7 @@ TEST(TilesTool, RasterFilesAreListedAndUsed)
     EXPECT_TRUE(lines[5].startsWith("   junk.jp2\tskipped: GDAL cannot read it")) << lines[5].toStdString();
     EXPECT_TRUE(lines[6].startsWith("2. SRTM height files: " + elevation + " (0 files)"))
         << lines[6].toStdString();
-    EXPECT_EQ(sources.Err.count("junk.jp2"), 1) << sources.Err.toStdString();
+    EXPECT_EQ(sources.Err.count("junk.jp2 skipped: "), 1) << sources.Err.toStdString();
 
     // The notes are the SRTM folder's to tell about; the model is not.
     const ToolRun heights = RunTilesTool({"elevation"}, environment);
