@@ -146,6 +146,20 @@ LineProfile LineProfileOf(std::span<GeoItem* const> points)
     return walk.Finish();
 }
 
+std::optional<std::pair<double, double>> ValueRange(std::span<const double> values)
+{
+    std::optional<std::pair<double, double>> range;
+    for (const double v : values) {
+        if (std::isnan(v))
+            continue;
+        if (!range)
+            range.emplace(v, v);
+        range->first = std::min(range->first, v);
+        range->second = std::max(range->second, v);
+    }
+    return range;
+}
+
 std::optional<LineProfile> ProfileOf(const GeoItem& item)
 {
     if (item.Kind != ItemKind::Container)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geodoc/geo_item.h"
@@ -42,6 +43,10 @@ std::optional<LineProfile> ProfileOf(const GeoItem& item);
 
 // The points of one line in order.
 LineProfile LineProfileOf(std::span<GeoItem* const> points);
+
+// The least and greatest of `values` (a profile's elevations or speeds);
+// none when all are NaN.
+std::optional<std::pair<double, double>> ValueRange(std::span<const double> values);
 
 // The profile point nearest `distanceM` along the line; 0 for an empty
 // profile.

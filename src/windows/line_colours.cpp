@@ -29,16 +29,7 @@ std::optional<std::pair<double, double>> ColouringRange(const geodoc::LineProfil
     const std::vector<double>* values = ValuesOf(profile, colouring);
     if (!values)
         return std::nullopt;
-    std::optional<std::pair<double, double>> range;
-    for (const double v : *values) {
-        if (std::isnan(v))
-            continue;
-        if (!range)
-            range.emplace(v, v);
-        range->first = std::min(range->first, v);
-        range->second = std::max(range->second, v);
-    }
-    return range;
+    return geodoc::ValueRange(*values);
 }
 
 std::vector<std::uint32_t> LineColours(std::span<const geodoc::GeoItem* const> points,

@@ -37,21 +37,6 @@ QString Text(const geodoc::CompactText& text)
     return QString::fromUtf8(text.view().data(), static_cast<qsizetype>(text.view().size()));
 }
 
-// The least and greatest number of `values`; none when all are NaN.
-std::optional<std::pair<double, double>> RangeOf(std::span<const double> values)
-{
-    std::optional<std::pair<double, double>> range;
-    for (const double v : values) {
-        if (std::isnan(v))
-            continue;
-        if (!range)
-            range.emplace(v, v);
-        range->first = std::min(range->first, v);
-        range->second = std::max(range->second, v);
-    }
-    return range;
-}
-
 QLineSeries* MakeSeries(const QString& name, const QColor& colour, qreal width)
 {
     auto* series = new QLineSeries;
@@ -335,12 +320,12 @@ void ProfileForm::Fill()
     const double xFirst = xs_.empty() ? 0 : ChartX(xs_.front());
     const double xLast = xs_.empty() ? 1 : ChartX(xs_.back());
     XAxis->setRange(xFirst, xLast > xFirst ? xLast : xFirst + 1);
-    const auto metres = RangeOf(elevations_).value_or(std::pair(0.0, 100.0));
+    const auto metres = geodoc::ValueRange(elevations_).value_or(std::pair(0.0, 100.0));
     const std::pair heights(height(metres.first), height(metres.second));
     const double margin = std::max((heights.second - heights.first) * 0.05, 5.0);
     ElevationAxis->setRange(heights.first - margin, heights.second + margin);
     ElevationAxis->applyNiceNumbers();
-    const double fastest = speed(RangeOf(speeds_).value_or(std::pair(0.0, 10.0 / 3.6)).second);
+    const double fastest = speed(geodoc::ValueRange(speeds_).value_or(std::pair(0.0, 10.0 / 3.6)).second);
     SpeedAxis->setRange(0, std::max(fastest * 1.1, 1.0));
     SpeedAxis->applyNiceNumbers();
 

@@ -101,9 +101,10 @@ TEST_F(MainFormTest, WindowAtStart)
     std::vector<QString> items;
     for (const QAction* action : form->PopupMenu->actions())
         items.push_back(action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(items, (std::vector<QString>{
-                         "Enable Joystick support", "Track log recorder (KML)", "Save current view to JPG",
-                         "Lower resolution when drawing is slow", "-", "Quick help...", "About..."}));
+    EXPECT_EQ(items,
+              (std::vector<QString>{"Enable Joystick support", "Track log recorder (KML)",
+                                    "Save current view to JPG", "Lower resolution when drawing is slow",
+                                    "Map data...", "-", "Quick help...", "About..."}));
     EXPECT_DOUBLE_EQ(form->Camera->Eye.X, -250);
     EXPECT_TRUE(form->Camera->MinAltitudeOn);
     EXPECT_TRUE(form->Camera->MaxAltitudeOn);
