@@ -16,6 +16,7 @@
 #include "geodoc/geo_time.h"
 #include "geodoc/line_statistics.h"
 #include "util/number_text.h"
+#include "walk_track.h"
 
 namespace {
 
@@ -92,22 +93,7 @@ void BM_TrackStatistics(benchmark::State& state)
     const auto points = static_cast<int>(state.range(0));
     geodoc::ReadTarget target;
     geodoc::DocumentBuilder mod(target);
-    mod.NewGeoDocument();
-    const geodoc::Element tracks = mod.EnsureGroup(geodoc::ElementName::tracks);
-    auto [trk, track] = mod.AddItemElement(tracks, geodoc::ElementName::trk, "Track 1");
-    auto [seg, segment] = mod.AddItemElement(trk, geodoc::ElementName::trkseg, "Segment 1");
-    track.AddChild(segment);
-    util::GeneralText buffer;
-    for (int i = 0; i < points; ++i) {
-        auto [pt, point] = mod.AddItemElement(seg, geodoc::ElementName::trkwpt, "");
-        // About 1.4 m/s north-east, turning slowly; elevations with noise.
-        point.Coord.Lat = util::FormatGeneral(46.5 + 1e-5 * i * std::cos(i * 1e-4), buffer, 10);
-        point.Coord.Lon = util::FormatGeneral(7.5 + 1e-5 * i * std::sin(i * 1e-4 + 1), buffer, 10);
-        point.Coord.Alt = util::FormatGeneral(800 + 200 * std::sin(i * 1e-3) + (i * 7 % 5), buffer, 6);
-        point.Time = {45292 + i / 86400.0, 0, 1};
-        segment.AddChild(point);
-    }
-    mod.FillItemTree();
+    const geodoc::GeoItem& track = benchdata::AddWalkTrack(mod, points);
     for (auto _ : state)
         benchmark::DoNotOptimize(geodoc::StatisticsOf(track));
     state.SetItemsProcessed(state.iterations() * points);

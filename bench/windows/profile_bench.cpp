@@ -7,40 +7,24 @@
 #include <QApplication>
 #include <QTest>
 #include <clocale>
-#include <cmath>
 #include <memory>
 
 #include "geodoc/column_decimation.h"
 #include "geodoc/geo_document.h"
 #include "geodoc/line_profile.h"
-#include "util/number_text.h"
+#include "geodoc/walk_track.h"
 #include "windows/profile_form.h"
 
 namespace {
 
 constexpr int TrackPoints = 1'000'000;
 
-// A walk of one fix a second with times and noisy elevations, read the way
-// a GPX reader leaves it.
+// The walk of walk_track.h, a million points long.
 struct Track {
     Track()
     {
         geodoc::DocumentBuilder mod(target);
-        mod.NewGeoDocument();
-        const geodoc::Element tracks = mod.EnsureGroup(geodoc::ElementName::tracks);
-        auto [trk, track] = mod.AddItemElement(tracks, geodoc::ElementName::trk, "Track 1");
-        auto [seg, segment] = mod.AddItemElement(trk, geodoc::ElementName::trkseg, "Segment 1");
-        track.AddChild(segment);
-        util::GeneralText buffer;
-        for (int i = 0; i < TrackPoints; ++i) {
-            auto [pt, point] = mod.AddItemElement(seg, geodoc::ElementName::trkwpt, "");
-            point.Coord.Lat = util::FormatGeneral(46.5 + 1e-5 * i * std::cos(i * 1e-4), buffer, 10);
-            point.Coord.Lon = util::FormatGeneral(7.5 + 1e-5 * i * std::sin(i * 1e-4 + 1), buffer, 10);
-            point.Coord.Alt = util::FormatGeneral(800 + 200 * std::sin(i * 1e-3) + (i * 7 % 5), buffer, 6);
-            point.Time = {45292 + i / 86400.0, 0, 1};
-            segment.AddChild(point);
-        }
-        mod.FillItemTree();
+        geodoc::GeoItem& track = benchdata::AddWalkTrack(mod, TrackPoints);
         // The read lives as long as this: a reference that owns nothing.
         line = geodoc::ItemRef(geodoc::ItemRef(), &track);
     }
